@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gfx/surface.h"
+
+namespace platform {
+
+class Trace;
+
+// A device context: a target surface, the client origin on it, a clip (a union of rectangles in surface
+// coordinates), the selected pen and brush, text and background colours and the current position.
+// Window DCs are made by the window layer; memory DCs by CreateCompatibleDC.
+class DeviceContext {
+ public:
+  // trace may be null (nothing is recorded); label names the window in trace lines (its caption).
+  DeviceContext(Surface* surface, Point origin, std::vector<Rect> clip, Trace* trace, std::string label);
+  ~DeviceContext();
+  DeviceContext(const DeviceContext&) = delete;
+  DeviceContext& operator=(const DeviceContext&) = delete;
+
+  Surface* surface() const { return surface_; }
+  Point origin() const { return origin_; }
+  const std::vector<Rect>& clip() const { return clip_; }
+
+  // The implementation of the free functions of gdi.h lives with these members.
+  HPEN pen() const { return pen_; }
+  HBRUSH brush() const { return brush_; }
+  Color textColor() const { return textColor_; }
+  Color bkColor() const { return bkColor_; }
+  Point position() const { return position_; }
+
+ private:
+  friend struct GdiAccess;
+  Surface* surface_;
+  Point origin_;
+  std::vector<Rect> clip_;
+  Trace* trace_;
+  std::string label_;
+  HPEN pen_;
+  HBRUSH brush_;
+  HBITMAP bitmap_ = nullptr;  // memory DCs: the selected bitmap, whose pixels are the surface
+  Color textColor_{0, 0, 0};
+  Color bkColor_{255, 255, 255};
+  Point position_{0, 0};
+  bool memory_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/gfx/color.h"
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/surface.h"
+
+namespace platform {
+
+// The system font: a proportional bitmap font baked from DejaVu Sans Bold. Every cell is height()
+// pixels tall; the space and the ten digits share one advance width.
+class Font {
+ public:
+  int height() const;                        // 16
+  int advance(unsigned char c) const;        // advance width of c; characters outside 32..126 draw as '?'
+  int textWidth(std::string_view text) const;
+  int averageCharWidth() const;              // the dialog base unit: the mean advance of a..z and A..Z
+  // 1 where glyph c covers pixel (x, y) of its cell, 0 elsewhere.
+  bool covers(unsigned char c, int x, int y) const;
+  // Fills the text cells (advances × height) with bg and draws the glyphs in fg; (x, y) is the top-left
+  // of the first cell in surface coordinates; nothing is drawn outside clip.
+  void draw(Surface& surface, const Rect& clip, int x, int y, std::string_view text, Color fg, Color bg) const;
+};
+
+const Font& SystemFont();
+
+}  // namespace platform

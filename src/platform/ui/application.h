@@ -1,0 +1,84 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/trace.h"
+#include "platform/gfx/surface.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+class Backend;
+class Desktop;
+
+enum class MenuChoice { Chosen, Grayed, Absent };
+
+// The application object: the desktop with its windows, the message queue and loop, the focus, command
+// routing, paint scheduling and modal dialogs. Everything runs on the one thread of the loop.
+class Application {
+ public:
+  Application(std::string name, const Resources& resources);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  const std::string& name() const { return name_; }
+  const Resources& resources() const { return resources_; }
+  Trace& trace() { return trace_; }
+  Desktop& desktop() { return *desktop_; }
+  const Surface& screen() const;  // the 640 × 480 desktop as last composed
+
+  // Creates the main window on the desktop and shows it; the application owns it.
+  Window* SetMainWindow(std::unique_ptr<Window> window);
+  Window* MainWindow() const { return main_.get(); }
+  // Creates a window that a window kind built, shows it on top and gives it the focus. Its parent owns
+  // it; a window without a parent is refused (only the main window has none).
+  Window* MakeWindow(std::unique_ptr<Window> window);
+
+  // Runs the dialog made from the named template modally with owner as its parent and returns its
+  // result (the id of the button that ended it, or 2 for Escape / close). Input to every other window
+  // is blocked meanwhile. A missing template returns -1 at once.
+  int ExecDialog(const std::string& templateName, Window* owner);
+  // A modal box with text and an OK button. Headless, it also writes the text to stderr and ends by itself.
+  void MessageBox(Window* owner, const std::string& text, const std::string& caption);
+
+  // SendMessage(target, WM_COMMAND, id, 0): a command without a control, routed at once through the
+  // focus window and its ancestors; returns when the handler has finished.
+  void SendCommand(Window* target, int id);
+  // What a user choosing item id from the active window's menu does.
+  MenuChoice ChooseMenuItem(int id);
+  // The window object with the keyboard focus: a window, or the owner of the focused button.
+  Window* FocusWindow() const;
+  PushButton* FocusButton() const;
+
+  // Runs the message loop on backend until the main window is destroyed; returns the exit code 0.
+  int Run(Backend& backend);
+  // Handles every message pending, paints included, without waiting for input. Used by the headless
+  // backend before each script line and by tests.
+  void DispatchPending();
+  // Delivers one input event as the loop would.
+  void Deliver(const struct InputEvent& event);
+  bool headless() const { return headless_; }
+  void setHeadless(bool headless) { headless_ = headless; }
+
+  // Called after every message handled, with the message's name; tests and debug builds check the GDI
+  // object counts here.
+  void setAfterMessage(std::function<void(const char* message)> hook) { afterMessage_ = std::move(hook); }
+
+ private:
+  friend class Window;
+  friend class Desktop;
+  std::string name_;
+  const Resources& resources_;
+  Trace trace_;
+  std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<Window> main_;
+  std::vector<std::unique_ptr<Window>> graveyard_;  // closed windows released after the current message
+  std::function<void(const char*)> afterMessage_;
+  bool headless_ = false;
+};
+
+}  // namespace platform

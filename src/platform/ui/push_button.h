@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "platform/gfx/geometry.h"
+
+namespace platform {
+
+class Window;
+
+// A push button in the Windows 3.x look. It reports a click (press inside, release inside, with the
+// mouse captured meanwhile; or Space / Return while it has the focus) to its owner as a command with
+// its id, and never acts itself.
+class PushButton {
+ public:
+  PushButton(Window& owner, int id, std::string text, Rect rect, bool isDefault);
+  Window& owner() const { return owner_; }
+  int id() const { return id_; }
+  const std::string& text() const { return text_; }
+  Rect rect() const { return rect_; }  // in the owner's client coordinates
+  bool isDefault() const { return default_; }
+  bool pressed() const { return pressed_; }
+  void setPressed(bool pressed) { pressed_ = pressed; }
+
+ private:
+  Window& owner_;
+  int id_;
+  std::string text_;
+  Rect rect_;
+  bool default_;
+  bool pressed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+std::vector<std::string>& TempDirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+struct TempCleanup {
+  ~TempCleanup() {
+    for (const auto& d : TempDirs()) {
+      std::error_code ec;
+      std::filesystem::remove_all(d, ec);
+    }
+  }
+} cleanup;
+
+std::string ReadAll(int fd) {
+  std::string out;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, std::size_t(n));
+  return out;
+}
+
+}  // namespace
+
+std::string MakeTempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "halvern-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  TempDirs().push_back(tmpl);
+  return tmpl;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+RunResult RunHalvernArgs(const std::vector<std::string>& args, const std::string& stdinText) {
+  std::string home = MakeTempDir();
+  std::string inPath = home + "/stdin.txt", outPath = home + "/stdout.txt", errPath = home + "/stderr.txt";
+  WriteFile(inPath, stdinText);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(inPath.c_str(), O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    unsetenv("HALVERN_DATA");
+    unsetenv("DISPLAY");
+    std::vector<char*> argv;
+    std::string bin = HALVERN_BINARY;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = ReadFile(outPath);
+  r.err = ReadFile(errPath);
+  return r;
+}
+
+RunResult RunHalvern(const std::string& script, const std::vector<std::string>& args) {
+  std::vector<std::string> all{"--headless"};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunHalvernArgs(all, script);
+}
+
+std::vector<std::string> TraceOf(const std::string& script, const std::vector<std::string>& args) {
+  std::string dir = MakeTempDir();
+  std::string path = dir + "/trace.txt";
+  RunResult r = RunHalvern("trace " + path + "\n" + script, args);
+  if (r.exitCode != 0) throw std::runtime_error("halvern failed: " + r.err);
+  return ReadLines(path);
+}
+
+}  // namespace testing_support

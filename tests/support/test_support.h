@@ -1,0 +1,29 @@
+#pragma once
+// Helpers shared by the test programs: running the headless program and reading what it wrote.
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `halvern --headless` with the script on standard input and the extra arguments, and collects its
+// output. The environment gets a private HOME and XDG_DATA_HOME, so no run touches the user's files.
+RunResult RunHalvern(const std::string& script, const std::vector<std::string>& args = {});
+// Runs halvern with the arguments only (no --headless added), standard input empty.
+RunResult RunHalvernArgs(const std::vector<std::string>& args, const std::string& stdinText = "");
+
+// A fresh empty folder under the system's temporary folder, removed when the test program ends.
+std::string MakeTempDir();
+std::string ReadFile(const std::string& path);
+std::vector<std::string> ReadLines(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+
+// Runs script headless with a trace written to a temporary file and returns the trace's lines.
+std::vector<std::string> TraceOf(const std::string& script, const std::vector<std::string>& args = {});
+
+}  // namespace testing_support
