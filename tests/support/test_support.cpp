@@ -13,26 +13,20 @@
 namespace testing_support {
 namespace {
 
-std::vector<std::string>& TempDirs() {
-  static std::vector<std::string> dirs;
-  return dirs;
-}
-
-struct TempCleanup {
-  ~TempCleanup() {
-    for (const auto& d : TempDirs()) {
+// The folders made so far; the object removes them when the test program ends.
+struct TempDirs {
+  std::vector<std::string> dirs;
+  ~TempDirs() {
+    for (const auto& d : dirs) {
       std::error_code ec;
       std::filesystem::remove_all(d, ec);
     }
   }
-} cleanup;
+};
 
-std::string ReadAll(int fd) {
-  std::string out;
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, std::size_t(n));
-  return out;
+TempDirs& Temps() {
+  static TempDirs temps;
+  return temps;
 }
 
 }  // namespace
@@ -40,7 +34,7 @@ std::string ReadAll(int fd) {
 std::string MakeTempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "halvern-test-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  TempDirs().push_back(tmpl);
+  Temps().dirs.push_back(tmpl);
   return tmpl;
 }
 

@@ -1,0 +1,153 @@
+#include "data/history_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "data/csv_faults.h"
+#include "data/history_csv.h"
+#include "data/history_file.h"
+#include "data/test_history.h"
+#include "support/test_support.h"
+
+namespace {
+
+using data::BuiltinHistory;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+const std::string kResourceCsv = HALVERN_SOURCE_DIR "/src/resources/history.csv";
+
+std::string Bytes(const data::DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome Import(const std::string& csv, const std::string& history) {
+  std::ostringstream out, err;
+  int code = data::ImportCommand(csv, history, out, err);
+  return {code, out.str(), err.str()};
+}
+
+Outcome Export(const std::string& csv, const std::string& history) {
+  std::ostringstream out, err;
+  int code = data::ExportCommand(csv, history, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(HistoryCommands, ExportImportRoundTripByteForByte) {
+  const data_test::ScratchDir scratch;
+  const std::string dir = scratch.path();
+  const std::string history = dir + "/data/history.dat";
+  // No history file yet: the built-in history is exported, exactly as the resource file.
+  Outcome e = Export(dir + "/out.csv", history);
+  ASSERT_EQ(e.code, 0) << e.err;
+  EXPECT_EQ(ReadFile(dir + "/out.csv"), ReadFile(kResourceCsv));
+  EXPECT_NE(e.out.find("built-in history"), std::string::npos) << e.out;
+  EXPECT_FALSE(std::filesystem::exists(history));
+
+  Outcome i = Import(dir + "/out.csv", history);
+  ASSERT_EQ(i.code, 0) << i.err;
+  EXPECT_TRUE(i.err.empty());
+  EXPECT_NE(i.out.find("1260 draws"), std::string::npos) << i.out;
+  EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
+
+  // Export from the file now, after a change made in it.
+  data::DrawHistory changed = BuiltinHistory();
+  changed.ReplaceDraw(1259, {1, 2, 3, 4, 5, 6});
+  ASSERT_TRUE(data::HistoryFile(history).save(changed, nullptr));
+  e = Export(dir + "/again.csv", history);
+  ASSERT_EQ(e.code, 0) << e.err;
+  EXPECT_EQ(ReadFile(dir + "/again.csv"), data::WriteHistoryCsv(changed));
+}
+
+TEST(HistoryCommands, FaultyCsvIsRefusedAndTheHistoryFileUntouched) {
+  const data_test::ScratchDir scratch;
+  const std::string dir = scratch.path();
+  const std::string history = dir + "/history.dat";
+  data::DrawHistory old = BuiltinHistory();
+  old.ReplaceDraw(1100, {7, 8, 9, 10, 11, 12});
+  ASSERT_TRUE(data::HistoryFile(history).save(old, nullptr));
+
+  const std::vector<std::string> good = data_test::Lines(ReadFile(kResourceCsv));
+  const std::string csv = dir + "/h.csv";
+  for (const data_test::CsvFault& f : data_test::kFaults) {
+    std::vector<std::string> lines = good;
+    f.change(lines);
+    WriteFile(csv, data_test::Join(lines));
+    Outcome r = Import(csv, history);
+    EXPECT_EQ(r.code, 1) << f.what;
+    EXPECT_EQ(r.err, csv + ":" + f.expected + "\n") << f.what;
+    EXPECT_TRUE(r.out.empty()) << f.what;
+    EXPECT_EQ(ReadFile(history), Bytes(old)) << f.what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(history + ".bak"));
+
+  Outcome r = Import(dir + "/none.csv", history);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, dir + "/none.csv: cannot be read: No such file or directory\n");
+  r = Import(dir, history);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, dir + ": cannot be read: Is a directory\n");
+  EXPECT_EQ(ReadFile(history), Bytes(old));
+}
+
+TEST(HistoryCommands, BothRefuseWhileAnotherCopyHoldsTheLock) {
+  const data_test::ScratchDir scratch;
+  const std::string dir = scratch.path();
+  const std::string history = dir + "/history.dat";
+  ASSERT_TRUE(data::HistoryFile(history).save(BuiltinHistory(), nullptr));
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    data::HistoryFile holder(history);
+    char c = holder.lock(nullptr) == data::HistoryFile::LockResult::Locked ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(done[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  Outcome i = Import(kResourceCsv, history);
+  Outcome e = Export(dir + "/out.csv", history);
+  (void)!write(done[1], "x", 1);
+  waitpid(pid, nullptr, 0);
+
+  for (const Outcome& r : {i, e}) {
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, history + " is in use by another copy of the program\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.csv"));
+}
+
+TEST(HistoryCommands, ExportOfABrokenFileExportsNothingAndMovesNothing) {
+  const data_test::ScratchDir scratch;
+  const std::string dir = scratch.path();
+  const std::string history = dir + "/history.dat";
+  WriteFile(history, "garbage");
+  Outcome r = Export(dir + "/out.csv", history);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(history), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("7 bytes"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(history), "garbage");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.csv"));
+}
+
+TEST(HistoryCommands, ExportToAnUnwritablePlaceFails) {
+  const data_test::ScratchDir scratch;
+  const std::string dir = scratch.path();
+  Outcome r = Export(dir + "/no/such/folder/out.csv", dir + "/history.dat");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(dir + "/no/such/folder/out.csv"), std::string::npos) << r.err;
+}
+
+}  // namespace
