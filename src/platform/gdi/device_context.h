@@ -9,6 +9,10 @@ namespace platform {
 
 class Trace;
 
+// Whether a DC counts among the live GDI objects: the DCs the window layer hands to the program's code
+// (GetDC, paint) do; the ones the platform draws its own chrome with do not.
+enum class DcCounting { Counted, NotCounted };
+
 // A device context: a target surface, the client origin on it, a clip (a union of rectangles in surface
 // coordinates), the selected pen and brush, text and background colours and the current position.
 // Window DCs are made by the window layer; memory DCs by CreateCompatibleDC.
@@ -16,6 +20,8 @@ class DeviceContext {
  public:
   // trace may be null (nothing is recorded); label names the window in trace lines (its caption).
   DeviceContext(Surface* surface, Point origin, std::vector<Rect> clip, Trace* trace, std::string label);
+  DeviceContext(Surface* surface, Point origin, std::vector<Rect> clip, Trace* trace, std::string label,
+                DcCounting counting);
   ~DeviceContext();
   DeviceContext(const DeviceContext&) = delete;
   DeviceContext& operator=(const DeviceContext&) = delete;
@@ -30,6 +36,9 @@ class DeviceContext {
   Color textColor() const { return textColor_; }
   Color bkColor() const { return bkColor_; }
   Point position() const { return position_; }
+  Trace* trace() const { return trace_; }
+  const std::string& label() const { return label_; }
+  bool memory() const { return memory_; }
 
  private:
   friend struct GdiAccess;
@@ -45,6 +54,7 @@ class DeviceContext {
   Color bkColor_{255, 255, 255};
   Point position_{0, 0};
   bool memory_ = false;
+  bool counted_ = true;  // a window DC counted in LiveGdiObjects().windowDCs
 };
 
 }  // namespace platform

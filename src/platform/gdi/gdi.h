@@ -75,3 +75,7 @@ struct GdiCounts {
 GdiCounts LiveGdiObjects();
 
 }  // namespace platform
+
+// The objects behind the handles: a pen, brush or bitmap handle converts to HGDIOBJ only where its class
+// is complete, so every user of these calls sees them.
+#include "platform/gdi/gdi_objects.h"  // IWYU pragma: export

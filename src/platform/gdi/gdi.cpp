@@ -1,0 +1,355 @@
+// The GDI objects, the device contexts and the drawing calls of gdi.h on top of the rasterizer.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/trace.h"
+#include "platform/gfx/font.h"
+#include "platform/gfx/raster.h"
+
+namespace platform {
+
+namespace {
+
+// Every object and DC alive, so that a stale or foreign handle is refused instead of followed.
+struct Registry {
+  std::unordered_set<const GdiObject*> objects;  // created by the program, not yet deleted
+  std::unordered_set<const DeviceContext*> dcs;
+  GdiCounts counts;
+};
+
+// Never destroyed, so that a DC or object still alive when the program ends finds it intact.
+Registry& Live() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+int& CountOf(GdiObject::Kind kind) {
+  GdiCounts& c = Live().counts;
+  switch (kind) {
+    case GdiObject::Kind::Pen:
+      return c.pens;
+    case GdiObject::Kind::Brush:
+      return c.brushes;
+    case GdiObject::Kind::Bitmap:
+      break;
+  }
+  return c.bitmaps;
+}
+
+// The stock objects: made once, never deleted, not counted.
+struct Stock {
+  Brush white{RGB(255, 255, 255), true};
+  Brush lightGray{RGB(192, 192, 192), true};
+  Brush gray{RGB(128, 128, 128), true};
+  Brush black{RGB(0, 0, 0), true};
+  Brush hollow{RGB(0, 0, 0), true, true};
+  Pen whitePen{PenStyle::Solid, 1, RGB(255, 255, 255), true};
+  Pen blackPen{PenStyle::Solid, 1, RGB(0, 0, 0), true};
+  Pen nullPen{PenStyle::Solid, 0, RGB(0, 0, 0), true, true};
+  // What a new memory DC holds until a bitmap is selected, so that the first SelectObject of a bitmap
+  // returns something to put back.
+  Bitmap defaultBitmap{Surface(1, 1), true};
+};
+
+Stock& Stocks() {
+  static Stock* stock = new Stock;
+  return *stock;
+}
+
+// Checks the handle against the live and stock objects by address before it is ever followed.
+bool Valid(const GdiObject* object) {
+  if (!object) return false;
+  if (Live().objects.count(object)) return true;
+  const Stock& s = Stocks();
+  for (const GdiObject* stock :
+       std::initializer_list<const GdiObject*>{&s.white, &s.lightGray, &s.gray, &s.black, &s.hollow, &s.whitePen,
+                                               &s.blackPen, &s.nullPen, &s.defaultBitmap})
+    if (object == stock) return true;
+  return false;
+}
+bool Valid(const DeviceContext* dc) { return dc && Live().dcs.count(dc) != 0; }
+
+template <class T>
+T* Register(T* object) {
+  Live().objects.insert(object);
+  ++CountOf(object->kind());
+  return object;
+}
+
+std::string Hex(Color c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+std::string PenText(const Pen& pen) {
+  const char* style = pen.null() ? "null" : pen.style() == PenStyle::Dot ? "dot" : "solid";
+  return std::string(style) + " " + std::to_string(pen.width()) + " " + Hex(pen.color());
+}
+
+std::string BrushText(const Brush& brush) { return brush.hollow() ? "hollow" : Hex(brush.color()); }
+
+// The text as the trace quotes it: backslash and double quote escaped; control bytes, which would
+// break the one-line-per-call format, written as \xHH.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+// The one door into the private state of DCs and objects.
+struct GdiAccess {
+  static void select(GdiObject* object, int delta) {
+    if (object) object->selections_ += delta;
+  }
+  template <class T>
+  static T* replace(T*& slot, T* object) {
+    T* old = slot;
+    select(old, -1);
+    select(object, +1);
+    slot = object;
+    return old;
+  }
+  static HBITMAP selectBitmap(DeviceContext& dc, Bitmap* bitmap) {
+    dc.surface_ = &bitmap->pixels();
+    dc.clip_ = {bitmap->pixels().bounds()};
+    return replace(dc.bitmap_, bitmap);
+  }
+  static void makeMemory(DeviceContext& dc) {
+    dc.memory_ = true;
+    ++Live().counts.memoryDCs;
+    selectBitmap(dc, &Stocks().defaultBitmap);
+  }
+  static HBITMAP bitmap(const DeviceContext& dc) { return dc.bitmap_; }
+  static HPEN& pen(DeviceContext& dc) { return dc.pen_; }
+  static HBRUSH& brush(DeviceContext& dc) { return dc.brush_; }
+  static Color& textColor(DeviceContext& dc) { return dc.textColor_; }
+  static Color& bkColor(DeviceContext& dc) { return dc.bkColor_; }
+  static Point& position(DeviceContext& dc) { return dc.position_; }
+};
+
+DeviceContext::DeviceContext(Surface* surface, Point origin, std::vector<Rect> clip, Trace* trace, std::string label)
+    : DeviceContext(surface, origin, std::move(clip), trace, std::move(label), DcCounting::Counted) {}
+
+DeviceContext::DeviceContext(Surface* surface, Point origin, std::vector<Rect> clip, Trace* trace, std::string label,
+                             DcCounting counting)
+    : surface_(surface),
+      origin_(origin),
+      clip_(std::move(clip)),
+      trace_(trace),
+      label_(std::move(label)),
+      pen_(nullptr),
+      brush_(nullptr),
+      counted_(counting == DcCounting::Counted) {
+  GdiAccess::replace(pen_, &Stocks().blackPen);
+  GdiAccess::replace(brush_, &Stocks().white);
+  Live().dcs.insert(this);
+  if (counted_) ++Live().counts.windowDCs;
+}
+
+DeviceContext::~DeviceContext() {
+  GdiAccess::select(pen_, -1);
+  GdiAccess::select(brush_, -1);
+  GdiAccess::select(bitmap_, -1);
+  Live().dcs.erase(this);
+  if (memory_)
+    --Live().counts.memoryDCs;
+  else if (counted_)
+    --Live().counts.windowDCs;
+}
+
+namespace {
+
+// A pen's stroke for the rasterizer, or null for a pen that draws nothing.
+std::optional<Stroke> StrokeOf(const DeviceContext& dc) {
+  const Pen& pen = *dc.pen();
+  if (pen.null()) return std::nullopt;
+  return Stroke{pen.width(), pen.color(), pen.style() == PenStyle::Dot, dc.bkColor()};
+}
+
+void Record(const DeviceContext& dc, const std::string& line) {
+  if (dc.trace() && dc.trace()->active()) dc.trace()->record(dc.label(), line);
+}
+
+bool CanDraw(HDC dc) { return Valid(dc) && dc->surface(); }
+
+}  // namespace
+
+HPEN CreatePen(PenStyle style, int width, Color color) { return Register(new Pen(style, std::max(width, 0), color)); }
+
+HBRUSH CreateSolidBrush(Color color) { return Register(new Brush(color)); }
+
+HGDIOBJ GetStockObject(int stock) {
+  Stock& s = Stocks();
+  switch (stock) {
+    case WHITE_BRUSH:
+      return &s.white;
+    case LTGRAY_BRUSH:
+      return &s.lightGray;
+    case GRAY_BRUSH:
+      return &s.gray;
+    case BLACK_BRUSH:
+      return &s.black;
+    case NULL_BRUSH:
+      return &s.hollow;
+    case WHITE_PEN:
+      return &s.whitePen;
+    case BLACK_PEN:
+      return &s.blackPen;
+    case NULL_PEN:
+      return &s.nullPen;
+    default:
+      return nullptr;
+  }
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  if (!Valid(dc) || !Valid(object)) return nullptr;
+  switch (object->kind()) {
+    case GdiObject::Kind::Pen:
+      return GdiAccess::replace(GdiAccess::pen(*dc), static_cast<Pen*>(object));
+    case GdiObject::Kind::Brush:
+      return GdiAccess::replace(GdiAccess::brush(*dc), static_cast<Brush*>(object));
+    case GdiObject::Kind::Bitmap: {
+      auto* bitmap = static_cast<Bitmap*>(object);
+      if (!dc->memory()) return nullptr;  // bitmaps go into memory DCs only
+      if (bitmap->selections() > 0 && !bitmap->stock()) return bitmap == GdiAccess::bitmap(*dc) ? bitmap : nullptr;
+      return GdiAccess::selectBitmap(*dc, bitmap);
+    }
+  }
+  return nullptr;
+}
+
+bool DeleteObject(HGDIOBJ object) {
+  // Only objects the program created are in the registry; stock objects never are.
+  if (!object || !Live().objects.count(object) || object->selections() > 0) return false;
+  Live().objects.erase(object);
+  --CountOf(object->kind());
+  delete object;
+  return true;
+}
+
+Color SetTextColor(HDC dc, Color color) {
+  if (!Valid(dc)) return {};
+  return std::exchange(GdiAccess::textColor(*dc), color);
+}
+
+Color SetBkColor(HDC dc, Color color) {
+  if (!Valid(dc)) return {};
+  return std::exchange(GdiAccess::bkColor(*dc), color);
+}
+
+Point MoveTo(HDC dc, int x, int y) {
+  if (!Valid(dc)) return {};
+  return std::exchange(GdiAccess::position(*dc), Point{x, y});
+}
+
+bool LineTo(HDC dc, int x, int y) {
+  if (!CanDraw(dc)) return false;
+  const Point from = std::exchange(GdiAccess::position(*dc), Point{x, y});
+  if (auto stroke = StrokeOf(*dc)) {
+    const Point o = dc->origin();
+    RasterLine(*dc->surface(), dc->clip(), {from.x + o.x, from.y + o.y}, {x + o.x, y + o.y}, *stroke);
+  }
+  Record(*dc, "LineTo " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(x) + " " +
+                  std::to_string(y) + " " + PenText(*dc->pen()));
+  return true;
+}
+
+bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  if (!CanDraw(dc)) return false;
+  const auto stroke = StrokeOf(*dc);
+  const std::optional<Color> fill = dc->brush()->hollow() ? std::nullopt : std::optional(dc->brush()->color());
+  RasterRectangle(*dc->surface(), dc->clip(), Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y),
+                  stroke ? &*stroke : nullptr, fill ? &*fill : nullptr);
+  Record(*dc, "Rectangle " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+                  std::to_string(bottom) + " " + PenText(*dc->pen()) + " " + BrushText(*dc->brush()));
+  return true;
+}
+
+bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
+  if (!CanDraw(dc)) return false;
+  const auto stroke = StrokeOf(*dc);
+  const std::optional<Color> fill = dc->brush()->hollow() ? std::nullopt : std::optional(dc->brush()->color());
+  RasterRoundRect(*dc->surface(), dc->clip(), Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y),
+                  ellipseWidth, ellipseHeight, stroke ? &*stroke : nullptr, fill ? &*fill : nullptr);
+  Record(*dc, "RoundRect " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+                  std::to_string(bottom) + " " + std::to_string(ellipseWidth) + " " + std::to_string(ellipseHeight) +
+                  " " + PenText(*dc->pen()) + " " + BrushText(*dc->brush()));
+  return true;
+}
+
+bool TextOut(HDC dc, int x, int y, const char* text, int count) {
+  if (!CanDraw(dc) || count < 0 || (!text && count > 0)) return false;
+  // A count past the end of a zero-terminated text stops at its end rather than reading beyond it.
+  const std::string_view run(text ? text : "", text ? strnlen(text, std::size_t(count)) : 0);
+  const Font& font = SystemFont();
+  for (const Rect& clip : dc->clip())
+    font.draw(*dc->surface(), clip, x + dc->origin().x, y + dc->origin().y, run, dc->textColor(), dc->bkColor());
+  Record(*dc, "TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + Hex(dc->textColor()) + " " +
+                  Hex(dc->bkColor()) + " " + Quoted(run));
+  return true;
+}
+
+HDC CreateCompatibleDC(HDC dc) {
+  if (dc && !Valid(dc)) return nullptr;
+  auto* memory =
+      new DeviceContext(nullptr, {0, 0}, {}, nullptr, dc ? dc->label() : std::string(), DcCounting::NotCounted);
+  GdiAccess::makeMemory(*memory);
+  return memory;
+}
+
+bool DeleteDC(HDC dc) {
+  if (!Valid(dc) || !dc->memory()) return false;  // window DCs are released by their window
+  delete dc;
+  return true;
+}
+
+bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, std::uint32_t rop) {
+  if (rop != SRCCOPY || !CanDraw(dst) || !CanDraw(src)) return false;
+  Blit(*dst->surface(), dst->clip(), x + dst->origin().x, y + dst->origin().y, width, height, *src->surface(),
+       srcX + src->origin().x, srcY + src->origin().y);
+  Record(*dst, "BitBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+                   std::to_string(height));
+  return true;
+}
+
+int GetObject(HBITMAP bitmap, int size, BITMAP* out) {
+  if (!Valid(bitmap) || !out || size < int(sizeof(BITMAP))) return 0;
+  out->bmWidth = bitmap->pixels().width();
+  out->bmHeight = bitmap->pixels().height();
+  return int(sizeof(BITMAP));
+}
+
+HBITMAP CreateBitmapFromPixels(int width, int height, const std::uint32_t* pixels) {
+  if (width <= 0 || height <= 0 || !pixels) return nullptr;
+  Surface surface(width, height);
+  for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i)
+    surface.data()[i] = pixels[i] | 0xff000000u;
+  return Register(new Bitmap(std::move(surface)));
+}
+
+GdiCounts LiveGdiObjects() { return Live().counts; }
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include "platform/gfx/font.h"
+
+#include "platform/gfx/system_font_data.h"
+
+namespace platform {
+
+namespace {
+
+const font_data::Glyph& GlyphOf(unsigned char c) {
+  if (c < font_data::kFirstChar || c > font_data::kLastChar) c = '?';
+  return font_data::kGlyphs[c - font_data::kFirstChar];
+}
+
+}  // namespace
+
+int Font::height() const { return font_data::kCellHeight; }
+
+int Font::advance(unsigned char c) const { return GlyphOf(c).advance; }
+
+int Font::textWidth(std::string_view text) const {
+  int width = 0;
+  for (char c : text) width += advance(static_cast<unsigned char>(c));
+  return width;
+}
+
+int Font::averageCharWidth() const {
+  int total = 0;
+  for (unsigned char c = 'a'; c <= 'z'; ++c) total += advance(c) + advance(static_cast<unsigned char>(c - 'a' + 'A'));
+  return (total + 26) / 52;  // rounded to the nearest pixel
+}
+
+bool Font::covers(unsigned char c, int x, int y) const {
+  const font_data::Glyph& g = GlyphOf(c);
+  if (x < 0 || x >= g.advance || y < 0 || y >= font_data::kCellHeight) return false;
+  return (g.rows[y] >> x) & 1u;
+}
+
+void Font::draw(Surface& surface, const Rect& clip, int x, int y, std::string_view text, Color fg, Color bg) const {
+  const Rect area = clip.intersect(surface.bounds());
+  if (area.empty()) return;
+  surface.fill(Rect{x, y, x + textWidth(text), y + height()}.intersect(area), bg);
+  int cellX = x;
+  for (char ch : text) {
+    const font_data::Glyph& g = GlyphOf(static_cast<unsigned char>(ch));
+    const Rect cell = Rect{cellX, y, cellX + g.advance, y + height()}.intersect(area);
+    for (int py = cell.top; py < cell.bottom; ++py) {
+      const unsigned bits = g.rows[py - y];
+      if (!bits) continue;
+      for (int px = cell.left; px < cell.right; ++px)
+        if ((bits >> (px - cellX)) & 1u) surface.set(px, py, fg);
+    }
+    cellX += g.advance;
+  }
+}
+
+const Font& SystemFont() {
+  static const Font font;
+  return font;
+}
+
+}  // namespace platform

@@ -1,0 +1,199 @@
+#include "platform/gfx/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool InClip(const Surface& surface, ClipList clip, int x, int y) {
+  if (!surface.bounds().contains(x, y)) return false;
+  return std::any_of(clip.begin(), clip.end(), [&](const Rect& r) { return r.contains(x, y); });
+}
+
+// One point of a stroke: the pen's square, or a single pixel of a dotted pen in its dot or gap colour.
+class Stamper {
+ public:
+  Stamper(Surface& surface, ClipList clip, const Stroke& stroke)
+      : surface_(surface),
+        clip_(clip),
+        stroke_(stroke),
+        width_(std::max(stroke.width, 1)),
+        dotted_(stroke.dotted && width_ == 1) {}
+
+  // index counts the points from the start of the stroke and picks dot or gap.
+  void stamp(int x, int y, int index) {
+    if (dotted_) {
+      PlotPixel(surface_, clip_, x, y, index % 4 < 2 ? stroke_.color : stroke_.gapColor);
+    } else if (width_ == 1) {
+      PlotPixel(surface_, clip_, x, y, stroke_.color);
+    } else {
+      FillRect(surface_, clip_,
+               {x + PenLow(width_), y + PenLow(width_), x + PenHigh(width_) + 1, y + PenHigh(width_) + 1},
+               stroke_.color);
+    }
+  }
+  bool dotted() const { return dotted_; }
+  int width() const { return width_; }
+
+ private:
+  Surface& surface_;
+  ClipList clip_;
+  const Stroke& stroke_;
+  int width_;
+  bool dotted_;
+};
+
+Rect Normalized(const Rect& r) {
+  return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
+}
+
+}  // namespace
+
+void PlotPixel(Surface& surface, ClipList clip, int x, int y, Color color) {
+  if (InClip(surface, clip, x, y)) surface.set(x, y, color);
+}
+
+void FillRect(Surface& surface, ClipList clip, const Rect& rect, Color color) {
+  if (rect.empty()) return;
+  for (const Rect& c : clip) surface.fill(rect.intersect(c), color);  // Surface::fill clips to the surface
+}
+
+void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Stroke& stroke) {
+  Stamper stamper(surface, clip, stroke);
+  const int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
+  const int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
+  int err = dx + dy;
+  int x = from.x, y = from.y;
+  for (int index = 0; x != to.x || y != to.y; ++index) {
+    stamper.stamp(x, y, index);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill) {
+  const Rect r = Normalized(rect);
+  if (r.empty()) return;
+  if (fill) FillRect(surface, clip, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, *fill);
+  if (!pen) return;
+
+  Stamper stamper(surface, clip, *pen);
+  const int x0 = r.left, x1 = r.right - 1, y0 = r.top, y1 = r.bottom - 1;
+  if (!stamper.dotted()) {
+    // The four sides as bands the width of the pen, centred on the outline.
+    const int lo = PenLow(stamper.width()), hi = PenHigh(stamper.width()) + 1;
+    FillRect(surface, clip, {x0 + lo, y0 + lo, x1 + hi, y0 + hi}, pen->color);
+    FillRect(surface, clip, {x0 + lo, y1 + lo, x1 + hi, y1 + hi}, pen->color);
+    FillRect(surface, clip, {x0 + lo, y0 + lo, x0 + hi, y1 + hi}, pen->color);
+    FillRect(surface, clip, {x1 + lo, y0 + lo, x1 + hi, y1 + hi}, pen->color);
+    return;
+  }
+  // A dotted outline walks the perimeter clockwise from the top-left corner, every pixel once, so the
+  // pattern runs on around the corners.
+  int index = 0;
+  for (int x = x0; x <= x1; ++x) stamper.stamp(x, y0, index++);
+  for (int y = y0 + 1; y <= y1; ++y) stamper.stamp(x1, y, index++);
+  if (y1 > y0)
+    for (int x = x1 - 1; x >= x0; --x) stamper.stamp(x, y1, index++);
+  if (x1 > x0)
+    for (int y = y1 - 1; y > y0; --y) stamper.stamp(x0, y, index++);
+}
+
+void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int ellipseWidth, int ellipseHeight,
+                     const Stroke* pen, const Color* fill) {
+  const Rect r = Normalized(rect);
+  if (r.empty()) return;
+  const int ew = std::min(std::abs(ellipseWidth), r.width());
+  const int eh = std::min(std::abs(ellipseHeight), r.height());
+  if (ew < 2 || eh < 2) {
+    RasterRectangle(surface, clip, r, pen, fill);
+    return;
+  }
+
+  // The shape on pixel centres: each corner is a quarter of the ellipse through ew × eh pixel centres.
+  // span[i] holds the first and last pixel of row r.top + i - 1 (rows above and below are empty).
+  const double a = (ew - 1) / 2.0, b = (eh - 1) / 2.0;
+  const double leftCentre = r.left + a;
+  const double topCentre = r.top + b, bottomCentre = (r.bottom - 1) - b;
+  struct Span {
+    int first = 1, last = 0;  // empty
+  };
+  std::vector<Span> spans(std::size_t(r.height()) + 2);
+  for (int y = r.top; y < r.bottom; ++y) {
+    double dy = y < topCentre ? topCentre - y : y > bottomCentre ? y - bottomCentre : 0.0;
+    double half = dy > 0 ? a * std::sqrt(std::max(0.0, 1.0 - (dy / b) * (dy / b))) : a;
+    // The right end mirrors the left one, so the shape stays symmetric whatever the rounding.
+    const int first = int(std::floor(leftCentre - half + 0.5));
+    spans[std::size_t(y - r.top + 1)] = {first, r.left + r.right - 1 - first};
+  }
+  auto span = [&](int y) { return spans[std::size_t(y - r.top + 1)]; };
+  auto inside = [&](int x, int y) {
+    Span s = span(y);
+    return x >= s.first && x <= s.last;
+  };
+
+  // The outline is every pixel of the shape with a side neighbour outside it; the fill is the rest.
+  struct Edge {
+    int x, y;
+  };
+  std::vector<Edge> outline;
+  for (int y = r.top; y < r.bottom; ++y) {
+    Span s = span(y), above = span(y - 1), below = span(y + 1);
+    int innerFirst = std::max({s.first + 1, above.first, below.first});
+    int innerLast = std::min({s.last - 1, above.last, below.last});
+    if (fill && innerFirst <= innerLast) FillRect(surface, clip, {innerFirst, y, innerLast + 1, y + 1}, *fill);
+    for (int x = s.first; x <= s.last; ++x) {
+      if (x == innerFirst && innerFirst <= innerLast) {
+        x = innerLast;  // the inner run has no outline pixel
+        continue;
+      }
+      if (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1)) outline.push_back({x, y});
+    }
+  }
+  if (!pen) return;
+
+  Stamper stamper(surface, clip, *pen);
+  if (stamper.dotted()) {
+    // The shape is convex, so its outline in order of angle around the centre is its perimeter walk.
+    const double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
+    std::stable_sort(outline.begin(), outline.end(), [&](const Edge& p, const Edge& q) {
+      return std::atan2(p.y - cy, p.x - cx) < std::atan2(q.y - cy, q.x - cx);
+    });
+  }
+  int index = 0;
+  for (const Edge& e : outline) stamper.stamp(e.x, e.y, index++);
+}
+
+void Blit(Surface& dst, ClipList clip, int x, int y, int width, int height, const Surface& src, int srcX, int srcY) {
+  if (width <= 0 || height <= 0) return;
+  // Copying within one surface goes through a copy, so overlapping areas come out as they were.
+  Surface copy;
+  const Surface* from = &src;
+  if (&src == &dst) {
+    copy = src;
+    from = &copy;
+  }
+  const int dx = x - srcX, dy = y - srcY;
+  const Rect area = Rect{x, y, x + width, y + height}.intersect(dst.bounds()).intersect(from->bounds().offset(dx, dy));
+  for (const Rect& c : clip) {
+    const Rect part = area.intersect(c);
+    if (part.empty()) continue;
+    for (int row = part.top; row < part.bottom; ++row) {
+      const std::uint32_t* s = from->data() + std::size_t(row - dy) * std::size_t(from->width()) + (part.left - dx);
+      std::copy(s, s + part.width(), dst.data() + std::size_t(row) * std::size_t(dst.width()) + part.left);
+    }
+  }
+}
+
+}  // namespace platform
