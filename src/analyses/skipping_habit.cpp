@@ -1,0 +1,170 @@
+#include "analyses/skipping_habit.h"
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "shell/palette.h"
+#include "shell/primitives.h"
+#include "shell/text.h"
+
+namespace analyses {
+namespace {
+
+using namespace shell::palette;
+using platform::PS_SOLID;
+using shell::DrawFrame;
+using shell::DrawLine;
+using shell::DrawPanel;
+using shell::PutText;
+
+struct ButtonSpec {
+  int id;
+  const char* text;
+  int x, y, width, height;
+};
+constexpr ButtonSpec kButtons[] = {
+    {1015, "Number DN", 7, 395, 208, 40},
+    {1016, "Number UP", 215, 395, 208, 40},
+    {1013, "Exit", 423, 395, 209, 40},
+};
+
+// Grid: cell (r, c) of skip length 10r + c; columns 40 pixels apart, rows 30.
+constexpr int kColumnStep = 40;
+constexpr int kRowStep = 30;
+constexpr int kColumnHeadingX = 156, kColumnHeadingY = 40;
+constexpr int kRowHeadingX = 111, kRowHeadingY = 70;
+constexpr int kGridLeft = 102, kGridRight = 536, kGridLineY = 63;
+constexpr int kGridTop = 36, kGridBottom = 360, kGridLineX = 139;
+constexpr int kCellX = 147, kCellY = 70;         // value text
+constexpr int kBlankLeft = 147, kBlankTop = 73;  // blanking box
+constexpr int kBlankRight = 172, kBlankBottom = 83;
+
+struct Segment {
+  int x1, y1, x2, y2;
+};
+// The borders of the heading row, the heading column and the table.
+constexpr Segment kBorders[] = {
+    {98, 32, 539, 32}, {98, 62, 539, 62},   {98, 363, 539, 363},
+    {98, 35, 98, 363}, {138, 35, 138, 363}, {539, 35, 539, 363},
+};
+
+constexpr int kLabelX = 240, kCountX = 200, kTopY = 7;
+constexpr int kTestedLabelX = 500, kTestedNumberX = 610;
+
+}  // namespace
+
+int SkipWindowLength(int timePeriod, int drawCount) {
+  assert(timePeriod >= 1 && timePeriod <= 6);
+  if (timePeriod == 6) return drawCount - 1;
+  return data::PeriodLength[std::size_t(timePeriod)];
+}
+
+SkipTable CountSkips(std::span<const data::DrawRecord> draws, int testedNumber, int timePeriod) {
+  SkipTable counts{};
+  const int n = int(draws.size()) - 1;  // the newest draw
+  const int a = SkipWindowLength(timePeriod, int(draws.size()));
+  int next = 0;  // first draw of the current skip
+  for (int i = 0; i <= n; ++i) {
+    for (std::uint8_t number : draws[std::size_t(i)]) {
+      if (number != testedNumber) continue;
+      int s = i - next;
+      next = i + 1;
+      if (i > n - a) ++counts[std::size_t(std::min(s, kSkipCells - 1))];
+    }
+  }
+  // The skip still running at the newest draw counts whatever the period.
+  if (next <= n) ++counts[std::size_t(std::min(n + 1 - next, kSkipCells - 1))];
+  return counts;
+}
+
+SkipTable CountSkips(const data::DrawHistory& history, int testedNumber, int timePeriod) {
+  std::vector<data::DrawRecord> draws(std::size_t(history.DrawCount()));
+  for (int k = 0; k < history.DrawCount(); ++k) draws[std::size_t(k)] = history.DrawArchive(k);
+  return CountSkips(draws, testedNumber, timePeriod);
+}
+
+const std::string& SkipPeriodLabel(int timePeriod) {
+  static const std::array<std::string, 7> kLabels{
+      "",
+      "  Past 2 Years - 208 Draws            ",
+      "     Past Year - 104 Draws              ",
+      "  Past 6 Months - 52 Draws            ",
+      "  Past 3 Months - 26 Draws            ",
+      "  Past 6 Weeks - 12 Draws             ",
+      "  Draws since November 18, 1983",
+  };
+  assert(timePeriod >= 1 && timePeriod <= 6);
+  return kLabels[std::size_t(timePeriod)];
+}
+
+SkippingHabitWindow::SkippingHabitWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
+    : AnalyzerWindow(shell, parent, std::move(caption), kSkippingHabitKind) {
+  state().ViewState = kSkippingHabitKind;
+  state().TimePeriod = 1;
+  SetScreenAttributes("menu9");
+  for (const ButtonSpec& b : kButtons) AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
+}
+
+void SkippingHabitWindow::Paint(platform::HDC dc, const platform::Rect&) {
+  platform::SetBkColor(dc, kLightGrey);
+  DrawFrame(dc, 1, 1, 636, 438, 3, kRed);
+  platform::SetTextColor(dc, kBlack);
+  for (int k = 0; k <= 9; ++k) {
+    PutText(dc, kColumnStep * k + kColumnHeadingX, kColumnHeadingY, shell::NumberText(k, 1), 1);
+    if (k == 0) continue;
+    PutText(dc, kRowHeadingX, kRowStep * k + kRowHeadingY, shell::NumberText(10 * k, 2), 2);
+    DrawLine(dc, kGridLeft, kRowStep * k + kGridLineY, kGridRight, kRowStep * k + kGridLineY, PS_SOLID, 2, kBlue);
+    DrawLine(dc, kColumnStep * k + kGridLineX, kGridTop, kColumnStep * k + kGridLineX, kGridBottom, PS_SOLID, 2, kBlue);
+  }
+  for (const Segment& s : kBorders) DrawLine(dc, s.x1, s.y1, s.x2, s.y2, PS_SOLID, 5, kRed);
+  platform::SetTextColor(dc, kDarkBlue);
+  PutText(dc, kTestedLabelX, kTopY, "Tested Number:", 14);
+  TableRoutine();
+}
+
+void SkippingHabitWindow::TableRoutine() {
+  platform::HDC dc = GetDC();
+  platform::SetBkColor(dc, kLightGrey);
+  const shell::SharedState& s = state();
+  const SkipTable counts = CountSkips(s.history, s.TestedNumber, s.TimePeriod);
+
+  platform::SetTextColor(dc, kYellow);
+  PutText(dc, kTestedNumberX, kTopY, shell::NumberText(s.TestedNumber, 2) + "  ", 4);
+
+  platform::SetTextColor(dc, kPurple);
+  for (int r = 0; r <= 9; ++r) {
+    for (int c = 0; c <= 9; ++c) {
+      const int dx = kColumnStep * c, dy = kRowStep * r;
+      DrawPanel(dc, dx + kBlankLeft, dy + kBlankTop, dx + kBlankRight, dy + kBlankBottom, 1, kLightGrey);
+      const int v = counts[std::size_t(10 * r + c)];
+      if (v > 0) PutText(dc, dx + kCellX, dy + kCellY, shell::NumberText(v, 3), 3);
+    }
+  }
+
+  platform::SetTextColor(dc, kBlue);
+  PutText(dc, kCountX, kTopY, std::string(10, ' '), 10);
+  const std::string& label = SkipPeriodLabel(s.TimePeriod);
+  PutText(dc, kLabelX, kTopY, label, int(label.size()));
+  if (s.TimePeriod == 6) {
+    platform::SetTextColor(dc, kYellow);
+    const std::string count = shell::NumberText(s.history.DrawCount(), 0);
+    PutText(dc, kCountX, kTopY, count, int(count.size()));
+  }
+  ReleaseDC(dc);
+}
+
+void RegisterSkippingHabitTable(shell::Shell& shell) {
+  shell.screens[kSkippingHabitKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
+    return std::make_unique<SkippingHabitWindow>(sh, parent, std::move(caption));
+  };
+  shell.commands.add(
+      shell::kRefreshSkipTable, shell::kRefreshSkipTable,
+      [](shell::AnalyzerWindow& receiver, int) {
+        if (auto* window = dynamic_cast<SkippingHabitWindow*>(&receiver)) window->TableRoutine();
+      },
+      kSkippingHabitKind);
+}
+
+}  // namespace analyses

@@ -1,0 +1,320 @@
+#include "analyses/skipping_habit.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/draw_history.h"
+#include "support/golden.h"
+#include "support/test_support.h"
+
+namespace {
+
+using analyses::CountSkips;
+using analyses::SkipTable;
+using data::DrawRecord;
+using testing_support::MakeTempDir;
+using testing_support::ReadLines;
+using testing_support::RunHalvern;
+
+constexpr int kTested = 10;
+constexpr DrawRecord kWithout{1, 2, 3, 4, 5, 6};
+constexpr DrawRecord kWith{1, 2, 3, 4, 5, kTested};
+constexpr DrawRecord kUnrecorded{0, 0, 0, 0, 0, 0};
+
+// count draws without the tested number, except those listed.
+std::vector<DrawRecord> Draws(int count, const std::map<int, DrawRecord>& special) {
+  std::vector<DrawRecord> draws(std::size_t(count), kWithout);
+  for (const auto& [k, record] : special) draws[std::size_t(k)] = record;
+  return draws;
+}
+
+// The non-zero cells of a table, by skip length.
+std::map<int, int> Cells(const SkipTable& table) {
+  std::map<int, int> cells;
+  for (int s = 0; s < analyses::kSkipCells; ++s)
+    if (table[std::size_t(s)] != 0) cells[s] = table[std::size_t(s)];
+  return cells;
+}
+
+struct SkipCase {
+  const char* name;
+  std::vector<DrawRecord> draws;
+  int period;
+  std::map<int, int> cells;
+};
+
+TEST(SkipCounting, SmallFixtures) {
+  const std::vector<SkipCase> cases = {
+      // Drawn in the newest draw (299): no open skip; 290 ends a skip of 290 that began before the window.
+      {"drawn in the newest draw", Draws(300, {{290, kWith}, {299, kWith}}), 1, {{99, 1}, {8, 1}}},
+      {"drawn in the draw before the newest", Draws(300, {{298, kWith}}), 5, {{99, 1}, {1, 1}}},
+      {"never drawn, period 1", Draws(300, {}), 1, {{99, 1}}},
+      {"never drawn, period 5", Draws(300, {}), 5, {{99, 1}}},
+      {"never drawn, period 6", Draws(300, {}), 6, {{99, 1}}},
+      {"never drawn in 1260 draws", Draws(1260, {}), 3, {{99, 1}}},
+      {"drawn twice in a row", Draws(300, {{250, kWith}, {251, kWith}}), 1, {{99, 1}, {0, 1}, {48, 1}}},
+      // Draw 0 and draw g + 1 hold the number: one skip of g, ended by the newest draw.
+      {"skip of 98", Draws(100, {{0, kWith}, {99, kWith}}), 6, {{98, 1}}},
+      {"skip of 99", Draws(101, {{0, kWith}, {100, kWith}}), 6, {{99, 1}}},
+      {"skip of 100", Draws(102, {{0, kWith}, {101, kWith}}), 6, {{99, 1}}},
+      {"skip of 1260", Draws(1262, {{0, kWith}, {1261, kWith}}), 6, {{99, 1}}},
+      {"skip of 98 in period 1", Draws(300, {{200, kWith}, {299, kWith}}), 1, {{98, 1}, {99, 1}}},
+      // Period 6 never counts draw 0; the first later occurrence counts a skip equal to its index.
+      {"period 6, draw 0 and draw 5", Draws(300, {{0, kWith}, {5, kWith}}), 6, {{4, 1}, {99, 1}}},
+      {"period 6, first occurrence at 7", Draws(300, {{7, kWith}}), 6, {{7, 1}, {99, 1}}},
+      {"period 6, only draw 0", Draws(50, {{0, kWith}}), 6, {{49, 1}}},
+      // Drawn only before a short window: the open skip alone.
+      {"only the open skip", Draws(300, {{280, kWith}}), 5, {{19, 1}}},
+      // The unrecorded draw 205 is a draw without the number: the skip is 9, not 8.
+      {"unrecorded draw lengthens", Draws(211, {{200, kWith}, {205, kUnrecorded}, {210, kWith}}), 5, {{99, 1}, {9, 1}}},
+      {"skips of one length add up",
+       Draws(300, {{290, kWith}, {293, kWith}, {296, kWith}}),
+       5,
+       {{99, 1}, {2, 2}, {3, 1}}},
+  };
+  for (const SkipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Cells(CountSkips(c.draws, kTested, c.period)), c.cells);
+  }
+}
+
+TEST(SkipCounting, WindowHoldsTheDrawThatEndsTheSkip) {
+  // Draws 50, 150 and 280 of 300 hold the number. Period 4 counts draws 274..299, period 1 draws 92..299
+  // and period 6 draws 1..299; the open skip of 19 counts in each.
+  auto draws = Draws(300, {{50, kWith}, {150, kWith}, {280, kWith}});
+  EXPECT_EQ(Cells(CountSkips(draws, kTested, 4)), (std::map<int, int>{{99, 1}, {19, 1}}));
+  EXPECT_EQ(Cells(CountSkips(draws, kTested, 1)), (std::map<int, int>{{99, 2}, {19, 1}}));
+  EXPECT_EQ(Cells(CountSkips(draws, kTested, 6)), (std::map<int, int>{{50, 1}, {99, 2}, {19, 1}}));
+}
+
+TEST(SkipCounting, WorkedExampleOnTheBuiltInHistory) {
+  const data::DrawHistory& history = data::BuiltinHistory();
+  ASSERT_EQ(history.DrawCount(), 1260);
+  auto holds = [&](int k, int m) {
+    for (int j = 1; j <= 6; ++j)
+      if (history.DrawArchive(k, j) == m) return true;
+    return false;
+  };
+  std::vector<int> found;
+  for (int m = 1; m <= 44; ++m) {
+    bool fits = holds(1238, m) && holds(1248, m) && holds(1251, m);
+    for (int k = 1239; k <= 1259 && fits; ++k)
+      if (k != 1248 && k != 1251 && holds(k, m)) fits = false;
+    if (fits) found.push_back(m);
+  }
+  ASSERT_FALSE(found.empty()) << "no number drawn in 1238, 1248 and 1251 only";
+  for (int m : found) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(Cells(CountSkips(history, m, 5)), (std::map<int, int>{{2, 1}, {8, 1}, {9, 1}}));
+  }
+}
+
+TEST(SkipCounting, WindowLengths) {
+  EXPECT_EQ(analyses::SkipWindowLength(1, 1260), 208);
+  EXPECT_EQ(analyses::SkipWindowLength(2, 1260), 104);
+  EXPECT_EQ(analyses::SkipWindowLength(3, 1260), 52);
+  EXPECT_EQ(analyses::SkipWindowLength(4, 1260), 26);
+  EXPECT_EQ(analyses::SkipWindowLength(5, 1260), 12);
+  EXPECT_EQ(analyses::SkipWindowLength(6, 1260), 1259);
+}
+
+// ---- The screen, through the headless program ----
+
+const std::string kLabel = "[Skipping Habit Table] ";
+
+std::string Hex(int r, int g, int b) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02x%02x%02x", r, g, b);
+  return buf;
+}
+const std::string kBlackHex = Hex(0, 0, 0), kRedHex = Hex(255, 0, 0), kBlueHex = Hex(0, 0, 255),
+                  kDarkBlueHex = Hex(0, 0, 127), kYellowHex = Hex(255, 255, 0), kPurpleHex = Hex(127, 0, 127),
+                  kGreyHex = Hex(192, 192, 192);
+
+std::string Line(int x0, int y0, int x1, int y1, int width, const std::string& color) {
+  return kLabel + "LineTo " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
+         std::to_string(y1) + " solid " + std::to_string(width) + " " + color;
+}
+std::string Text(int x, int y, const std::string& fg, const std::string& text) {
+  return kLabel + "TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + fg + " " + kGreyHex + " \"" + text +
+         "\"";
+}
+std::string Box(int l, int t, int r, int b) {
+  return kLabel + "Rectangle " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
+         std::to_string(b) + " solid 1 " + kGreyHex + " " + kGreyHex;
+}
+std::string Padded(int value, int width) {
+  std::string s = std::to_string(value);
+  return std::string(std::size_t(std::max(0, width - int(s.size()))), ' ') + s;
+}
+
+std::string PeriodLabel(int period) {
+  auto blanks = [](int n) { return std::string(std::size_t(n), ' '); };
+  switch (period) {
+    case 1:
+      return blanks(2) + "Past 2 Years - 208 Draws" + blanks(12);
+    case 2:
+      return blanks(5) + "Past Year - 104 Draws" + blanks(14);
+    case 3:
+      return blanks(2) + "Past 6 Months - 52 Draws" + blanks(12);
+    case 4:
+      return blanks(2) + "Past 3 Months - 26 Draws" + blanks(12);
+    case 5:
+      return blanks(2) + "Past 6 Weeks - 12 Draws" + blanks(13);
+    default:
+      return blanks(2) + "Draws since November 18, 1983";
+  }
+}
+
+// What the table routine draws for number and period with the built-in history.
+std::vector<std::string> RoutineCalls(int number, int period) {
+  SkipTable counts = CountSkips(data::BuiltinHistory(), number, period);
+  std::vector<std::string> calls{Text(610, 7, kYellowHex, Padded(number, 2) + "  ")};
+  for (int r = 0; r <= 9; ++r)
+    for (int c = 0; c <= 9; ++c) {
+      calls.push_back(Box(40 * c + 147, 30 * r + 73, 40 * c + 172, 30 * r + 83));
+      int v = counts[std::size_t(10 * r + c)];
+      if (v > 0) calls.push_back(Text(40 * c + 147, 30 * r + 70, kPurpleHex, Padded(v, 3)));
+    }
+  calls.push_back(Text(200, 7, kBlueHex, std::string(10, ' ')));
+  calls.push_back(Text(240, 7, kBlueHex, PeriodLabel(period)));
+  if (period == 6) calls.push_back(Text(200, 7, kYellowHex, "1260"));
+  return calls;
+}
+
+std::vector<std::string> PaintCalls(int number, int period) {
+  std::vector<std::string> calls{Line(1, 1, 636, 1, 3, kRedHex), Line(636, 1, 636, 438, 3, kRedHex),
+                                 Line(636, 438, 1, 438, 3, kRedHex), Line(1, 438, 1, 1, 3, kRedHex)};
+  for (int k = 0; k <= 9; ++k) {
+    calls.push_back(Text(40 * k + 156, 40, kBlackHex, std::to_string(k)));
+    if (k == 0) continue;
+    calls.push_back(Text(111, 30 * k + 70, kBlackHex, std::to_string(10 * k)));
+    calls.push_back(Line(102, 30 * k + 63, 536, 30 * k + 63, 2, kBlueHex));
+    calls.push_back(Line(40 * k + 139, 36, 40 * k + 139, 360, 2, kBlueHex));
+  }
+  for (auto [x0, y0, x1, y1] : std::vector<std::array<int, 4>>{{98, 32, 539, 32},
+                                                               {98, 62, 539, 62},
+                                                               {98, 363, 539, 363},
+                                                               {98, 35, 98, 363},
+                                                               {138, 35, 138, 363},
+                                                               {539, 35, 539, 363}})
+    calls.push_back(Line(x0, y0, x1, y1, 5, kRedHex));
+  calls.push_back(Text(500, 7, kDarkBlueHex, "Tested Number:"));
+  for (auto& c : RoutineCalls(number, period)) calls.push_back(c);
+  return calls;
+}
+
+// Runs the steps in one headless program, each with its own trace, and returns each step's calls on the
+// Skipping Habit Table, with the output of the run.
+struct Steps {
+  std::vector<std::vector<std::string>> calls;
+  std::string out;
+};
+Steps RunSteps(const std::vector<std::string>& steps, const std::string& extraEnd = "") {
+  std::string dir = MakeTempDir();
+  std::string script;
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    script += "trace " + dir + "/t" + std::to_string(i) + "\n" + steps[i] + "\ntrace off\n";
+  script += extraEnd;
+  auto r = RunHalvern(script);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Steps result{{}, r.out};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    std::vector<std::string> mine;
+    for (auto& l : ReadLines(dir + "/t" + std::to_string(i)))
+      if (l.rfind(kLabel, 0) == 0) mine.push_back(l);
+    result.calls.push_back(mine);
+  }
+  return result;
+}
+
+// Reads a screenshot as 0xRRGGBB pixels.
+std::vector<std::uint32_t> ReadShot(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<std::uint32_t> pixels;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
+  image.format = PNG_FORMAT_BGRA;
+  pixels.assign(std::size_t(image.width) * image.height, 0);
+  png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+  png_image_free(&image);
+  for (auto& p : pixels) p &= 0xffffff;
+  return pixels;
+}
+// Client pixel (x, y) of a 640-wide desktop screenshot.
+std::uint32_t ClientPixel(const std::vector<std::uint32_t>& shot, int x, int y) {
+  return shot[std::size_t(y + 39) * 640 + std::size_t(x + 1)];
+}
+
+TEST(SkippingHabitTable, PaintDrawsTheGridThenTheTable) {
+  auto run = RunSteps({"command 1008"});
+  EXPECT_EQ(run.calls[0], PaintCalls(1, 1));
+}
+
+TEST(SkippingHabitTable, NumberAndPeriodCommandsRedrawOnlyTheTable) {
+  // 1016 and 1015 are Number UP and DN; 617 picks 17; 103 the period of 52 draws.
+  auto run = RunSteps({"command 1008", "command 617", "command 1016", "command 1015\ncommand 1015", "command 103",
+                       "command 106", "command 104"},
+                      "state\n");
+  ASSERT_EQ(run.calls.size(), 7u);
+  EXPECT_EQ(run.calls[1], RoutineCalls(17, 1));
+  EXPECT_EQ(run.calls[2], RoutineCalls(18, 1));
+  auto twice = RoutineCalls(17, 1);
+  auto sixteen = RoutineCalls(16, 1);
+  twice.insert(twice.end(), sixteen.begin(), sixteen.end());
+  EXPECT_EQ(run.calls[3], twice);
+  EXPECT_EQ(run.calls[4], RoutineCalls(16, 3));
+  // Period 6 adds the yellow draw count ahead of its label; the next period blanks it first.
+  EXPECT_EQ(run.calls[5], RoutineCalls(16, 6));
+  EXPECT_EQ(run.calls[5].back(), Text(200, 7, kYellowHex, "1260"));
+  EXPECT_EQ(run.calls[6], RoutineCalls(16, 4));
+  EXPECT_THAT(run.out, testing::HasSubstr("ViewState=9 TestedNumber=16 TimePeriod=4"));
+}
+
+TEST(SkippingHabitTable, CellsThatFallToZeroAreBlankedOnScreen) {
+  // Find a cell that has a value for 1 over the past 2 years and none over the past 6 weeks.
+  SkipTable before = CountSkips(data::BuiltinHistory(), 1, 1), after = CountSkips(data::BuiltinHistory(), 1, 5);
+  std::vector<int> vanishing;
+  for (int s = 0; s < 100; ++s)
+    if (before[std::size_t(s)] > 0 && after[std::size_t(s)] == 0) vanishing.push_back(s);
+  ASSERT_FALSE(vanishing.empty());
+
+  std::string dir = MakeTempDir();
+  auto r = RunHalvern("command 1008\nscreenshot " + dir + "/before.png\ncommand 105\ncommand 101\ncommand 106\n" +
+                      "command 105\nscreenshot " + dir + "/after.png\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto shotBefore = ReadShot(dir + "/before.png"), shotAfter = ReadShot(dir + "/after.png");
+  ASSERT_FALSE(shotBefore.empty());
+  ASSERT_FALSE(shotAfter.empty());
+  auto inkIn = [&](const std::vector<std::uint32_t>& shot, int left, int top, int right, int bottom) {
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) ink += ClientPixel(shot, x, y) != 0xc0c0c0;
+    return ink;
+  };
+  for (int s : vanishing) {
+    SCOPED_TRACE(s);
+    int r0 = s / 10, c0 = s % 10;
+    // The value's text cell, between the grid lines around it.
+    int left = 40 * c0 + 142, right = 40 * c0 + 176, top = 30 * r0 + 66, bottom = 30 * r0 + 90;
+    EXPECT_GT(inkIn(shotBefore, left, top, right, bottom), 0);
+    EXPECT_EQ(inkIn(shotAfter, left, top, right, bottom), 0);
+  }
+  // Period 6 wrote the yellow draw count at (200, 7); period 5 erased it.
+  int yellow = 0;
+  for (int y = 7; y < 23; ++y)
+    for (int x = 200; x < 240; ++x) yellow += ClientPixel(shotAfter, x, y) == 0xffff00;
+  EXPECT_EQ(yellow, 0);
+}
+
+TEST(SkippingHabitTable, GoldenPeriodSixNumberSeventeen) {
+  EXPECT_EQ(testing_support::GoldenOfScript("command 1008\ncommand 617\ncommand 106", "skipping_habit"), "");
+}
+
+}  // namespace
