@@ -1,0 +1,127 @@
+#include "analyses/overdue_chart.h"
+
+#include <cassert>
+#include <cmath>
+#include <memory>
+
+#include "analyses/frequency_analyzer.h"
+#include "platform/gdi/gdi.h"
+#include "shell/palette.h"
+#include "shell/primitives.h"
+#include "shell/text.h"
+
+namespace analyses {
+namespace {
+
+using namespace shell::palette;
+using platform::PS_DOT;
+using platform::PS_SOLID;
+
+// The chance that a given number is among the six drawn.
+constexpr double kExpectedFrequency = 6.0 / 44.0;
+constexpr int kFullHeight = 331;
+// Spreads below this are rounding noise of equal ratings, not a spread to scale.
+constexpr double kNoSpread = 1e-9;
+
+// The fixed rating axis: levels 0..10, 33 pixels apart.
+constexpr int kLevelPixels = 33;
+constexpr int kLevelTextX = 18;
+constexpr int kGuideLeft = 45;
+
+}  // namespace
+
+SegmentRows SegmentOf(int segment) {
+  assert(segment >= 1 && segment <= 5);
+  return {data::PeriodFirstRow[std::size_t(segment)], data::PeriodFirstRow[std::size_t(segment) + 1] - 1};
+}
+
+OverdueRatings RawOverdueRatings(const data::DrawHistory& history) {
+  OverdueRatings rating{};
+  for (int p = 1; p <= 5; ++p) {
+    NumberCounts count{};
+    const SegmentRows rows = SegmentOf(p);
+    for (int k = rows.first; k <= rows.last; ++k)
+      for (std::uint8_t m : history.WorkingTable(k)) ++count[m];
+    const double divisor = data::OverdueDivisor[std::size_t(p)];
+    for (int n = 1; n <= 44; ++n)
+      rating[std::size_t(n)] = rating[std::size_t(n)] - p * (count[std::size_t(n)] / divisor - kExpectedFrequency);
+  }
+  return rating;
+}
+
+int OverdueScale(double lowRating, double highRating) {
+  double span = highRating - lowRating;
+  if (span < kNoSpread) span = 1;
+  int scale = int(std::trunc(kFullHeight / span));
+  return scale == 0 ? 1 : scale;
+}
+
+int OverdueBarHeight(double rating, int scale) { return 4 * int(std::trunc(rating * (scale * 0.25))); }
+
+OverduePicture OverduePictureOf(const OverdueRatings& raw) {
+  OverduePicture p;
+  p.rating = raw;
+  p.lowRating = 0;
+  p.highRating = -200;
+  for (int n = 1; n <= 44; ++n) {
+    if (p.rating[std::size_t(n)] < p.lowRating) p.lowRating = p.rating[std::size_t(n)];
+    if (p.rating[std::size_t(n)] > p.highRating) p.highRating = p.rating[std::size_t(n)];
+  }
+  if (p.lowRating < 0) {
+    p.highRating -= p.lowRating;
+    for (int n = 1; n <= 44; ++n) p.rating[std::size_t(n)] -= p.lowRating;
+    p.lowRating = 0;
+  }
+  p.scale = OverdueScale(p.lowRating, p.highRating);
+  for (int n = 1; n <= 44; ++n) p.height[std::size_t(n)] = OverdueBarHeight(p.rating[std::size_t(n)], p.scale);
+  return p;
+}
+
+OverduePicture OverduePictureOf(const data::DrawHistory& history) {
+  return OverduePictureOf(RawOverdueRatings(history));
+}
+
+OverdueChartWindow::OverdueChartWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
+    : AnalyzerWindow(shell, parent, std::move(caption), kOverdueChartKind) {
+  state().ViewState = kOverdueChartKind;
+  state().TimePeriod = 1;
+  SetScreenAttributes("menu4");
+  AddButton(1013, "Exit", 7, 395, 625, 40);
+}
+
+void OverdueChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
+  platform::SetBkColor(dc, kLightGrey);
+  shell::DrawPanel(dc, 1, 1, 637, 439, 3, kRed);
+  shell::DrawLine(dc, 38, 357, 630, 357, PS_SOLID, 3, kDarkGreen);
+
+  platform::SetTextColor(dc, kYellow);
+  for (int n = 1; n <= 44; ++n) DrawNumberLabel(dc, n);
+
+  shell::DrawLine(dc, 40, 5, 40, 356, PS_SOLID, 3, kDarkGreen);
+
+  const OverduePicture p = OverduePictureOf(state().history);
+
+  platform::SetTextColor(dc, kDarkBlue);
+  for (int k = 0; k <= 10; ++k) {
+    const int y = kLevelPixels * k;
+    if (k >= 1) shell::DrawLine(dc, 36, 355 - y, 39, 355 - y, PS_SOLID, 1, kBlue);
+    shell::PutText(dc, kLevelTextX, 347 - y, shell::NumberText(k, 2), 2);
+  }
+
+  // Right to left, so that bars drawn later cover the guides of the bars to their right.
+  for (int n = 44; n >= 1; --n) {
+    const int h = p.height[std::size_t(n)];
+    const int x = BarX(n);
+    const int top = BarTop(h);
+    shell::DrawLine(dc, x, 355, x, top, PS_SOLID, 3, kDarkRed);
+    if (top < 355) shell::DrawLine(dc, kGuideLeft, top - 1, x, top - 1, PS_DOT, 1, kMagenta);
+  }
+}
+
+void RegisterOverdueChart(shell::Shell& shell) {
+  shell.screens[kOverdueChartKind] = [](shell::Shell& s, shell::AnalyzerWindow* parent, std::string caption) {
+    return std::make_unique<OverdueChartWindow>(s, parent, std::move(caption));
+  };
+}
+
+}  // namespace analyses
