@@ -1,0 +1,275 @@
+#include "archive/date_selection.h"
+
+#include <memory>
+
+#include "data/draw_calendar.h"
+#include "shell/palette.h"
+#include "shell/primitives.h"
+#include "shell/text.h"
+
+namespace archive {
+
+using namespace platform;
+using shell::DrawFrame;
+using shell::DrawLine;
+using shell::PutText;
+namespace palette = shell::palette;
+
+namespace {
+
+constexpr int kEntryRows = 209;  // WorkingTable rows; 209 is the next draw
+constexpr int kNewestEntryRow = 208;
+
+struct ButtonDef {
+  int id;
+  const char* text;
+  int x, y, width, height;
+};
+
+// Creation order matters: it is the Tab order.
+constexpr ButtonDef kChartButtons[] = {
+    {1020, "View Chart", 318, 310, 310, 60},
+    {1013, "Exit", 318, 370, 310, 60},
+    {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
+    {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
+    {kFirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40},
+    {kOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
+    {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
+    {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40},
+};
+constexpr ButtonDef kTrendButtons[] = {
+    {1020, "View Graph", 318, 310, 310, 60},
+    {1013, "Exit", 318, 370, 310, 60},
+    {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
+    {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
+    {kFirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40},
+    {kOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
+    {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
+    {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40},
+};
+constexpr ButtonDef kEntryButtons[] = {
+    {1020, "Enter/Change Data", 318, 310, 310, 60},
+    {1013, "Exit", 318, 370, 310, 60},
+    {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
+    {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
+    {kOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
+    {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
+    {kLastEnteredDraw, "Last Entered Draw", 10, 390, 300, 40},
+};
+
+template <std::size_t N>
+void AddButtons(shell::AnalyzerWindow& window, const ButtonDef (&buttons)[N]) {
+  for (const ButtonDef& b : buttons) window.AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
+}
+
+const char* InstructionText(int viewState, int* x) {
+  switch (viewState) {
+    case 5:
+    case 11:
+      *x = 330;
+      return "Select End-Date for the Chart using Calendar";
+    case 7:
+    case 13:
+      *x = 350;
+      return "Please use Calendar to Select the Date";
+    case 8:
+    case 12:
+      *x = 324;
+      return "Select Start-Date for the Graph using Calendar";
+    default:
+      return nullptr;
+  }
+}
+
+constexpr Point kLargeDate{320, 96};
+constexpr Point kMonthHeader{82, 24};
+constexpr int kLargeDateWidth = 50;
+constexpr int kMonthHeaderWidth = 30;
+
+// Moves the selection of the focused selector and redraws its date display. Ignored while a second
+// screen is open (ViewState 11 and up) and on the screens that have no such command.
+void Navigate(shell::AnalyzerWindow& receiver, int id) {
+  shell::SharedState& s = receiver.state();
+  if (s.ViewState > 10) return;
+  if (s.ViewState == kChartDateSelectKind || s.ViewState == kTrendDateSelectKind) {
+    s.DrawCursor = std::int16_t(NavigateArchive(id, s.DrawCursor, s.history.DrawCount()));
+  } else if (s.ViewState == kEntryDateSelectKind) {
+    if (id == kFirstEnteredDraw || MenuStep(id) != 0) return;  // no such button or menu on this screen
+    EntrySelection next = NavigateEntry(id, {s.EntryPosition, s.DrawCursor}, s.EntryBase);
+    s.EntryPosition = std::int16_t(next.position);
+    s.DrawCursor = std::int16_t(next.cursor);
+  } else {
+    return;
+  }
+  receiver.SendRefresh(shell::kRefreshDateDisplay);
+}
+
+}  // namespace
+
+int MenuStep(int command) {
+  static constexpr int kSteps[] = {100, 200, 500, 1000};
+  if (command >= kGoBackFirst && command < kGoBackFirst + 4) return kSteps[command - kGoBackFirst];
+  if (command >= kGoForwardFirst && command < kGoForwardFirst + 4) return kSteps[command - kGoForwardFirst];
+  return 0;
+}
+
+int NavigateArchive(int command, int cursor, int drawCount) {
+  const int newest = drawCount - 1;
+  switch (command) {
+    case kOneDrawBack:
+      return cursor > 0 ? cursor - 1 : cursor;
+    case kOneDrawAhead:
+      return cursor < newest ? cursor + 1 : cursor;
+    case kEightDrawsBack:
+      return cursor > 7 ? cursor - 8 : 0;
+    case kEightDrawsAhead:
+      return cursor < drawCount - 8 ? cursor + 8 : newest;
+    case kFirstEnteredDraw:
+      return 0;
+    case kLastEnteredDraw:
+      return newest;
+  }
+  const int step = MenuStep(command);
+  if (step == 0) return cursor;
+  if (command < kGoForwardFirst) return cursor > step - 1 ? cursor - step : 0;
+  return cursor < drawCount - step ? cursor + step : newest;
+}
+
+EntrySelection NavigateEntry(int command, EntrySelection sel, int entryBase) {
+  switch (command) {
+    case kOneDrawBack:
+      if (sel.position > 1) return {sel.position - 1, sel.cursor - 1};
+      return sel;
+    case kOneDrawAhead:
+      if (sel.position < kEntryRows) return {sel.position + 1, sel.cursor + 1};
+      return sel;
+    case kEightDrawsBack:
+      if (sel.position > 8) return {sel.position - 8, sel.cursor - 8};
+      return {1, entryBase - 208};
+    case kEightDrawsAhead:
+      if (sel.position < 202) return {sel.position + 8, sel.cursor + 8};
+      return {kEntryRows, entryBase};
+    case kLastEnteredDraw:
+      return {kNewestEntryRow, entryBase - 1};
+  }
+  return sel;
+}
+
+std::string CalendarCellText(int day) { return day == 0 ? "     " : " " + shell::NumberText(day, 2) + " "; }
+
+std::string DrawNumberText(int number) { return " " + shell::NumberText(number, 2) + " "; }
+
+void DateDisplay(shell::AnalyzerWindow& screen) {
+  shell::SharedState& s = screen.state();
+  HDC dc = screen.GetDC();
+  SetBkColor(dc, palette::kLightGrey);
+
+  const data::DrawDay date = data::DrawDate(s.DrawCursor);
+  s.SelectedDateText = data::DateText(s.DrawCursor);
+
+  SetTextColor(dc, palette::kYellow);
+  PutText(dc, kLargeDate.x, kLargeDate.y, data::CentreText(s.SelectedDateText, kLargeDateWidth));
+
+  s.SelectedDateCountText = data::SelectedDateCountText(s.SelectedDateText, s.DrawCursor);
+
+  SetTextColor(dc, palette::kBlack);
+  const std::string header = std::string(data::MonthNames[date.month]) + "  " + std::to_string(date.year);
+  PutText(dc, kMonthHeader.x, kMonthHeader.y, data::CentreText(header, kMonthHeaderWidth));
+
+  for (int r = 1; r <= 6; ++r) {
+    for (int c = 0; c <= 6; ++c) {
+      const int day = data::GridDay(date.year, date.month, r, c);
+      // A grey box over every other cell wipes out the red box of an earlier display.
+      const Color pen = day == date.day ? palette::kRed : palette::kLightGrey;
+      DrawFrame(dc, 40 * c + 25, 36 * r + 55, 40 * c + 54, 36 * r + 80, 3, pen);
+      PutText(dc, 40 * c + 28, 36 * r + 60, CalendarCellText(day));
+    }
+  }
+
+  // The entry selector shows the WorkingTable row, which for row 209 is the next draw's zeros.
+  const bool entry = s.ViewState == kEntryDateSelectKind || s.ViewState == 13;
+  SetTextColor(dc, palette::kBlue);
+  for (int k = 1; k <= 6; ++k) {
+    const int number = entry ? s.history.WorkingTable(s.EntryPosition, k) : s.history.DrawArchive(s.DrawCursor, k);
+    PutText(dc, 48 * k + 294, 168, DrawNumberText(number));
+  }
+  screen.ReleaseDC(dc);
+}
+
+DateSelectWindow::DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption, int kind)
+    : AnalyzerWindow(shell, parent, std::move(caption), kind) {}
+
+void DateSelectWindow::Paint(HDC dc, const Rect&) {
+  SetBkColor(dc, palette::kLightGrey);
+  DrawFrame(dc, 1, 1, 636, 438, 3, palette::kRed);
+  DrawFrame(dc, 5, 5, 313, 434, 3, palette::kMagenta);
+  DrawFrame(dc, 313, 5, 632, 434, 3, palette::kMagenta);
+
+  SetTextColor(dc, palette::kDarkBlue);
+  PutText(dc, 330, 60, "Halvern Numbers Drawn on:");
+  int x = 0;
+  if (const char* instruction = InstructionText(state().ViewState, &x)) PutText(dc, x, 276, instruction);
+
+  for (int i = -1; i <= 7; ++i) {
+    if (i >= 0) {
+      const bool edge = i == 0 || i == 7;
+      DrawLine(dc, 40 * i + 20, edge ? 14 : 50, 40 * i + 20, edge ? 301 : 300, PS_SOLID, 2, palette::kBlue);
+    }
+    if (i >= 1 && i <= 6) DrawFrame(dc, 48 * i + 288, 158, 48 * i + 323, 194, 3, palette::kMagenta);
+    DrawLine(dc, 21, 36 * i + 50, 300, 36 * i + 50, PS_SOLID, 2, palette::kBlue);
+  }
+
+  SetTextColor(dc, palette::kYellow);
+  for (int d = 0; d <= 6; ++d) PutText(dc, 40 * d + 27, 60, data::DayNames[d], 3);
+
+  DateDisplay(*this);
+}
+
+ChartDateSelectWindow::ChartDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
+    : DateSelectWindow(shell, parent, std::move(caption), kChartDateSelectKind) {
+  state().ViewState = kChartDateSelectKind;
+  SetScreenAttributes("menu5");
+  state().DrawCursor = std::int16_t(state().history.DrawCount() - 1);
+  AddButtons(*this, kChartButtons);
+}
+
+EntryDateSelectWindow::EntryDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
+    : DateSelectWindow(shell, parent, std::move(caption), kEntryDateSelectKind) {
+  shell::SharedState& s = state();
+  s.ViewState = kEntryDateSelectKind;
+  SetScreenAttributes("menu7");
+  s.EntryBase = s.history.DrawCount();
+  s.EntryPosition = kNewestEntryRow;
+  s.DrawCursor = std::int16_t(s.EntryBase - kEntryRows + s.EntryPosition);
+  AddButtons(*this, kEntryButtons);
+}
+
+TrendDateSelectWindow::TrendDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
+    : DateSelectWindow(shell, parent, std::move(caption), kTrendDateSelectKind) {
+  state().ViewState = kTrendDateSelectKind;
+  SetScreenAttributes("menu8");
+  state().DrawCursor = 0;
+  AddButtons(*this, kTrendButtons);
+}
+
+void RegisterDateSelection(shell::Shell& shell) {
+  shell.screens[kChartDateSelectKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
+    return std::unique_ptr<shell::AnalyzerWindow>(new ChartDateSelectWindow(sh, parent, std::move(caption)));
+  };
+  shell.screens[kEntryDateSelectKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
+    return std::unique_ptr<shell::AnalyzerWindow>(new EntryDateSelectWindow(sh, parent, std::move(caption)));
+  };
+  shell.screens[kTrendDateSelectKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
+    return std::unique_ptr<shell::AnalyzerWindow>(new TrendDateSelectWindow(sh, parent, std::move(caption)));
+  };
+
+  shell.commands.add(kOneDrawBack, kLastEnteredDraw, Navigate);
+  shell.commands.add(kGoBackFirst, kGoBackFirst + 3, Navigate);
+  shell.commands.add(kGoForwardFirst, kGoForwardFirst + 3, Navigate);
+
+  const auto display = [](shell::AnalyzerWindow& receiver, int) { DateDisplay(receiver); };
+  for (int kind : {kChartDateSelectKind, kEntryDateSelectKind, kTrendDateSelectKind})
+    shell.commands.add(shell::kRefreshDateDisplay, shell::kRefreshDateDisplay, display, kind);
+}
+
+}  // namespace archive

@@ -1,0 +1,230 @@
+#include "entry/enter_data.h"
+
+#include <cassert>
+#include <memory>
+#include <utility>
+
+#include "shell/palette.h"
+#include "shell/primitives.h"
+#include "shell/text.h"
+
+namespace entry {
+
+using namespace platform;
+using shell::DrawFrame;
+using shell::DrawPanel;
+using shell::PutText;
+namespace palette = shell::palette;
+
+namespace {
+
+constexpr int kExitWithoutSaving = 1017;
+constexpr int kSelectorKind = 7;
+constexpr int kNextDrawRow = 209;
+constexpr int kNewestRow = 208;
+constexpr int kSelectorHelpItem = 1151;
+constexpr int kPaintClickX = 1000;  // outside the grid: a paint never applies the last click again
+
+constexpr const char* kInstructions[] = {
+    "Use  Left Mouse Button  to  Select  or",
+    "Deselect  Numbers.    Unwanted  Old",
+    "Numbers Should be First Deselected.",
+};
+constexpr const char* kValidText = "    Data is VALID and CAN be Saved   ";
+constexpr const char* kInvalidText = "Data is INVALID and CAN'T be Saved";
+
+int Column(int n) { return (n - 1) / 7; }
+int Row(int n) { return (n - 1) % 7; }
+
+}  // namespace
+
+bool InGridBand(int x, int y) { return x > 42 && x < 324 && y > 142 && y < 411; }
+
+int NumberAt(int clickX, int clickY) {
+  // Truncation toward zero, as the cells' bands are measured.
+  const int col = int((clickX - 38) / 41.0);
+  const int row = int((clickY - 140) / 39.0);
+  if (col < 0 || col > 6 || row < 0 || row > 6 || 7 * col + row >= 44) return 0;
+  return 7 * col + row + 1;
+}
+
+SlotChange ApplyNumber(EntrySlots slots, int n) {
+  SlotChange change;
+  bool found = false;
+  for (int k = 1; k <= 6 && !found; ++k) {
+    if (slots[k] == n) {
+      slots[k] = 0;
+      change.deselected = n;
+      found = true;
+    }
+  }
+  for (int k = 1; k <= 6 && !found; ++k) {
+    if (slots[k] == 0) {
+      slots[k] = std::uint8_t(n);
+      found = true;
+    }
+  }
+  for (int i = 1; i <= 5; ++i)
+    for (int j = i + 1; j <= 6; ++j)
+      if (slots[i] > slots[j]) std::swap(slots[i], slots[j]);
+  change.slots = slots;
+  return change;
+}
+
+std::int16_t EntryInvalidOf(const EntrySlots& slots) {
+  for (int k = 1; k <= 6; ++k)
+    if (slots[k] == 0) return 1;
+  return 0;
+}
+
+std::string SlotText(int value) { return " " + shell::NumberText(value, 2) + " "; }
+
+Rect GridCell(int n) {
+  const int c = Column(n), r = Row(n);
+  return {41 * c + 41, 39 * r + 141, 41 * c + 78, 39 * r + 176};
+}
+
+Rect ChosenBox(int n) {
+  const int c = Column(n), r = Row(n);
+  return {41 * c + 47, 39 * r + 146, 41 * c + 73, 39 * r + 172};
+}
+
+EnterDataWindow::EnterDataWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
+    : AnalyzerWindow(shell, parent, std::move(caption), kEnterDataKind) {
+  shell::SharedState& s = state();
+  s.ViewState = kEnterDataKind;
+  SetScreenAttributes("menu_3");
+  AddButton(kSaveAndExit, "Save New Data and Exit", 353, 140, 279, 80);
+  AddButton(kExitWithoutSaving, "Exit without Saving", 353, 356, 279, 80);
+  s.EntryClickX = 0;
+  s.EntryClickY = 0;
+  for (int k = 1; k <= 6; ++k) s.EntryNumbers[k] = s.history.WorkingTable(s.EntryPosition, k);
+}
+
+void EnterDataWindow::Paint(HDC dc, const Rect&) {
+  shell::SharedState& s = state();
+  SetBkColor(dc, palette::kLightGrey);
+  DrawFrame(dc, 1, 1, 636, 438, 3, palette::kRed);
+  SetTextColor(dc, palette::kDarkBlue);
+  DrawPanel(dc, 355, 244, 630, 332, 5, palette::kRed);
+  s.EntryClickX = kPaintClickX;
+  for (int i = 0; i < 3; ++i) PutText(dc, 373, 260 + 20 * i, kInstructions[i]);
+  PutText(dc, 41, 7, "Enter New Data for:");
+  SetTextColor(dc, palette::kYellow);
+  PutText(dc, 80, 33, s.SelectedDateText);
+
+  for (int k = 1; k <= 6; ++k) DrawPanel(dc, 48 * k - 4, 67, 48 * k + 34, 103, 3, palette::kRed);
+
+  SetTextColor(dc, palette::kDarkBlue);
+  for (int r = 0; r <= 6; ++r) {
+    for (int c = 0; c <= 6; ++c) {
+      const int n = 7 * c + r + 1;
+      if (n > 44) continue;
+      const Rect cell = GridCell(n);
+      DrawFrame(dc, cell.left, cell.top, cell.right, cell.bottom, 3, palette::kDarkBlue);
+      PutText(dc, 41 * c + 52, 39 * r + 151, shell::NumberText(n, 2), 2);
+    }
+  }
+  Validity();
+}
+
+void EnterDataWindow::LButtonDown(int x, int y) {
+  shell::SharedState& s = state();
+  s.EntryClickX = std::int16_t(x);
+  s.EntryClickY = std::int16_t(y);
+  if (InGridBand(x, y)) SendRefresh(shell::kRefreshEntry);
+}
+
+void EnterDataWindow::Validity() {
+  shell::SharedState& s = state();
+  HDC dc = GetDC();
+  SetBkColor(dc, palette::kLightGrey);
+
+  if (const int n = NumberAt(s.EntryClickX, s.EntryClickY)) {
+    const SlotChange change = ApplyNumber(s.EntryNumbers, n);
+    if (change.deselected != 0) {
+      const Rect box = ChosenBox(n);
+      DrawFrame(dc, box.left, box.top, box.right, box.bottom, 4, palette::kLightGrey);
+    }
+    s.EntryNumbers = change.slots;
+  }
+
+  SetTextColor(dc, palette::kBlue);
+  for (int k = 1; k <= 6; ++k) PutText(dc, 48 * k + 3, 77, SlotText(s.EntryNumbers[k]), 4);
+  for (int k = 1; k <= 6; ++k) {
+    if (s.EntryNumbers[k] == 0) continue;
+    const Rect box = ChosenBox(s.EntryNumbers[k]);
+    DrawFrame(dc, box.left, box.top, box.right, box.bottom, 4, palette::kRed);
+  }
+
+  s.EntryInvalid = EntryInvalidOf(s.EntryNumbers);
+  if (s.EntryInvalid == 0) {
+    SetTextColor(dc, palette::kBlue);
+    PutText(dc, 62, 114, kValidText);
+  } else {
+    SetTextColor(dc, palette::kRed);
+    PutText(dc, 65, 114, kInvalidText);
+  }
+  ReleaseDC(dc);
+}
+
+void EnterDataWindow::Save() {
+  shell::SharedState& s = state();
+  if (s.ViewState != kEnterDataKind || s.EntryInvalid != 0) return;
+  data::DrawRecord record{};
+  for (int k = 1; k <= 6; ++k) record[k - 1] = s.EntryNumbers[k];
+  if (!data::IsValidRecord(record, false)) return;  // only a complete entry is ever stored
+
+  // The change is made on a copy and written to disk first; memory follows only when that worked.
+  data::DrawHistory updated = s.history;
+  std::string error;
+  const bool append = s.EntryPosition == kNextDrawRow;
+  bool stored = true;
+  if (append) {
+    stored = updated.AppendDraw(record, &error);
+  } else {
+    assert(s.DrawCursor >= s.history.DrawCount() - 208 && s.DrawCursor < s.history.DrawCount());
+    updated.ReplaceDraw(s.DrawCursor, record);
+  }
+  if (stored && s.persist) stored = s.persist(updated, &error);
+  if (!stored) {
+    app().MessageBox(this, "The draw could not be saved: " + error, "Save failed");
+    return;
+  }
+  s.history = std::move(updated);
+
+  if (append) {
+    // The selector beneath now stands on a history one draw longer: the saved draw is row 208, and
+    // row 209 is the draw after it. DrawCursor keeps naming the saved draw.
+    s.EntryBase = s.history.DrawCount();
+    s.EntryPosition = kNewestRow;
+    assert(s.DrawCursor == s.EntryBase - kNextDrawRow + s.EntryPosition);
+  }
+  Leave();
+}
+
+// As "Exit without Saving": back to the selection screen with its menu restored.
+void EnterDataWindow::Leave() {
+  Menu* menu = parent() ? parent()->GetMenu() : nullptr;
+  if (menu) {
+    for (int id = 301; id <= 304; ++id) menu->EnableMenuItem(id, MF_ENABLED);
+    for (int id = 401; id <= 404; ++id) menu->EnableMenuItem(id, MF_ENABLED);
+  }
+  state().ViewState = kSelectorKind;
+  if (menu) menu->EnableMenuItem(kSelectorHelpItem, MF_ENABLED);
+  CloseWindow();
+}
+
+void RegisterEnterData(shell::Shell& shell) {
+  shell.screens[kEnterDataKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
+    return std::unique_ptr<shell::AnalyzerWindow>(new EnterDataWindow(sh, parent, std::move(caption)));
+  };
+  shell.commands.add(
+      kSaveAndExit, kSaveAndExit,
+      [](shell::AnalyzerWindow& receiver, int) { static_cast<EnterDataWindow&>(receiver).Save(); }, kEnterDataKind);
+  shell.commands.add(
+      shell::kRefreshEntry, shell::kRefreshEntry,
+      [](shell::AnalyzerWindow& receiver, int) { static_cast<EnterDataWindow&>(receiver).Validity(); }, kEnterDataKind);
+}
+
+}  // namespace entry

@@ -1,0 +1,59 @@
+#pragma once
+// The "Enter New Data" screen: the six numbers of the next draw, or a correction of one of the 208
+// newest, chosen by clicks on a grid of the 44 numbers.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/draw_history.h"
+#include "shell/analyzer_window.h"
+
+namespace entry {
+
+inline constexpr int kEnterDataKind = 13;
+inline constexpr int kSaveAndExit = 1000;
+
+// EntryNumbers: slots 1..6, 0 for an empty slot; entry 0 is unused.
+using EntrySlots = std::array<std::uint8_t, 7>;
+
+// True when a left click at client (x, y) lies in the grid's band and is handed to the validity routine.
+bool InGridBand(int x, int y);
+// The number whose grid cell accepts a click at (clickX, clickY), or 0 when none does.
+int NumberAt(int clickX, int clickY);
+
+struct SlotChange {
+  EntrySlots slots{};
+  int deselected = 0;  // the number removed from its slot, or 0
+};
+// A click on number n (1..44): the first slot holding n is emptied, else n fills the first empty slot,
+// else nothing changes; then the slots are sorted ascending, empty slots first.
+SlotChange ApplyNumber(EntrySlots slots, int n);
+// 1 while any slot is empty, 0 when all six are filled.
+std::int16_t EntryInvalidOf(const EntrySlots& slots);
+// A slot's text: the value in width 2 between two blanks ("  0 ", " 17 ").
+std::string SlotText(int value);
+
+// The grid cell of number n (1..44), and the red box drawn inside it for a chosen number.
+platform::Rect GridCell(int n);
+platform::Rect ChosenBox(int n);
+
+class EnterDataWindow : public shell::AnalyzerWindow {
+ public:
+  EnterDataWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
+  void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
+  void LButtonDown(int x, int y) override;
+
+  // RefreshCommand 11118: applies the last click, then redraws the slots, the red boxes and the message.
+  void Validity();
+  // Command 1000: stores a complete entry as the selected draw, on disk first, and returns to the
+  // selection screen; an incomplete entry is ignored. A save that fails leaves everything as it was.
+  void Save();
+
+ private:
+  void Leave();
+};
+
+// The maker of screen 13, its save command 1000 and its RefreshCommand 11118.
+void RegisterEnterData(shell::Shell& shell);
+
+}  // namespace entry

@@ -1,0 +1,348 @@
+// The date-selection screens: their navigation limits as pure functions, and, through the headless
+// program, the opening draws, every command's clamping, the month grids and the date display's texts.
+#include "archive/date_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "archive/screen_script.h"
+#include "support/golden.h"
+#include "support/test_support.h"
+
+namespace archive {
+namespace {
+
+using screen_script::CursorAfter;
+using screen_script::Lines;
+using screen_script::StateOf;
+using testing_support::TraceOf;
+
+struct ArchiveCase {
+  int command;
+  int cursor;
+  int expected;
+};
+
+TEST(NavigateArchive, ClampsAtBothEndsOfTheHistory) {
+  const ArchiveCase cases[] = {
+      {kOneDrawBack, 0, 0},
+      {kOneDrawBack, 5, 4},
+      {kOneDrawAhead, 1259, 1259},
+      {kOneDrawAhead, 1258, 1259},
+      {kEightDrawsBack, 5, 0},
+      {kEightDrawsBack, 7, 0},
+      {kEightDrawsBack, 8, 0},
+      {kEightDrawsBack, 9, 1},
+      {kEightDrawsAhead, 1250, 1258},
+      {kEightDrawsAhead, 1251, 1259},
+      {kEightDrawsAhead, 1252, 1259},
+      {kFirstEnteredDraw, 700, 0},
+      {kLastEnteredDraw, 3, 1259},
+      {301, 99, 0},
+      {301, 100, 0},
+      {301, 101, 1},
+      {302, 200, 0},
+      {303, 700, 200},
+      {304, 999, 0},
+      {304, 1000, 0},
+      {304, 1001, 1},
+      {401, 1158, 1258},
+      {401, 1159, 1259},
+      {401, 1160, 1259},
+      {402, 0, 200},
+      {403, 760, 1259},
+      {404, 258, 1258},
+      {404, 259, 1259},
+      {1020, 600, 600},
+      {12, 600, 600},
+  };
+  for (const ArchiveCase& c : cases)
+    EXPECT_EQ(NavigateArchive(c.command, c.cursor, 1260), c.expected) << c.command << " from " << c.cursor;
+}
+
+TEST(NavigateEntry, KeepsRowAndCursorTogetherWithinTheNewestDrawsAndTheNext) {
+  const int base = 1260;
+  struct Case {
+    int command;
+    int position;
+    EntrySelection expected;
+  };
+  const Case cases[] = {
+      {kOneDrawBack, 1, {1, 1052}},         {kOneDrawBack, 2, {1, 1052}},         {kOneDrawAhead, 208, {209, 1260}},
+      {kOneDrawAhead, 209, {209, 1260}},    {kEightDrawsBack, 8, {1, 1052}},      {kEightDrawsBack, 3, {1, 1052}},
+      {kEightDrawsBack, 9, {1, 1052}},      {kEightDrawsBack, 100, {92, 1143}},   {kEightDrawsAhead, 201, {209, 1260}},
+      {kEightDrawsAhead, 205, {209, 1260}}, {kEightDrawsAhead, 200, {208, 1259}}, {kLastEnteredDraw, 1, {208, 1259}},
+      {kLastEnteredDraw, 209, {208, 1259}}, {kFirstEnteredDraw, 50, {50, 1101}},  {301, 50, {50, 1101}},
+  };
+  for (const Case& c : cases) {
+    const EntrySelection from{c.position, base - 209 + c.position};
+    EXPECT_EQ(NavigateEntry(c.command, from, base), c.expected) << c.command << " from " << c.position;
+  }
+}
+
+TEST(DateSelectionTexts, CellsAndNumbersAreFourOrFiveCharacters) {
+  EXPECT_EQ(CalendarCellText(18), " 18 ");
+  EXPECT_EQ(CalendarCellText(4), "  4 ");
+  EXPECT_EQ(CalendarCellText(0), "     ");
+  EXPECT_EQ(DrawNumberText(0), "  0 ");
+  EXPECT_EQ(DrawNumberText(44), " 44 ");
+  EXPECT_EQ(MenuStep(303), 500);
+  EXPECT_EQ(MenuStep(404), 1000);
+  EXPECT_EQ(MenuStep(305), 0);
+}
+
+// ---- Through the headless program -------------------------------------------------------------
+
+constexpr const char* kChartSelector = "Frequency Chart - Select Date";
+constexpr const char* kEntrySelector = "Enter New or Change Old Data - Select Date";
+constexpr const char* kTrendSelector = "Archives - Trend Graph Select Date";
+
+struct OpeningCase {
+  const char* open;
+  const char* caption;
+  int cursor;
+  const char* largeDate;
+};
+
+TEST(DateSelectionScreens, OpenAtTheirStartingDraw) {
+  const OpeningCase cases[] = {
+      {"command 1004", kChartSelector, 1259, "             Tuesday February 18, 1997             "},
+      {"command 1006", kEntrySelector, 1259, "             Tuesday February 18, 1997             "},
+      {"command 1007", kTrendSelector, 0, "             Friday November 18, 1983             "},
+  };
+  for (const OpeningCase& c : cases) {
+    std::vector<std::string> trace = TraceOf(std::string(c.open) + "\n");
+    std::string large = std::string("[") + c.caption + "] TextOut 320 96 ffff00 c0c0c0 \"" + c.largeDate + "\"";
+    EXPECT_EQ(Lines(trace, large), 1u) << c.caption;
+    EXPECT_EQ(CursorAfter(std::string(c.open) + "\n"), c.cursor) << c.caption;
+  }
+  auto entry = StateOf("command 1006\n");
+  EXPECT_EQ(entry.at("ViewState"), "7");
+  EXPECT_EQ(entry.at("EntryPosition"), "208");
+  EXPECT_EQ(entry.at("EntryBase"), "1260");
+}
+
+TEST(DateSelectionScreens, EveryCommandIsClampedAtItsEnds) {
+  struct Case {
+    const char* script;
+    int cursor;
+  };
+  const Case cases[] = {
+      // Frequency Chart selector, opening at 1259.
+      {"command 1004\ncommand 1022\n", 1259},
+      {"command 1004\ncommand 1026\n", 1259},
+      {"command 1004\ncommand 1024\n", 1259},
+      {"command 1004\ncommand 404\n", 1259},
+      {"command 1004\ncommand 1023\ncommand 1024\n", 1259},                // from 1251
+      {"command 1004\ncommand 1023\ncommand 1022\ncommand 1024\n", 1259},  // from 1252
+      {"command 1004\ncommand 301\ncommand 401\n", 1259},                  // from 1159
+      {"command 1004\ncommand 301\ncommand 1021\ncommand 401\n", 1258},    // from 1158
+      {"command 1004\ncommand 1025\ncommand 1021\n", 0},
+      {"command 1004\nclick 86 369\nclick 86 369\n", 1257},  // the "1 Draw Back" button
+      // Trend Graph selector, opening at 0.
+      {"command 1007\ncommand 1021\n", 0},
+      {"command 1007\ncommand 1023\n", 0},
+      {"command 1007\ncommand 301\n", 0},
+      {"command 1007\ncommand 1025\n", 0},
+      {"command 1007\ncommand 1022\ncommand 1022\ncommand 1022\ncommand 1022\ncommand 1022\ncommand 1023\n", 0},
+      {"command 1007\ncommand 404\ncommand 1021\ncommand 304\n", 0},  // from 999
+      {"command 1007\ncommand 404\ncommand 304\n", 0},                // from 1000
+      {"command 1007\ncommand 1026\ncommand 1022\n", 1259},
+      {"command 1007\ncommand 402\ncommand 403\ncommand 303\n", 200},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CursorAfter(c.script), c.cursor) << c.script;
+}
+
+TEST(DateSelectionScreens, EntrySelectorStaysWithinTheNewestDrawsAndTheNext) {
+  auto repeat = [](const std::string& line, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += line + "\n";
+    return s;
+  };
+  struct Case {
+    std::string script;
+    int position;
+  };
+  const Case cases[] = {
+      {"command 1022\n", 209},
+      {"command 1022\ncommand 1022\n", 209},
+      {"command 1022\ncommand 1026\n", 208},
+      {repeat("command 1023", 25), 8},
+      {repeat("command 1023", 25) + "command 1023\n", 1},
+      {repeat("command 1023", 26) + "command 1021\n", 1},
+      {repeat("command 1023", 25) + "command 1021\ncommand 1023\n", 1},  // from 7
+      {repeat("command 1023", 26) + repeat("command 1024", 25), 201},
+      {repeat("command 1023", 26) + repeat("command 1024", 25) + "command 1024\n", 209},
+      {repeat("command 1023", 26) + repeat("command 1024", 25) + "command 1022\ncommand 1024\n", 209},
+      {"command 1024\n", 209},
+      {"command 1023\ncommand 1026\n", 208},
+      // The entry selector has no "First Entered Draw" and no "Go Back" / "Go Forward" menus.
+      {"command 1025\ncommand 301\ncommand 404\n", 208},
+  };
+  for (const Case& c : cases) {
+    auto s = StateOf("command 1006\n" + c.script);
+    const int position = std::stoi(s.at("EntryPosition"));
+    EXPECT_EQ(position, c.position) << c.script;
+    EXPECT_EQ(std::stoi(s.at("DrawCursor")), 1260 - 209 + position) << c.script;
+    EXPECT_EQ(s.at("EntryBase"), "1260");
+  }
+  // Row 1 is index 1052, Friday February 24, 1995.
+  std::vector<std::string> trace = TraceOf("command 1006\n" + repeat("command 1023", 26));
+  EXPECT_GE(Lines(trace, "TextOut 320 96 ffff00 c0c0c0 \"             Friday February 24, 1995             \""), 1u);
+}
+
+TEST(DateSelectionScreens, ANavigationCommandAtItsLimitStillRedrawsTheDisplay) {
+  std::vector<std::string> trace = TraceOf("command 1007\ntrace off\n");
+  const std::size_t once = Lines(trace, "TextOut 320 96");
+  trace = TraceOf("command 1007\ncommand 1021\ncommand 1023\n");
+  EXPECT_EQ(Lines(trace, "TextOut 320 96"), once + 2);
+}
+
+TEST(DateSelectionScreens, NavigationIsIgnoredWhileTheSecondScreenIsOpen) {
+  // With the Frequency Chart open the selector's commands change nothing and draw nothing.
+  auto s = StateOf("command 1004\ncommand 1020\ncommand 1021\ncommand 1025\ncommand 301\n");
+  EXPECT_EQ(s.at("ViewState"), "11");
+  EXPECT_EQ(s.at("DrawCursor"), "1259");
+  std::string dir = testing_support::MakeTempDir();
+  auto r = testing_support::RunHalvern("command 1004\ncommand 1020\ntrace " + dir + "/t\ncommand 1021\ncommand 401\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(testing_support::ReadFile(dir + "/t").empty());
+  // After "Exit" the selector takes them again, from the same draw.
+  s = StateOf("command 1004\ncommand 1020\ncommand 1017\ncommand 1021\n");
+  EXPECT_EQ(s.at("ViewState"), "5");
+  EXPECT_EQ(s.at("DrawCursor"), "1258");
+}
+
+// The 42 cells of the display: (frame colour, text) in row-major order.
+std::vector<std::pair<std::string, std::string>> Cells(const std::vector<std::string>& trace,
+                                                       const std::string& caption) {
+  std::vector<std::pair<std::string, std::string>> cells;
+  const std::regex frame("\\[" + caption + "\\] LineTo (\\d+) (\\d+) (\\d+) (\\d+) solid 3 (\\w+)");
+  const std::regex text("\\[" + caption + "\\] TextOut (\\d+) (\\d+) 000000 c0c0c0 \"(.*)\"");
+  std::string colour;
+  std::vector<std::pair<std::string, std::string>> all;
+  for (const std::string& line : trace) {
+    std::smatch m;
+    if (std::regex_match(line, m, frame)) {
+      colour = m[5];
+    } else if (std::regex_match(line, m, text)) {
+      const int x = std::stoi(m[1]), y = std::stoi(m[2]);
+      if (y >= 96 && (x - 28) % 40 == 0 && (y - 60) % 36 == 0) all.emplace_back(colour, m[3]);
+    }
+  }
+  // Only the last display counts.
+  if (all.size() >= 42) cells.assign(all.end() - 42, all.end());
+  return cells;
+}
+
+struct MonthCase {
+  const char* script;
+  const char* caption;
+  const char* header;
+  int firstColumn;
+  int length;
+  int markedRow, markedColumn;
+};
+
+TEST(DateDisplay, DrawsTheMonthGridWithTheSelectedDayBoxedRed) {
+  const MonthCase cases[] = {
+      {"command 1007\n", kTrendSelector, "        November  1983        ", 2, 30, 3, 5},
+      // Index 123, the last weekly draw: 100 + 8 + 8 + 7.
+      {"command 1007\ncommand 401\ncommand 1024\ncommand 1024\ncommand 1022\ncommand 1022\ncommand 1022\n"
+       "command 1022\ncommand 1022\ncommand 1022\ncommand 1022\n",
+       kTrendSelector, "          March  1986          ", 6, 31, 5, 5},
+      {"command 1004\n", kChartSelector, "        February  1997        ", 6, 28, 4, 2},
+  };
+  for (const MonthCase& c : cases) {
+    std::vector<std::string> trace = TraceOf(c.script);
+    EXPECT_GE(Lines(trace, std::string("TextOut 82 24 000000 c0c0c0 \"") + c.header + "\""), 1u) << c.header;
+    auto cells = Cells(trace, c.caption);
+    ASSERT_EQ(cells.size(), 42u) << c.header;
+    for (int r = 1; r <= 6; ++r) {
+      for (int col = 0; col <= 6; ++col) {
+        const int day = 7 * (r - 1) + col - (c.firstColumn + 1) + 2;
+        const bool inMonth = day >= 1 && day <= c.length;
+        const auto& cell = cells[std::size_t(7 * (r - 1) + col)];
+        EXPECT_EQ(cell.second, inMonth ? CalendarCellText(day) : "     ") << c.header << " r" << r << " c" << col;
+        const bool marked = r == c.markedRow && col == c.markedColumn;
+        EXPECT_EQ(cell.first, marked ? "ff0000" : "c0c0c0") << c.header << " r" << r << " c" << col;
+      }
+    }
+  }
+}
+
+TEST(DateDisplay, WritesTheSixNumbersOfTheSelectedDraw) {
+  auto numbers = [](const std::vector<std::string>& trace, const std::string& caption) {
+    std::vector<std::string> out;
+    const std::regex text("\\[" + caption + "\\] TextOut (\\d+) 168 0000ff c0c0c0 \"(.*)\"");
+    for (const std::string& line : trace) {
+      std::smatch m;
+      if (std::regex_match(line, m, text)) out.push_back(m[1].str() + ":" + m[2].str());
+    }
+    if (out.size() > 6) out.erase(out.begin(), out.end() - 6);
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(numbers(TraceOf("command 1007\n"), kTrendSelector),
+            (V{"342: 11 ", "390: 14 ", "438: 21 ", "486: 25 ", "534: 28 ", "582: 33 "}));
+  EXPECT_EQ(numbers(TraceOf("command 1007\ncommand 1022\n"), kTrendSelector),
+            (V{"342:  5 ", "390: 11 ", "438: 15 ", "486: 22 ", "534: 26 ", "582: 32 "}));
+  EXPECT_EQ(numbers(TraceOf("command 1004\n"), kChartSelector),
+            (V{"342:  1 ", "390:  2 ", "438:  5 ", "486: 12 ", "534: 42 ", "582: 44 "}));
+  const V zeros{"342:  0 ", "390:  0 ", "438:  0 ", "486:  0 ", "534:  0 ", "582:  0 "};
+  // Index 482 is not recorded: 500 - 8 - 8 - 1 - 1 = 482, on both archive selectors.
+  const std::string to482 = "command 1025\ncommand 403\ncommand 1023\ncommand 1023\ncommand 1021\ncommand 1021\n";
+  EXPECT_EQ(CursorAfter("command 1004\n" + to482), 482);
+  EXPECT_EQ(numbers(TraceOf("command 1004\n" + to482), kChartSelector), zeros);
+  EXPECT_EQ(numbers(TraceOf("command 1007\n" + to482), kTrendSelector), zeros);
+  // The next draw, row 209 of the WorkingTable.
+  std::vector<std::string> next = TraceOf("command 1006\ncommand 1022\n");
+  EXPECT_EQ(numbers(next, kEntrySelector), zeros);
+  EXPECT_GE(Lines(next, "TextOut 320 96 ffff00 c0c0c0 \"             Friday February 21, 1997             \""), 1u);
+}
+
+TEST(DateDisplay, PaintDrawsTheCalendarLinesBeforeTheDisplay) {
+  std::vector<std::string> trace = TraceOf("command 1004\n");
+  const std::string p = std::string("[") + kChartSelector + "] ";
+  auto at = [&](const std::string& line) { return std::find(trace.begin(), trace.end(), p + line) - trace.begin(); };
+  const auto first = at("LineTo 1 1 636 1 solid 3 ff0000");
+  EXPECT_LT(first, long(trace.size()));
+  EXPECT_LT(first, at("TextOut 330 60 00007f c0c0c0 \"Halvern Numbers Drawn on:\""));
+  EXPECT_LT(at("TextOut 330 60 00007f c0c0c0 \"Halvern Numbers Drawn on:\""),
+            at("TextOut 330 276 00007f c0c0c0 \"Select End-Date for the Chart using Calendar\""));
+  EXPECT_LT(at("LineTo 20 14 20 301 solid 2 0000ff"), at("LineTo 300 14 300 301 solid 2 0000ff"));
+  EXPECT_LT(at("LineTo 21 14 300 14 solid 2 0000ff"), at("LineTo 21 302 300 302 solid 2 0000ff"));
+  EXPECT_LT(at("LineTo 60 50 60 300 solid 2 0000ff"), long(trace.size()));
+  EXPECT_LT(at("LineTo 336 158 371 158 solid 3 ff00ff"), long(trace.size()));
+  EXPECT_LT(at("TextOut 267 60 ffff00 c0c0c0 \"Sat\""),
+            at("TextOut 320 96 ffff00 c0c0c0 \"             Tuesday February 18, 1997             \""));
+  EXPECT_GE(Lines(trace, "TextOut 27 60 ffff00 c0c0c0 \"Sun\""), 1u);
+  EXPECT_GE(
+      Lines(TraceOf("command 1006\n"), "TextOut 350 276 00007f c0c0c0 \"Please use Calendar to Select the Date\""), 1u);
+  EXPECT_GE(Lines(TraceOf("command 1007\n"),
+                  "TextOut 324 276 00007f c0c0c0 \"Select Start-Date for the Graph using Calendar\""),
+            1u);
+}
+
+TEST(DateSelectionGolden, ChartSelectorAtTheNewestDraw) {
+  EXPECT_EQ(testing_support::GoldenOfScript("command 1004", "chart_date_select"), "");
+}
+
+TEST(DateSelectionGolden, EntrySelectorAtTheNextDraw) {
+  EXPECT_EQ(testing_support::GoldenOfScript("command 1006\ncommand 1022", "entry_date_select"), "");
+}
+
+TEST(DateSelectionGolden, TrendSelectorInMarch1986) {
+  EXPECT_EQ(testing_support::GoldenOfScript("command 1007\ncommand 401\ncommand 1024\ncommand 1024\ncommand 1022\n"
+                                            "command 1022\ncommand 1022\ncommand 1022\ncommand 1022\ncommand 1022\n"
+                                            "command 1022",
+                                            "trend_date_select"),
+            "");
+}
+
+}  // namespace
+}  // namespace archive
