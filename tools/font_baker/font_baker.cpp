@@ -35,6 +35,9 @@ struct Options {
   // column in a cell one pixel narrower: the tight layouts need the room, and t and f are frequent.
   std::string trim = "ft";
   bool verbose = false;  // tell which glyphs were widened to keep their blank column
+  // The digits (and so the space) are drawn condensed to this share of their width: six pixels a digit
+  // keep the calendar's day texts inside their boxes and the date display's blanks off the grid lines.
+  double digitScale = 0.85;
 };
 
 struct Glyph {
@@ -50,7 +53,7 @@ struct Glyph {
 void Usage() {
   std::cerr << "usage: font_baker [--font FILE.ttf] [--output FILE.cpp] [--size PX] [--baseline ROW]\n"
                "                  [--threshold 0..255] [--mono] [--trim CHARS] [--preview TEXT]\n"
-               "                  [--verbose]\n";
+               "                  [--verbose] [--digit-scale FACTOR]\n";
   std::exit(2);
 }
 
@@ -80,6 +83,8 @@ Options ParseArgs(int argc, char** argv) {
       o.trim = value();
     else if (a == "--verbose")
       o.verbose = true;
+    else if (a == "--digit-scale")
+      o.digitScale = std::atof(value().c_str());
     else
       Usage();
   }
@@ -176,7 +181,8 @@ std::string Table(const std::vector<Glyph>& glyphs, const Options& o) {
   out << "// The system font, baked by tools/font_baker from DejaVu Sans Bold (licence: DejaVu-LICENSE.txt).\n"
          "// Do not edit by hand; run the baker again. Size "
       << o.size << " px, baseline row " << o.baseline << ", "
-      << (o.mono ? std::string("1-bit rendering") : "threshold " + std::to_string(o.threshold)) << ".\n"
+      << (o.mono ? std::string("1-bit rendering") : "threshold " + std::to_string(o.threshold))
+      << ", digits condensed to " << o.digitScale << ".\n"
       << "// clang-format off\n"
          "#include \"platform/gfx/system_font_data.h\"\n\n"
          "namespace platform::font_data {\n\n"
@@ -216,7 +222,13 @@ int main(int argc, char** argv) {
   if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(o.size * 64)), 72, 72)) Die("cannot set the size");
 
   std::vector<Glyph> glyphs;
-  for (int c = kFirst; c <= kLast; ++c) glyphs.push_back(Render(face, c, o));
+  for (int c = kFirst; c <= kLast; ++c) {
+    bool digit = c >= '0' && c <= '9';
+    FT_Matrix condensed{FT_Fixed(std::lround((digit ? o.digitScale : 1.0) * 0x10000)), 0, 0, 0x10000};
+    FT_Set_Transform(face, &condensed, nullptr);
+    glyphs.push_back(Render(face, c, o));
+  }
+  FT_Set_Transform(face, nullptr, nullptr);
   ShareDigitAdvance(glyphs);
 
   // The metrics, to check the layouts the program needs while tuning.

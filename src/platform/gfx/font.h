@@ -15,7 +15,11 @@ class Font {
   int height() const;                        // 16
   int advance(unsigned char c) const;        // advance width of c; characters outside 32..126 draw as '?'
   int textWidth(std::string_view text) const;
-  int averageCharWidth() const;              // the dialog base unit: the mean advance of a..z and A..Z
+  int averageCharWidth() const;              // the mean advance of a..z and A..Z, rounded
+  // The horizontal dialog base unit: 4 dialog units are this many pixels. It is the 8 pixels of the
+  // classic 8 × 16 system-font cell that dialog templates are laid out for, a little wider than this
+  // font's average, so that every template's texts fit their rectangles.
+  int dialogBaseUnit() const { return 8; }
   // 1 where glyph c covers pixel (x, y) of its cell, 0 elsewhere.
   bool covers(unsigned char c, int x, int y) const;
   // Fills the text cells (advances × height) with bg and draws the glyphs in fg; (x, y) is the top-left
