@@ -46,8 +46,11 @@ using ScreenMaker =
 struct Shell {
   platform::Application& app;
   SharedState& state;
-  CommandTable commands;
+  CommandTable commands{};
   std::array<ScreenMaker, 14> screens{};
+
+  // The program's one window class is registered with its first window.
+  bool windowClassRegistered = false;
 };
 
 // The one window type of the program: the MainWindow and the thirteen screens are kinds of it.

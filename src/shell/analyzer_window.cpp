@@ -1,0 +1,71 @@
+#include "shell/analyzer_window.h"
+
+#include <cassert>
+
+#include "shell/picture.h"
+
+namespace shell {
+
+void CommandTable::add(int firstId, int lastId, CommandHandler handler, int kind) {
+  for (int id = firstId; id <= lastId; ++id) rows_[{id, kind}] = handler;
+}
+
+const CommandHandler* CommandTable::find(int id, int kind) const {
+  auto own = rows_.find({id, kind});
+  if (own != rows_.end()) return &own->second;
+  auto any = rows_.find({id, kAnyKind});
+  return any != rows_.end() ? &any->second : nullptr;
+}
+
+AnalyzerWindow::AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string caption, int kind)
+    : platform::Window(shell.app, parent, std::move(caption)), shell_(shell), kind_(kind) {
+  // The window class: the stock light-grey background and the icon "ZQ" are the platform's defaults for
+  // our windows; registering it also hands the first window, the MainWindow, its picture.
+  if (!shell_.windowClassRegistered) {
+    shell_.windowClassRegistered = true;
+    PictureBitmap = LoadBitmap(app().resources(), "BITMAP_1");
+  }
+}
+
+AnalyzerWindow::~AnalyzerWindow() {
+  // A window object released without ever being destroyed on the desktop still owns its picture.
+  if (PictureBitmap) platform::DeleteObject(PictureBitmap);
+}
+
+bool AnalyzerWindow::Command(int id) {
+  const CommandHandler* handler = shell_.commands.find(id, kind_);
+  if (!handler) return false;
+  // The handler may add rows or close this window; a copy keeps it alive for the call.
+  CommandHandler run = *handler;
+  run(*this, id);
+  return true;
+}
+
+void AnalyzerWindow::Destroyed() {
+  if (PictureBitmap) platform::DeleteObject(PictureBitmap);
+  PictureBitmap = nullptr;
+  platform::Window::Destroyed();
+}
+
+void AnalyzerWindow::SetScreenAttributes(const char* menuName) {
+  platform::WindowAttr& a = attr();
+  a.style = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CAPTION;
+  a.x = 0;
+  a.y = 0;
+  a.width = 640;
+  a.height = 480;
+  a.menu = platform::LoadMenu(app().resources(), menuName);
+  assert(a.menu && "every screen's menu is a resource of the program");
+}
+
+void AnalyzerWindow::InvalidateViewRegion() {
+  platform::Rect region = ViewRegion;
+  InvalidateRect(&region, false);
+}
+
+void AnalyzerWindow::SendRefresh(int refreshCommand) {
+  AnalyzerWindow* main = state().MainWindow ? state().MainWindow : this;
+  app().SendCommand(main, refreshCommand);
+}
+
+}  // namespace shell

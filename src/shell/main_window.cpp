@@ -1,0 +1,75 @@
+#include "shell/main_window.h"
+
+#include "data/random_set.h"
+#include "shell/palette.h"
+#include "shell/picture.h"
+
+namespace shell {
+namespace {
+
+struct ButtonDef {
+  int id;
+  const char* text;
+  int x, y, width, height;
+};
+
+// The two columns draw together towards the bottom; "Exit Program" sits between their top rows.
+constexpr ButtonDef kButtons[] = {
+    {1000, "Frequency Analyses", 10, 260, 229, 35},
+    {1001, "Regression Analyses", 30, 295, 229, 35},
+    {1002, "Conjunction Analyses", 50, 330, 229, 35},
+    {1003, "'OVERDUE' Chart", 70, 365, 229, 35},
+    {1004, "Frequency Chart", 90, 400, 229, 35},
+    {1005, "Patterns", 399, 260, 229, 35},
+    {1008, "Skipping Habit Table", 379, 295, 229, 35},
+    {1007, "Archives and Trend Analyses", 359, 330, 229, 35},
+    {1006, "Enter New or Change Old Data", 339, 365, 229, 35},
+    {1009, "Random Generator", 319, 400, 229, 35},
+    {1010, "Exit Program", 259, 260, 120, 70},
+};
+
+constexpr platform::Rect kFrame{224, 30, 416, 211};
+constexpr int kFrameCorner = 20;
+constexpr platform::Point kPicture{237, 42};
+
+}  // namespace
+
+MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCaption, 0) {
+  for (const ButtonDef& b : kButtons) AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
+
+  platform::WindowAttr& a = attr();
+  a.style = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CAPTION | platform::WS_SYSMENU |
+            platform::WS_MINIMIZEBOX;
+  a.x = 0;
+  a.y = 0;
+  a.width = 640;
+  a.height = 480;
+  a.menu = platform::LoadMenu(app().resources(), "menum");
+
+  SharedState& s = state();
+  s.MainWindow = this;
+  s.ViewState = 0;
+  // The WorkingTable and DrawCount, with its empty new-draw row 209, come built with the DrawHistory.
+  s.RandomSet = data::DrawRandomSet(s.random);
+  s.TestedNumber = 1;
+}
+
+MainWindow::~MainWindow() {
+  if (state().MainWindow == this) state().MainWindow = nullptr;
+}
+
+void MainWindow::Paint(platform::HDC dc, const platform::Rect&) {
+  using namespace platform;
+  HBRUSH brush = CreateSolidBrush(palette::kDarkGreen);
+  HPEN pen = CreatePen(PS_SOLID, 1, palette::kDarkGreen);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  RoundRect(dc, kFrame.left, kFrame.top, kFrame.right, kFrame.bottom, kFrameCorner, kFrameCorner);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(brush);
+  DeleteObject(pen);
+  if (PictureBitmap) DrawPicture(dc, kPicture.x, kPicture.y, PictureBitmap);
+}
+
+}  // namespace shell

@@ -1,0 +1,15 @@
+#pragma once
+// The program's own resources: the fourteen menus, the seventeen dialog templates, the picture
+// "BITMAP_1" and the icon "ZQ", as the platform's resource container holds them.
+#include "platform/ui/resources.h"
+
+namespace shell {
+
+void AddProgramResources(platform::Resources& resources);
+
+// The three parts of it, one source file each under src/resources/.
+void AddMenus(platform::Resources& resources);
+void AddDialogs(platform::Resources& resources);
+void AddImages(platform::Resources& resources);
+
+}  // namespace shell

@@ -1,0 +1,431 @@
+// The whole program through its command line and the headless script: screen state and command routing,
+// the help and About dialogs, the single-instance rule, exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/history_file.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::MakeTempDir;
+using testing_support::RunHalvern;
+using testing_support::RunHalvernArgs;
+using testing_support::RunResult;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The fields of a `state` line.
+std::map<std::string, std::string> Fields(const std::string& stateLine) {
+  std::map<std::string, std::string> fields;
+  std::regex field(R"((\w+)=("(?:[^"\\]|\\.)*"|\S+))");
+  for (auto it = std::sregex_iterator(stateLine.begin(), stateLine.end(), field); it != std::sregex_iterator(); ++it) {
+    std::string value = (*it)[2];
+    if (value.front() == '"') value = value.substr(1, value.size() - 2);
+    fields[(*it)[1]] = value;
+  }
+  return fields;
+}
+
+RunResult RunOk(const std::string& script, const std::vector<std::string>& args = {}) {
+  RunResult r = RunHalvern(script, args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return r;
+}
+
+// A click in the middle of a MainWindow button, in desktop pixels.
+std::string ClickButton(int x, int y, int width, int height) {
+  return "click " + std::to_string(1 + x + width / 2) + " " + std::to_string(39 + y + height / 2) + "\n";
+}
+
+struct Launch {
+  int id;
+  std::string click;
+  int viewState;
+  std::string caption;
+};
+const std::vector<Launch>& Launches() {
+  static const std::vector<Launch> launches = {
+      {1000, ClickButton(10, 260, 229, 35), 1, "Frequency Analyzer"},
+      {1001, ClickButton(30, 295, 229, 35), 2, "Regression Analyzer"},
+      {1002, ClickButton(50, 330, 229, 35), 3, "Conjunction Analyzer"},
+      {1003, ClickButton(70, 365, 229, 35), 4, "'OVERDUE' Chart"},
+      {1004, ClickButton(90, 400, 229, 35), 5, "Frequency Chart - Select Date"},
+      {1005, ClickButton(399, 260, 229, 35), 6, "Patterns"},
+      {1008, ClickButton(379, 295, 229, 35), 9, "Skipping Habit Table"},
+      {1007, ClickButton(359, 330, 229, 35), 8, "Archives - Trend Graph Select Date"},
+      {1006, ClickButton(339, 365, 229, 35), 7, "Enter New or Change Old Data - Select Date"},
+      {1009, ClickButton(319, 400, 229, 35), 10, "Random Numbers Generator"},
+  };
+  return launches;
+}
+const std::string kExitProgram = ClickButton(259, 260, 120, 70);
+
+std::string MainItems() {
+  std::string s = "menustate main 12\n";
+  for (int id = 109; id <= 118; ++id) s += "menustate main " + std::to_string(id) + "\n";
+  return s;
+}
+
+TEST(Program, StartsInStateZeroWithTheBuiltInHistory) {
+  RunResult r = RunOk("state\nmenustate main 12\nmenustate active 109\nmenustate owner 12\nmenustate main 601\n");
+  std::vector<std::string> out = Lines(r.out);
+  ASSERT_EQ(out.size(), 5u) << r.out;
+  EXPECT_TRUE(std::regex_match(out[0], std::regex("ViewState=0 TestedNumber=1 TimePeriod=-?\\d+ DrawCursor=-?\\d+ "
+                                                  "EntryPosition=-?\\d+ EntryBase=-?\\d+ DrawCount=1260 "
+                                                  "RandomSet=\\d+,\\d+,\\d+,\\d+,\\d+,\\d+ "
+                                                  "Windows=\"Halvern Analyzer\"")))
+      << out[0];
+  std::istringstream set(Fields(out[0])["RandomSet"]);
+  std::vector<int> numbers;
+  for (std::string n; std::getline(set, n, ',');) numbers.push_back(std::stoi(n));
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  EXPECT_GE(numbers.front(), 1);
+  EXPECT_LE(numbers.back(), 44);
+  EXPECT_EQ(std::vector<std::string>(out.begin() + 1, out.end()),
+            (std::vector<std::string>{"enabled", "enabled", "absent", "absent"}));
+}
+
+TEST(Program, TheMainWindowPaintsItsGreenFrameThenItsPicture) {
+  // The first paint happens before the script's first line; a screen that comes and goes uncovers the
+  // whole main window, which paints again.
+  std::vector<std::string> main;
+  for (const std::string& line : testing_support::TraceOf(Launches()[0].click + "command 1013\n"))
+    if (line.starts_with("[Halvern Analyzer]")) main.push_back(line);
+  EXPECT_EQ(main, (std::vector<std::string>{"[Halvern Analyzer] RoundRect 224 30 416 211 20 20 solid 1 007f00 007f00",
+                                            "[Halvern Analyzer] BitBlt 237 42 166 158"}));
+}
+
+TEST(Program, EachLaunchButtonOpensItsScreenAndExitReturnsToTheMainWindow) {
+  std::string script;
+  for (const Launch& l : Launches()) {
+    script += l.click + "state\n" + MainItems();
+    // Neither another launch button nor "Exit Program" acts while the screen is open.
+    script += "command 1000\ncommand 1009\ncommand 1010\nstate\n";
+    script += "command 1013\nstate\n" + MainItems();
+  }
+  RunResult r = RunOk(script);
+  std::vector<std::string> out = Lines(r.out);
+  ASSERT_EQ(out.size(), Launches().size() * 25) << r.out;
+  for (std::size_t i = 0; i < Launches().size(); ++i) {
+    const Launch& l = Launches()[i];
+    SCOPED_TRACE(l.caption);
+    auto at = out.begin() + std::ptrdiff_t(i * 25);
+    auto open = Fields(at[0]);
+    EXPECT_EQ(open["ViewState"], std::to_string(l.viewState));
+    EXPECT_EQ(open["Windows"], "Halvern Analyzer|" + l.caption);
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 12), std::vector<std::string>(11, "grayed"));
+    EXPECT_EQ(Fields(at[12]), open);
+    auto back = Fields(at[13]);
+    EXPECT_EQ(back["ViewState"], "0");
+    EXPECT_EQ(back["Windows"], "Halvern Analyzer");
+    EXPECT_EQ(std::vector<std::string>(at + 14, at + 25), std::vector<std::string>(11, "enabled"));
+  }
+}
+
+TEST(Program, SecondLevelScreensComeAndGoAboveTheirDateSelection) {
+  struct Case {
+    std::string launch;
+    int first, second;
+    std::string firstCaption, secondCaption;
+    std::vector<int> grayed;
+  };
+  const std::vector<Case> cases = {
+      {Launches()[4].click,
+       5,
+       11,
+       "Frequency Chart - Select Date",
+       "Frequency Chart",
+       {1131, 301, 302, 303, 304, 401, 402, 403, 404}},
+      {Launches()[8].click, 7, 13, "Enter New or Change Old Data - Select Date", "Enter New Data", {1151}},
+      {Launches()[7].click,
+       8,
+       12,
+       "Archives - Trend Graph Select Date",
+       "Trend Graph",
+       {1161, 301, 302, 303, 304, 401, 402, 403, 404}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    std::string items;
+    for (int id : c.grayed) items += "menustate owner " + std::to_string(id) + "\n";
+    std::string after;
+    for (int id : c.grayed) after += "menustate active " + std::to_string(id) + "\n";
+    // 1013 and 1020 while the second screen is open do nothing; then 1017 goes back, and 1013 leaves.
+    RunResult r = RunOk(c.launch + "command 1020\nstate\n" + items + "command 1013\ncommand 1020\nstate\n" +
+                        "command 1017\nstate\n" + after + "command 1013\nstate\n");
+    std::vector<std::string> out = Lines(r.out);
+    std::size_t n = c.grayed.size();
+    ASSERT_EQ(out.size(), 4 + 2 * n) << r.out;
+    auto open = Fields(out[0]);
+    EXPECT_EQ(open["ViewState"], std::to_string(c.second));
+    EXPECT_EQ(open["Windows"], "Halvern Analyzer|" + c.firstCaption + "|" + c.secondCaption);
+    EXPECT_EQ(std::vector<std::string>(out.begin() + 1, out.begin() + 1 + std::ptrdiff_t(n)),
+              std::vector<std::string>(n, "grayed"));
+    EXPECT_EQ(Fields(out[1 + n]), open);
+    auto back = Fields(out[2 + n]);
+    EXPECT_EQ(back["ViewState"], std::to_string(c.first));
+    EXPECT_EQ(back["Windows"], "Halvern Analyzer|" + c.firstCaption);
+    EXPECT_EQ(std::vector<std::string>(out.begin() + 3 + std::ptrdiff_t(n), out.begin() + 3 + 2 * std::ptrdiff_t(n)),
+              std::vector<std::string>(n, "enabled"));
+    EXPECT_EQ(Fields(out[3 + 2 * n])["ViewState"], "0");
+  }
+}
+
+TEST(Program, TestedNumberAndTimePeriodCommands) {
+  // Regression Analyzer, then the Skipping Habit Table (whose refresh draws at once).
+  RunResult r =
+      RunOk(Launches()[1].click + "menu 644\nstate\ncommand 1016\nstate\ncommand 1015\nstate\ncommand 1013\n" +
+            Launches()[6].click + "menu 617\nmenu 103\nstate\nmenu 999\ncommand 1013\n" + Launches()[0].click +
+            "command 721\nstate\n");
+  std::vector<std::string> out = Lines(r.out);
+  ASSERT_EQ(out.size(), 6u) << r.out;
+  EXPECT_EQ(Fields(out[0])["TestedNumber"], "44");
+  EXPECT_EQ(Fields(out[1])["TestedNumber"], "1");
+  EXPECT_EQ(Fields(out[2])["TestedNumber"], "44");
+  EXPECT_EQ(Fields(out[3])["TestedNumber"], "17");
+  EXPECT_EQ(Fields(out[3])["TimePeriod"], "3");
+  EXPECT_EQ(out[4], "menu 999: absent");
+  EXPECT_EQ(Fields(out[5])["TimePeriod"], "5");
+}
+
+struct HelpCase {
+  std::string open;  // the script that opens the window whose menu holds the item
+  int item;
+  std::string owner;  // the dialog's owner
+  std::string caption;
+};
+
+std::vector<HelpCase> HelpCases() {
+  const auto& L = Launches();
+  std::string main = "";
+  std::string chart = L[4].click + "command 1020\n", entry = L[8].click + "command 1020\n",
+              trend = L[7].click + "command 1020\n";
+  return {
+      {main, 12, "Halvern Analyzer", "About "},
+      {main, 109, "Halvern Analyzer", "Frequency Analyses Help"},
+      {main, 110, "Halvern Analyzer", "Regression Analyses Help"},
+      {main, 111, "Halvern Analyzer", "Conjunction Analyses Help"},
+      {main, 112, "Halvern Analyzer", "'OVERDUE' Chart Analyses Help"},
+      {main, 113, "Halvern Analyzer", "Frequency Chart Help"},
+      {main, 114, "Halvern Analyzer", "'PATTERNS' Analyses Help"},
+      {main, 115, "Halvern Analyzer", "Enter New or Change Old Data Help"},
+      {main, 116, "Halvern Analyzer", "Archives and Trend Graph Help"},
+      {main, 117, "Halvern Analyzer", "Skipping Habit Table Help"},
+      {main, 118, "Halvern Analyzer", "Random Number Generator Help"},
+      {L[0].click, 109, "Frequency Analyzer", "Frequency Analyses Help"},
+      {L[1].click, 110, "Regression Analyzer", "Regression Analyses Help"},
+      {L[2].click, 111, "Conjunction Analyzer", "Conjunction Analyses Help"},
+      {L[3].click, 112, "'OVERDUE' Chart", "'OVERDUE' Chart Analyses Help"},
+      {L[4].click, 1131, "Frequency Chart - Select Date", "Frequency Chart - Select Date Help"},
+      {L[5].click, 114, "Patterns", "'PATTERNS' Analyses Help"},
+      {L[8].click, 1151, "Enter New or Change Old Data - Select Date",
+       "Enter New or Change Old Data - Select Date Help"},
+      {L[7].click, 1161, "Archives - Trend Graph Select Date", "Archives and Trend Graph - Select Date Help"},
+      {L[6].click, 117, "Skipping Habit Table", "Skipping Habit Table Help"},
+      {L[9].click, 118, "Random Numbers Generator", "Random Number Generator Help"},
+      {chart, 1132, "Frequency Chart", "Frequency Chart Help"},
+      {trend, 1162, "Trend Graph", "Trend Graph Help"},
+      {entry, 1152, "Enter New Data", "Enter New or Change Old Data Help"},
+  };
+}
+
+TEST(Program, EveryHelpItemOpensItsDialogWhichEndsWithOkAndWithEscape) {
+  for (const HelpCase& c : HelpCases()) {
+    SCOPED_TRACE(c.caption + " from " + c.owner);
+    std::string item = "menu " + std::to_string(c.item) + "\n";
+    // The dialog's one button, OK, has the focus: Space presses it.
+    RunResult r = RunOk(c.open + "state\n" + item + "state\nkey Escape\nstate\n" + item + "state\nkey space\nstate\n");
+    std::vector<std::string> out = Lines(r.out);
+    ASSERT_EQ(out.size(), 5u) << r.out;
+    std::string before = Fields(out[0])["Windows"];
+    EXPECT_TRUE(before.ends_with("|" + c.owner) || before == c.owner) << before;
+    EXPECT_EQ(Fields(out[1])["Windows"], before + "|" + c.caption);
+    EXPECT_EQ(Fields(out[2]), Fields(out[0]));
+    EXPECT_EQ(Fields(out[3])["Windows"], before + "|" + c.caption);
+    EXPECT_EQ(Fields(out[4]), Fields(out[0]));
+  }
+}
+
+TEST(Program, ExitProgramAndTheEndOfTheScriptEndWithExitCodeZero) {
+  RunResult ended = RunHalvern(kExitProgram + "state\n");
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_EQ(ended.out, "");
+  RunResult closed = RunHalvern(Launches()[0].click + "command 1010\nstate\n");
+  EXPECT_EQ(closed.exitCode, 0);
+  EXPECT_EQ(Fields(closed.out)["ViewState"], "1");
+  RunResult empty = RunHalvern("");
+  EXPECT_EQ(empty.exitCode, 0);
+  EXPECT_EQ(empty.err, "");
+}
+
+TEST(Program, SeedMakesTheRandomSetRepeat) {
+  auto set = [](const std::string& seed) { return Fields(RunHalvern("state\n", {"--seed", seed}).out)["RandomSet"]; };
+  EXPECT_EQ(set("42"), set("42"));
+  EXPECT_NE(set("42"), set("43"));
+}
+
+TEST(Program, BadScriptLinesAndBadOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string script;
+  };
+  const std::vector<Case> usage = {
+      {{"--headless", "--bogus"}, ""},
+      {{"--headless", "--scale"}, ""},
+      {{"--headless", "--scale", "0"}, ""},
+      {{"--headless", "--scale", "two"}, ""},
+      {{"--headless", "--seed", "-1"}, ""},
+      {{"--script", "x.txt"}, ""},
+      {{"--headless", "--import", "x.csv"}, ""},
+      {{"--import", "a.csv", "--export", "b.csv"}, ""},
+      {{"stray"}, ""},
+      {{"--data"}, ""},
+      {{"--help=yes"}, ""},
+  };
+  for (const Case& c : usage) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    RunResult r = RunHalvernArgs(c.args, c.script);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Usage: halvern"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  for (const char* line : {"menustate main", "menustate nowhere 12", "state now", "menustate main x"}) {
+    RunResult r = RunHalvern("state\n" + std::string(line) + "\nstate\n");
+    EXPECT_EQ(r.exitCode, 2) << line;
+    EXPECT_EQ(Lines(r.out).size(), 1u) << line;
+    EXPECT_NE(r.err.find(":2:"), std::string::npos) << r.err;
+  }
+  RunResult help = RunHalvernArgs({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  RunResult version = RunHalvernArgs({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(version.out.starts_with("halvern ")) << version.out;
+  RunResult missing = RunHalvernArgs({"--headless", "--script", MakeTempDir() + "/none.txt"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("none.txt"), std::string::npos);
+}
+
+// The windowed program with no display of any kind; killed after a while should it wait for input
+// somewhere it should not.
+RunResult RunWithoutDisplay(const std::vector<std::string>& args, const std::string& historyEnv = "") {
+  std::string dir = MakeTempDir();
+  std::string out = dir + "/out.txt", err = dir + "/err.txt";
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::FILE* in = std::fopen("/dev/null", "r");
+    std::FILE* o = std::fopen(out.c_str(), "w");
+    std::FILE* e = std::fopen(err.c_str(), "w");
+    dup2(fileno(in), 0);
+    dup2(fileno(o), 1);
+    dup2(fileno(e), 2);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "HALVERN_DATA"}) unsetenv(name);
+    if (!historyEnv.empty()) setenv("HALVERN_DATA", historyEnv.c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+    std::vector<std::string> all{"timeout", "-s", "KILL", "10", HALVERN_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  RunResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = testing_support::ReadFile(out);
+  r.err = testing_support::ReadFile(err);
+  return r;
+}
+
+TEST(Program, WithoutADisplayTheWindowedProgramSaysToUseHeadless) {
+  std::string data = MakeTempDir() + "/history.dat";
+  RunResult r = RunWithoutDisplay({"--data", data, "--scale", "1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+TEST(Program, ASecondCopyOnTheSameHistoryEndsAtOnceShowingNothing) {
+  std::string dir = MakeTempDir();
+  std::string data = dir + "/history.dat";
+  {
+    data::HistoryFile running(data);
+    ASSERT_EQ(running.lock(nullptr), data::HistoryFile::LockResult::Locked);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--data", data}, std::vector<std::string>{"--data", data}}) {
+      RunResult second = RunHalvernArgs(args, "state\nscreenshot " + dir + "/shot.png\n");
+      EXPECT_EQ(second.exitCode, 0);
+      EXPECT_EQ(second.out, "");
+      EXPECT_EQ(second.err, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/shot.png"));
+    // The windowed program finds the history through HALVERN_DATA, and takes its lock before it looks
+    // for a display.
+    RunResult windowed = RunWithoutDisplay({}, data);
+    EXPECT_EQ(windowed.exitCode, 0);
+    EXPECT_EQ(windowed.out + windowed.err, "");
+    // --import and --export say that the history is in use.
+    RunResult exported = RunHalvernArgs({"--data", data, "--export", dir + "/out.csv"});
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_NE(exported.err, "");
+  }
+  // Once the first copy has gone, the next one runs on the file (none yet: the built-in history).
+  RunResult next = RunHalvern("state\n", {"--data", data});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_EQ(Fields(next.out)["DrawCount"], "1260");
+  EXPECT_TRUE(std::filesystem::exists(data + ".lock"));
+}
+
+TEST(Program, ABrokenHistoryFileIsSetAsideAndSaidOnStandardError) {
+  std::string dir = MakeTempDir();
+  std::string data = dir + "/history.dat";
+  testing_support::WriteFile(data, "not a history");
+  RunResult r = RunHalvern("state\n", {"--data", data});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Fields(r.out)["DrawCount"], "1260");
+  EXPECT_NE(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(data));
+  bool setAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    setAside |= entry.path().filename().string().starts_with("history.dat.broken-");
+  EXPECT_TRUE(setAside);
+}
+
+TEST(Program, ImportAndExportGoThroughTheHistoryFile) {
+  std::string dir = MakeTempDir();
+  std::string data = dir + "/history.dat";
+  RunResult exported = RunHalvernArgs({"--data", data, "--export", dir + "/all.csv"});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  std::string csv = testing_support::ReadFile(dir + "/all.csv");
+  EXPECT_TRUE(csv.starts_with("draw,date,n1,n2,n3,n4,n5,n6\n"));
+  // One draw more than the built-in history, and the program starts with it.
+  csv += "1260,1997-02-21,3,9,17,25,33,41\n";
+  testing_support::WriteFile(dir + "/more.csv", csv);
+  RunResult imported = RunHalvernArgs({"--data", data, "--import", dir + "/more.csv"});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(Fields(RunHalvern("state\n", {"--data", data}).out)["DrawCount"], "1261");
+  EXPECT_EQ(Fields(RunHalvern("state\n").out)["DrawCount"], "1260");
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+// The menus and dialog templates as the program's resources hold them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/font.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
+#include "shell/commands.h"
+#include "shell/program_resources.h"
+
+namespace {
+
+using platform::DialogDef;
+using platform::DialogItemDef;
+using platform::MenuDef;
+using platform::MenuItemDef;
+using Kind = DialogItemDef::Kind;
+
+const platform::Resources& ProgramResources() {
+  static platform::Resources resources = [] {
+    platform::Resources r;
+    shell::AddProgramResources(r);
+    return r;
+  }();
+  return resources;
+}
+
+// The bar's pop-up texts, and every item below them as "id text", depth first.
+std::vector<std::string> BarTexts(const MenuDef& menu) {
+  std::vector<std::string> texts;
+  for (const MenuItemDef& popup : menu) texts.push_back(popup.text);
+  return texts;
+}
+void Items(const std::vector<MenuItemDef>& items, std::vector<std::string>& out) {
+  for (const MenuItemDef& item : items) {
+    if (item.popup.empty())
+      out.push_back(std::to_string(item.id) + " " + item.text);
+    else
+      Items(item.popup, out);
+  }
+}
+std::vector<std::string> HelpItems(const MenuDef& menu) {
+  std::vector<std::string> out;
+  Items(menu.back().popup, out);
+  return out;
+}
+
+struct MenuCase {
+  const char* name;
+  std::vector<std::string> bar;
+  std::vector<std::string> help;
+};
+
+TEST(ProgramMenus, EveryMenuHasItsPopupsWithHelpFlushRightAtTheEnd) {
+  const std::vector<MenuCase> cases = {
+      {"menum",
+       {"About", "Help"},
+       {"109 Frequency Analyzer Help", "110 Regression Analyzer Help", "111 Conjunction Analyzer Help",
+        "112 'OVERDUE' Chart Help", "113 Frequency Chart Help", "114 'Patterns' Help", "117 Skipping Habit Table Help",
+        "116 Archives and Trend Graph Help", "115 Enter New or Change Old Data Help", "118 Random Generator Help"}},
+      {"menu1", {"Help"}, {"109 Frequency Analyzer Help"}},
+      {"menu2", {"Number to Test", "Help"}, {"110 Regression Analyzer Help"}},
+      {"menu3", {"Help"}, {"111 Conjunction Analyzer Help"}},
+      {"menu4", {"Help"}, {"112 'OVERDUE' Chart Help"}},
+      {"menu5", {"Go Back", "Go Forward", "Help"}, {"1131 Frequency Chart - Select Date Help"}},
+      {"menu6", {"Help"}, {"114 Patterns Help"}},
+      {"menu7", {"Help"}, {"1151 Entering New or Changing Old Data Help"}},
+      {"menu8", {"Go Back", "Go Forward", "Help"}, {"1161 Archives and Trend Graph - Select Date Help"}},
+      {"menu9", {"Number to Test", "Time Period", "Help"}, {"117 Skipping Habit Table Help"}},
+      {"menu0", {"Help"}, {"118 Random Number Generator Help"}},
+      {"menu_1", {"Help"}, {"1132 Frequency Chart Help"}},
+      {"menu_2", {"Number to Test", "Help"}, {"1162 Trend Graph Help"}},
+      {"menu_3", {"Help"}, {"1152 Enter New or Change Old Data Help"}},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MenuDef* menu = ProgramResources().menu(c.name);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(BarTexts(*menu), c.bar);
+    EXPECT_EQ(HelpItems(*menu), c.help);
+    for (std::size_t i = 0; i < menu->size(); ++i) EXPECT_EQ((*menu)[i].helpFlushRight, i + 1 == menu->size());
+  }
+  // Names are matched without regard to case, as the code asks for them.
+  EXPECT_EQ(ProgramResources().menu("MENU_2"), ProgramResources().menu("menu_2"));
+  EXPECT_NE(ProgramResources().menu("Menum"), nullptr);
+}
+
+TEST(ProgramMenus, AboutAndTheDateStepsAndTheTimePeriods) {
+  std::vector<std::string> about;
+  Items(ProgramResources().menu("menum")->front().popup, about);
+  EXPECT_EQ(about, std::vector<std::string>{"12 About Halvern Analyzer"});
+
+  for (const char* name : {"menu5", "menu8"}) {
+    const MenuDef& menu = *ProgramResources().menu(name);
+    std::vector<std::string> back, forward;
+    Items(menu[0].popup, back);
+    Items(menu[1].popup, forward);
+    EXPECT_EQ(back,
+              (std::vector<std::string>{"301   100 Draws", "302   200 Draws", "303   500 Draws", "304 1000 Draws"}));
+    EXPECT_EQ(forward,
+              (std::vector<std::string>{"401   100 Draws", "402   200 Draws", "403   500 Draws", "404 1000 Draws"}));
+  }
+  std::vector<std::string> periods;
+  Items((*ProgramResources().menu("menu9"))[1].popup, periods);
+  EXPECT_EQ(periods,
+            (std::vector<std::string>{"101 Past 2 Years", "102 Past Year", "103 Past 6 Months", "104 Past 3 Months",
+                                      "105 Past 6 Weeks", "106 Since November 18, 1983"}));
+}
+
+TEST(ProgramMenus, NumberToTestHasSevenColumnsOfNumbers) {
+  const std::vector<std::string> titles = {"   1    2    3    4    5    6    7",
+                                           "   8    9  10  11  12  13  14",
+                                           " 15  16  17  18  19  20  21",
+                                           " 22  23  24  25  26  27  28",
+                                           " 29  30  31  32  33  34  35",
+                                           " 36  37  38  39  40  41  42",
+                                           " 43  44"};
+  for (const char* name : {"menu2", "menu9", "menu_2"}) {
+    SCOPED_TRACE(name);
+    const MenuItemDef& popup = ProgramResources().menu(name)->front();
+    ASSERT_EQ(popup.text, "Number to Test");
+    ASSERT_EQ(popup.popup.size(), 7u);
+    int n = 0;
+    for (std::size_t row = 0; row < 7; ++row) {
+      const MenuItemDef& sub = popup.popup[row];
+      EXPECT_EQ(sub.text, titles[row]);
+      EXPECT_EQ(sub.id, 0);
+      for (const MenuItemDef& item : sub.popup) {
+        ++n;
+        EXPECT_EQ(item.id, 600 + n);
+        std::string expected = std::to_string(n);
+        if (n == 8 || n == 9) expected = "  " + expected;
+        EXPECT_EQ(item.text, expected);
+      }
+    }
+    EXPECT_EQ(n, 44);
+    platform::Menu menu(*ProgramResources().menu(name));
+    EXPECT_EQ(menu.state(601), platform::MenuItemState::Enabled);
+    EXPECT_EQ(menu.state(644), platform::MenuItemState::Enabled);
+    EXPECT_EQ(menu.state(645), platform::MenuItemState::Absent);
+  }
+}
+
+struct DialogCase {
+  int command;
+  const char* caption;
+  int x, y, width, height;
+  std::vector<std::string> texts;
+};
+
+std::vector<std::string> TextsOf(const DialogDef& d) {
+  std::vector<std::string> texts;
+  for (const DialogItemDef& item : d.items)
+    if (item.kind == Kind::LeftText || item.kind == Kind::CenterText) texts.push_back(item.text);
+  return texts;
+}
+
+const DialogDef& DialogOfCommand(int command) {
+  for (const shell::DialogCommand& d : shell::DialogCommands())
+    if (d.id == command) {
+      const DialogDef* def = ProgramResources().dialog(d.templateName);
+      if (def) return *def;
+    }
+  throw std::runtime_error("no dialog for command " + std::to_string(command));
+}
+
+TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
+  // The first text of each, and how many there are, with the caption and the frame; the texts' exact
+  // wording is checked in full for a sample below.
+  const std::vector<DialogCase> cases = {
+      {12, "About ", 84, 14, 150, 145, {"Halvern Analyzer", "for MS-Windows 3.0 and Up"}},
+      {109,
+       "Frequency Analyses Help",
+       70,
+       14,
+       182,
+       38,
+       {"Analyze how many Times Numbers were drawn during Indicated Period of Time."}},
+      {110, "Regression Analyses Help", 22, 14, 274, 149, {}},
+      {111, "Conjunction Analyses Help", 68, 14, 182, 70, {}},
+      {112, "'OVERDUE' Chart Analyses Help", 67, 14, 186, 81, {}},
+      {113,
+       "Frequency Chart Help",
+       67,
+       14,
+       187,
+       54,
+       {"Analyze Number of Times Numbers were drawn from Friday November 18, 1983 to Selected Date.",
+        "First select End-Date for the Chart, then View the Chart."}},
+      {1131, "Frequency Chart - Select Date Help", 65, 14, 191, 150, {}},
+      {1132,
+       "Frequency Chart Help",
+       86,
+       14,
+       149,
+       48,
+       {"Analyze Number of Times Numbers were drawn from Friday November 18, 1983 to Selected Date."}},
+      {114, "'PATTERNS' Analyses Help", 63, 14, 197, 87, {}},
+      {115,
+       "Enter New or Change Old Data Help",
+       95,
+       14,
+       132,
+       74,
+       {"Entering Numbers of New Draw or Changing Number(s) of Old Data.",
+        "First Select Date for Input, then Enter New or Change Old Number(s), and Finally Save the Input."}},
+      {1151, "Enter New or Change Old Data - Select Date Help", 57, 14, 207, 112, {}},
+      {1152, "Enter New or Change Old Data Help", 18, 14, 280, 123, {}},
+      {116,
+       "Archives and Trend Graph Help",
+       86,
+       14,
+       149,
+       63,
+       {"Analyze Frequency Trend Graph of Number Drawing from Selected Date.",
+        "First select Start-Date for Graph, then View the Graph."}},
+      {1161, "Archives and Trend Graph - Select Date Help", 65, 14, 190, 149, {}},
+      {1162, "Trend Graph Help", 76, 14, 169, 101, {}},
+      {117,
+       "Skipping Habit Table Help",
+       61,
+       14,
+       199,
+       116,
+       {"Analyze Skipping Habit of Drawing of Particular Number during Indicated Period of Time.",
+        "Select Time-Period from 'Time-Period' Pop-Up Menu.", "Possible Selections:", "1. Past 2 Years", "2. Past Year",
+        "3. Past 6 Months", "4. Past 3 Months", "5. Past 6 Weeks", "6. Since Friday November 18, 1983",
+        "To select Number for Testing use: Up/Dn Buttons, or choose a Number from Pop-Up 'Number to Test' "
+        "Menu."}},
+      {118,
+       "Random Number Generator Help",
+       79,
+       14,
+       163,
+       61,
+       {"Generate a Set of 6 Random Numbers.",
+        "To generate New Set of Random Numbers click on 'Generate New Random Numbers' Button."}},
+  };
+  std::set<int> commands;
+  for (const shell::DialogCommand& d : shell::DialogCommands()) commands.insert(d.id);
+  EXPECT_EQ(commands,
+            (std::set<int>{12, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 1131, 1132, 1151, 1152, 1161, 1162}));
+  for (const DialogCase& c : cases) {
+    SCOPED_TRACE(c.command);
+    const DialogDef& d = DialogOfCommand(c.command);
+    EXPECT_EQ(d.caption, c.caption);
+    EXPECT_EQ(d.x, c.x);
+    EXPECT_EQ(d.y, c.y);
+    EXPECT_EQ(d.width, c.width);
+    EXPECT_EQ(d.height, c.height);
+    if (!c.texts.empty()) {
+      EXPECT_EQ(TextsOf(d), c.texts);
+    }
+    EXPECT_EQ(d.systemFont10, c.command == 12);
+    // One OK button, 40 × 18, ending the dialog with id 1.
+    int buttons = 0;
+    for (const DialogItemDef& item : d.items)
+      if (item.kind == Kind::Button) {
+        ++buttons;
+        EXPECT_EQ(item.text, "OK");
+        EXPECT_EQ(item.id, 1);
+        EXPECT_EQ(item.width, 40);
+        EXPECT_EQ(item.height, 18);
+      }
+    EXPECT_EQ(buttons, 1);
+  }
+}
+
+TEST(ProgramDialogs, HelpDialogsHoldOnlyLeftTextsAndTheAboutBoxItsFrameAndIcon) {
+  const DialogDef& about = *ProgramResources().dialog("about");
+  ASSERT_EQ(about.items.size(), 5u);
+  EXPECT_EQ(about.items[0].kind, Kind::BlackFrame);
+  EXPECT_EQ((std::vector<int>{about.items[0].x, about.items[0].y, about.items[0].width, about.items[0].height}),
+            (std::vector<int>{7, 8, 136, 106}));
+  EXPECT_EQ(about.items[1].kind, Kind::CenterText);
+  EXPECT_EQ(about.items[2].kind, Kind::Icon);
+  EXPECT_EQ(about.items[2].text, "zq");
+  EXPECT_EQ(about.items[2].x, 67);
+  EXPECT_EQ(about.items[2].y, 40);
+  EXPECT_NE(ProgramResources().icon(about.items[2].text), nullptr);
+  EXPECT_EQ(about.items[3].kind, Kind::CenterText);
+  EXPECT_EQ(about.items[4].x, 55);
+  EXPECT_EQ(about.items[4].y, 121);
+
+  const DialogDef& d2 = *ProgramResources().dialog("DIALOG_2");
+  EXPECT_EQ(TextsOf(d2)[4],
+            "Correlation Coefficient indicates how Closely the Line of Regression is Related to Actual Increasing or "
+            "Decreasing of Drawing Frequency. In Brackets Correlation Coefficient shown in Percents. The Best "
+            "Possible Correlation = 1 or -1 (100 %).");
+  const DialogDef& d7b = *ProgramResources().dialog("dialog_7B");
+  EXPECT_EQ(TextsOf(d7b)[4],
+            "When done, and Input is Valid, Message: 'Data is VALID and CAN be Saved' appears. Now, save New Input by "
+            "Clicking 'Save New Data and Exit' (top) Button. To abandon Entering just Click 'Exit without Saving' "
+            "Button.");
+  for (const shell::DialogCommand& c : shell::DialogCommands()) {
+    if (c.id == 12) continue;
+    for (const DialogItemDef& item : ProgramResources().dialog(c.templateName)->items)
+      EXPECT_TRUE(item.kind == Kind::LeftText || item.kind == Kind::Button) << c.templateName;
+  }
+}
+
+// An item's rectangle in pixels, as the platform lays dialogs out.
+platform::Rect PixelRect(const DialogItemDef& item) {
+  int left = platform::DialogUnitsX(item.x), top = platform::DialogUnitsY(item.y);
+  return {left, top, left + platform::DialogUnitsX(item.width), top + platform::DialogUnitsY(item.height)};
+}
+
+// What the user sees of each item: for a text, the part its wrapped lines cover (a template's text
+// rectangle may reach past the dialog or into the button below it, as long as its lines do not).
+TEST(ProgramDialogs, EveryTextFitsItsRectangleAndNothingOverlaps) {
+  const platform::Font& font = platform::SystemFont();
+  for (const shell::DialogCommand& c : shell::DialogCommands()) {
+    SCOPED_TRACE(c.templateName);
+    const DialogDef& d = *ProgramResources().dialog(c.templateName);
+    platform::Rect client = PixelRect({Kind::LeftText, "", -1, 0, 0, d.width, d.height});
+    std::vector<std::pair<platform::Rect, std::string>> placed;
+    for (const DialogItemDef& item : d.items) {
+      SCOPED_TRACE(item.text);
+      platform::Rect r = PixelRect(item);
+      if (item.kind == Kind::LeftText || item.kind == Kind::CenterText) {
+        // Wrapped as the dialog wraps it, every line fits the width and all lines the height.
+        std::vector<std::string> lines = platform::WrapText(item.text, r.width());
+        int used = 0;
+        for (const std::string& line : lines) {
+          EXPECT_LE(font.textWidth(line), r.width()) << line;
+          used = std::max(used, font.textWidth(line));
+        }
+        EXPECT_LE(int(lines.size()) * font.height(), r.height())
+            << lines.size() << " lines in " << r.height() << " pixels";
+        int left = item.kind == Kind::CenterText ? r.left + (r.width() - used) / 2 : r.left;
+        r = {left, r.top, left + used, r.top + int(lines.size()) * font.height()};
+      } else if (item.kind == Kind::Button) {
+        EXPECT_LE(font.textWidth(item.text) + 8, r.width());
+        EXPECT_LE(font.height() + 4, r.height());
+      } else if (item.kind == Kind::Icon) {
+        const platform::ImageDef* icon = ProgramResources().icon(item.text);
+        ASSERT_NE(icon, nullptr);
+        r.right = r.left + icon->width;
+        r.bottom = r.top + icon->height;
+      }
+      EXPECT_EQ(r.intersect(client), r) << "outside the dialog";
+      if (item.kind == Kind::BlackFrame) continue;  // the About box's frame holds its texts and icon
+      for (const auto& [other, text] : placed) EXPECT_TRUE(r.intersect(other).empty()) << "overlaps " << text;
+      placed.emplace_back(r, item.text);
+    }
+  }
+}
+
+TEST(ProgramImages, PictureAndIconHaveTheirSizesAndAtMostSixteenColours) {
+  struct Case {
+    const platform::ImageDef* image;
+    int width, height;
+  };
+  for (const Case& c :
+       {Case{ProgramResources().bitmap("bitmap_1"), 166, 158}, Case{ProgramResources().icon("zq"), 32, 32}}) {
+    ASSERT_NE(c.image, nullptr);
+    EXPECT_EQ(c.image->width, c.width);
+    EXPECT_EQ(c.image->height, c.height);
+    EXPECT_EQ(c.image->pixels.size(), std::size_t(c.width * c.height));
+    std::set<std::uint32_t> colours(c.image->pixels.begin(), c.image->pixels.end());
+    EXPECT_LE(colours.size(), 16u);
+    EXPECT_GE(colours.size(), 8u);
+  }
+  // The title is written in white on the band at the bottom of the picture.
+  const platform::ImageDef& picture = *ProgramResources().bitmap("BITMAP_1");
+  int white = 0;
+  for (int y = 120; y < 158; ++y)
+    for (int x = 0; x < 166; ++x) white += (picture.pixels[std::size_t(y * 166 + x)] & 0xffffff) == 0xffffff;
+  EXPECT_GT(white, 300);
+}
+
+}  // namespace
