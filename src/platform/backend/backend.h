@@ -26,10 +26,24 @@ class Backend {
   // Called by the loop only when no message is pending. Fills event and returns true, or returns false
   // when input has ended (the script is over), after which the application closes the main window.
   virtual bool waitEvent(Application& app, InputEvent& event) = 0;
+  // Input that is ready now, without waiting; the loop takes all of it before it paints.
+  virtual bool pollEvent(InputEvent& event) {
+    (void)event;
+    return false;
+  }
   // Shows the desktop as composed now.
   virtual void present(const Surface& desktop) = 0;
   virtual void setTitle(const std::string& title) { (void)title; }
   virtual void minimize() {}
+  // A headless backend: message boxes write to stderr and end by themselves.
+  virtual bool headless() const { return false; }
+  // The program's exit code as this backend sees it: 0, or 2 after a bad script line.
+  virtual int exitCode() const { return 0; }
 };
+
+// Runs the application's loop on backend until the main window is destroyed (or the input ends) and
+// returns the program's exit code. The program picks the backend: a HeadlessBackend on the script, or
+// MakeSdlBackend for the real window.
+int RunApplication(Application& app, Backend& backend);
 
 }  // namespace platform

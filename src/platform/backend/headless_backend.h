@@ -23,11 +23,16 @@ class HeadlessBackend : public Backend {
 
   bool waitEvent(Application& app, InputEvent& event) override;
   void present(const Surface& desktop) override;
+  bool headless() const override { return true; }
 
   // 0, or 2 once a bad line ended the script (after printing "script:LINE: reason" on stderr).
-  int exitCode() const { return exitCode_; }
+  int exitCode() const override { return exitCode_; }
 
  private:
+  bool RunLine(Application& app, const std::vector<std::string>& words, InputEvent& event, std::string& reason,
+               bool& isEvent);
+  bool Fail(const std::string& reason);
+
   std::istream& script_;
   std::string scriptName_;
   std::map<std::string, Hook> hooks_;

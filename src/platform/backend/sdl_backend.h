@@ -8,7 +8,8 @@
 namespace platform {
 
 // The real window: 640N × 480N for a whole scale N (0: the largest that fits the display with a margin),
-// nearest-neighbour scaling, sleeping in the event wait. Null with a reason when there is no display.
+// nearest-neighbour scaling, sleeping in the event wait. Null with a reason when there is no display
+// (what failed, as SDL tells it: "no display: ...").
 std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error);
 
 }  // namespace platform

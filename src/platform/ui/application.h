@@ -1,7 +1,9 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/trace.h"
@@ -13,6 +15,9 @@ namespace platform {
 
 class Backend;
 class Desktop;
+class MenuTracker;
+class PushButton;
+struct InputEvent;
 
 enum class MenuChoice { Chosen, Grayed, Absent };
 
@@ -68,7 +73,40 @@ class Application {
   // object counts here.
   void setAfterMessage(std::function<void(const char* message)> hook) { afterMessage_ = std::move(hook); }
 
+  // The window layer's own workings, used by windows, the desktop and the menus.
+  MenuTracker& menus() { return *menus_; }
+  // Moves the keyboard focus to window (or to button, one of its buttons; then window is its owner),
+  // redrawing the buttons and captions whose look changes.
+  void SetFocus(Window* window, PushButton* button = nullptr);
+  bool MinimizePressed(const Window& window) const { return minimizeCapture_ == &window && minimizePressed_; }
+  // A command without a control addressed to target (a menu choice, SendMessage): through the focus
+  // window and its ancestors, as far as target.
+  void RouteCommand(Window& target, int id);
+  // The system-menu commands SC_MINIMIZE and SC_CLOSE of window.
+  void SystemCommand(Window& window, int command);
+  // Whether the loop ended its input (the script is over, or the SDL window went away).
+  bool inputEnded() const { return inputEnded_; }
+
  private:
+  class MessageScope;
+  void Create(Window& window);
+  void DestroyWindow(Window& window);
+  bool Step();
+  bool PaintOne();
+  void PaintWindow(Window& window);
+  void HandleInput(const InputEvent& event);
+  void HandleMouse(const InputEvent& event);
+  void HandleKey(const InputEvent& event);
+  void ToggleMenu();
+  void Click(PushButton& button);
+  void CycleFocus(Window& window, int step);
+  void EndInput();
+  void AfterMessage(const char* message);
+  void UpdateTitle();
+  void Present();
+  int RunModal(std::unique_ptr<Window> dialog);
+  void ReleaseClosed();
+
   friend class Window;
   friend class Desktop;
   std::string name_;
@@ -79,6 +117,21 @@ class Application {
   std::vector<std::unique_ptr<Window>> graveyard_;  // closed windows released after the current message
   std::function<void(const char*)> afterMessage_;
   bool headless_ = false;
+
+  std::unique_ptr<MenuTracker> menus_;
+  std::deque<std::unique_ptr<InputEvent>> queue_;  // input waiting to be handled
+  Backend* backend_ = nullptr;                     // while Run runs
+  Window* focusWindow_ = nullptr;
+  PushButton* focusButton_ = nullptr;
+  PushButton* capture_ = nullptr;      // the button the mouse was pressed on
+  PushButton* spaceButton_ = nullptr;  // the button Space was pressed on
+  Window* minimizeCapture_ = nullptr;  // the window whose minimize box the mouse was pressed on
+  bool minimizePressed_ = false;
+  bool altAlone_ = false;  // Alt is down and no other key or button came since
+  int depth_ = 0;          // messages being handled, nested
+  bool inputEnded_ = false;
+  std::string title_;
+  std::vector<std::pair<std::string, std::string>> deferredBoxes_;  // message boxes before the loop ran
 };
 
 }  // namespace platform

@@ -21,10 +21,13 @@ class Menu {
   // Grays or enables item id; returns the previous flags, or -1 when the menu has no such item.
   int EnableMenuItem(int id, unsigned flags);
   MenuItemState state(int id) const;
+  // Grows with every change of an item's state, so that the window layer knows when to redraw the bar.
+  unsigned changes() const { return changes_; }
 
  private:
   MenuDef def_;
   std::map<int, bool> grayed_;  // present items: id -> grayed
+  unsigned changes_ = 0;
 };
 
 // LoadMenu by name, case-insensitive; null when there is no such menu.

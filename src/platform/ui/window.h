@@ -62,11 +62,23 @@ class Window {
   // been handled, so a handler may close its own window.
   void CloseWindow();
 
+  // The paint cycle: BeginPaint takes the invalid rectangle (client coordinates) and validates it, erases
+  // it with the class background when that was asked for, and returns a DC clipped to it and to the
+  // uncovered part of the client area; EndPaint releases that DC.
+  HDC BeginPaint(Rect& paintRect);
+  void EndPaint(HDC dc);
+  Rect invalidRect() const { return invalid_; }
+
+  // The class background that erasing fills with: light grey RGB(192,192,192).
+  virtual Color background() const;
+  // A modal window (a dialog) blocks input to every window beneath it.
+  virtual bool modal() const { return false; }
+
   // Message handlers a window kind overrides.
   virtual void Paint(HDC dc, const Rect& paintRect);  // the DC is clipped to paintRect
-  virtual bool Command(int id);                        // WM_COMMAND; false when this kind has no handler
-  virtual void LButtonDown(int x, int y);              // client coordinates
-  virtual void Destroyed();                            // WM_DESTROY
+  virtual bool Command(int id);                       // WM_COMMAND; false when this kind has no handler
+  virtual void LButtonDown(int x, int y);             // client coordinates
+  virtual void Destroyed();                           // WM_DESTROY
 
  private:
   friend class Application;
@@ -81,6 +93,8 @@ class Window {
   bool destroyed_ = false;
   Rect invalid_;
   bool eraseBackground_ = false;
+  std::vector<HDC> dcs_;    // handed out by GetDC and BeginPaint, not yet released
+  unsigned menuDrawn_ = 0;  // the menu's change count when its bar was last drawn
 };
 
 }  // namespace platform

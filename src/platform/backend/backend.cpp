@@ -1,0 +1,12 @@
+#include "platform/backend/backend.h"
+
+#include "platform/ui/application.h"
+
+namespace platform {
+
+int RunApplication(Application& app, Backend& backend) {
+  int code = app.Run(backend);
+  return backend.exitCode() != 0 ? backend.exitCode() : code;
+}
+
+}  // namespace platform

@@ -1,0 +1,558 @@
+#include "platform/ui/application.h"
+
+#include <cassert>
+#include <cstdio>
+
+#include "platform/backend/backend.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu_tracker.h"
+#include "platform/ui/push_button.h"
+
+namespace platform {
+
+namespace {
+
+const char* MessageName(const InputEvent& event) {
+  switch (event.type) {
+    case InputEvent::Type::MouseDown:
+      return "WM_LBUTTONDOWN";
+    case InputEvent::Type::MouseUp:
+      return "WM_LBUTTONUP";
+    case InputEvent::Type::MouseMove:
+      return "WM_MOUSEMOVE";
+    case InputEvent::Type::KeyDown:
+      return "WM_KEYDOWN";
+    case InputEvent::Type::KeyUp:
+      return "WM_KEYUP";
+    case InputEvent::Type::Close:
+      return "WM_CLOSE";
+  }
+  return "WM_NULL";
+}
+
+}  // namespace
+
+// One message being handled: when it is done, the after-message checks run and, once no message is
+// being handled any more, the closed windows are released.
+class Application::MessageScope {
+ public:
+  MessageScope(Application& app, const char* name) : app_(app), name_(name) { ++app_.depth_; }
+  ~MessageScope() {
+    --app_.depth_;
+    app_.AfterMessage(name_);
+  }
+  MessageScope(const MessageScope&) = delete;
+  MessageScope& operator=(const MessageScope&) = delete;
+
+ private:
+  Application& app_;
+  const char* name_;
+};
+
+Application::Application(std::string name, const Resources& resources)
+    : name_(std::move(name)),
+      resources_(resources),
+      desktop_(std::make_unique<Desktop>(*this)),
+      menus_(std::make_unique<MenuTracker>(*this)) {}
+
+Application::~Application() {
+  graveyard_.clear();
+  main_.reset();
+}
+
+const Surface& Application::screen() const { return desktop_->surface(); }
+
+Window* Application::SetMainWindow(std::unique_ptr<Window> window) {
+  assert(window && !main_);
+  main_ = std::move(window);
+  Create(*main_);
+  return main_.get();
+}
+
+Window* Application::MakeWindow(std::unique_ptr<Window> window) {
+  if (!window || !window->parent_ || !window->parent_->created_ || window->parent_->destroyed_) return nullptr;
+  Window* raw = window.get();
+  raw->parent_->popups_.push_back(std::move(window));
+  Create(*raw);
+  return raw;
+}
+
+void Application::Create(Window& window) {
+  window.created_ = true;
+  desktop_->Add(window);
+  // A dialog starts with the focus on its default button, any other window with the focus on itself.
+  PushButton* first = nullptr;
+  if (window.modal()) {
+    for (const auto& button : window.buttons_)
+      if (!first || (button->isDefault() && !first->isDefault())) first = button.get();
+  }
+  SetFocus(&window, first);
+  desktop_->DrawFrame(window);
+  window.InvalidateRect(nullptr, true);
+}
+
+void Application::DestroyWindow(Window& window) {
+  if (!window.created_ || window.destroyed_) return;
+  // The pop-ups it owns go first, topmost first.
+  std::vector<Window*> owned;
+  for (const auto& popup : window.popups_)
+    if (!popup->destroyed_) owned.push_back(popup.get());
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) DestroyWindow(**it);
+
+  window.destroyed_ = true;
+  menus_->WindowGone(window);
+  if (capture_ && &capture_->owner() == &window) capture_ = nullptr;
+  if (spaceButton_ && &spaceButton_->owner() == &window) spaceButton_ = nullptr;
+  if (minimizeCapture_ == &window) minimizeCapture_ = nullptr;
+
+  bool hadFocus = FocusWindow() == &window;
+  Region uncovered = desktop_->Remove(window);
+  if (hadFocus) {
+    Window* next = window.parent_;
+    while (next && next->destroyed_) next = next->parent_;
+    focusWindow_ = nullptr;
+    focusButton_ = nullptr;
+    SetFocus(next);
+  }
+  desktop_->Expose(std::move(uncovered));
+  window.Destroyed();
+
+  // Released once the current message is done: a handler may be closing its own window.
+  std::unique_ptr<Window> holder;
+  if (main_.get() == &window) {
+    holder = std::move(main_);
+  } else if (window.parent_) {
+    auto& siblings = window.parent_->popups_;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+      if (it->get() == &window) {
+        holder = std::move(*it);
+        siblings.erase(it);
+        break;
+      }
+    }
+  }
+  if (holder) graveyard_.push_back(std::move(holder));
+}
+
+void Application::ReleaseClosed() {
+  std::vector<std::unique_ptr<Window>> closed = std::move(graveyard_);
+  graveyard_.clear();
+  closed.clear();
+}
+
+Window* Application::FocusWindow() const { return focusButton_ ? &focusButton_->owner() : focusWindow_; }
+
+PushButton* Application::FocusButton() const { return focusButton_; }
+
+void Application::SetFocus(Window* window, PushButton* button) {
+  if (button) window = &button->owner();
+  if (window && (!window->created_ || window->destroyed_)) return;
+  Window* oldActive = FocusWindow();
+  PushButton* oldButton = focusButton_;
+  focusWindow_ = window;
+  focusButton_ = button;
+  if (oldButton != button) {
+    if (oldButton) desktop_->DrawButton(*oldButton);
+    if (button) desktop_->DrawButton(*button);
+  }
+  Window* active = FocusWindow();
+  if (oldActive != active) {
+    if (oldActive) desktop_->DrawCaption(*oldActive);
+    if (active) desktop_->DrawCaption(*active);
+  }
+}
+
+int Application::ExecDialog(const std::string& templateName, Window* owner) {
+  const DialogDef* def = resources_.dialog(templateName);
+  if (!def) return -1;
+  if (!owner) owner = main_.get();
+  if (!owner || owner->destroyed_) return -1;
+  return RunModal(std::make_unique<Dialog>(*this, owner, *def));
+}
+
+void Application::MessageBox(Window* owner, const std::string& text, const std::string& caption) {
+  if (headless_) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return;
+  }
+  // Before the loop runs there is nothing to run a modal box on: it shows once the loop starts.
+  if (!backend_ || !main_ || main_->destroyed_) {
+    deferredBoxes_.emplace_back(text, caption);
+    return;
+  }
+  if (!owner || owner->destroyed_) owner = main_.get();
+  RunModal(MakeMessageBox(*this, owner, text, caption));
+}
+
+int Application::RunModal(std::unique_ptr<Window> window) {
+  auto* dialog = static_cast<Dialog*>(window.get());
+  if (!MakeWindow(std::move(window))) return -1;
+  // The dialog object stays alive (closed windows are only released outside every message) until it
+  // is read below.
+  ++depth_;
+  while (!dialog->ended() && !dialog->destroyed()) {
+    if (!Step()) break;
+  }
+  --depth_;
+  int result = dialog->ended() ? dialog->result() : IDCANCEL;
+  if (!dialog->destroyed()) DestroyWindow(*dialog);
+  return result;
+}
+
+void Application::SendCommand(Window* target, int id) {
+  if (!target || !target->created_ || target->destroyed_) return;
+  if (depth_ > 0) return RouteCommand(*target, id);
+  MessageScope scope(*this, "WM_COMMAND");
+  RouteCommand(*target, id);
+}
+
+void Application::RouteCommand(Window& target, int id) {
+  Window* window = FocusWindow();
+  if (!window || window->destroyed_) window = &target;
+  for (; window; window = window->parent_) {
+    if (window->Command(id)) return;
+    // A window passes what it has no handler for on to its parent, unless the command was its own.
+    if (window == &target) return;
+  }
+}
+
+MenuChoice Application::ChooseMenuItem(int id) {
+  Window* window = FocusWindow();
+  if (!window || !window->GetMenu() || desktop_->Blocked(*window)) return MenuChoice::Absent;
+  switch (window->GetMenu()->state(id)) {
+    case MenuItemState::Absent:
+      return MenuChoice::Absent;
+    case MenuItemState::Grayed:
+      return MenuChoice::Grayed;
+    case MenuItemState::Enabled:
+      break;
+  }
+  menus_->Cancel();
+  if (depth_ > 0) {
+    RouteCommand(*window, id);
+  } else {
+    MessageScope scope(*this, "WM_COMMAND");
+    RouteCommand(*window, id);
+  }
+  return MenuChoice::Chosen;
+}
+
+void Application::SystemCommand(Window& window, int command) {
+  if (command == SC_MINIMIZE) {
+    if (backend_) backend_->minimize();
+  } else if (command == SC_CLOSE) {
+    if (auto* dialog = dynamic_cast<Dialog*>(&window)) {
+      dialog->End(IDCANCEL);
+    } else {
+      DestroyWindow(window);
+    }
+  }
+}
+
+int Application::Run(Backend& backend) {
+  backend_ = &backend;
+  headless_ = headless_ || backend.headless();
+  inputEnded_ = false;
+  title_ = std::string(1, '\0');  // no title sent yet
+  UpdateTitle();
+  std::vector<std::pair<std::string, std::string>> boxes = std::move(deferredBoxes_);
+  deferredBoxes_.clear();
+  for (const auto& [text, caption] : boxes) MessageBox(main_.get(), text, caption);
+  while (main_ && !main_->destroyed_) {
+    if (!Step()) {
+      EndInput();
+      break;
+    }
+  }
+  backend_ = nullptr;
+  return 0;
+}
+
+bool Application::Step() {
+  if (!queue_.empty()) {
+    std::unique_ptr<InputEvent> event = std::move(queue_.front());
+    queue_.pop_front();
+    Deliver(*event);
+    return true;
+  }
+  if (backend_ && !inputEnded_) {
+    // Paints wait while input is queued: take everything the backend has ready before painting.
+    auto event = std::make_unique<InputEvent>();
+    while (backend_->pollEvent(*event)) {
+      queue_.push_back(std::move(event));
+      event = std::make_unique<InputEvent>();
+    }
+    if (!queue_.empty()) return true;
+  }
+  if (PaintOne()) return true;
+  if (!backend_ || inputEnded_) return false;
+  Present();
+  auto event = std::make_unique<InputEvent>();
+  if (!backend_->waitEvent(*this, *event)) {
+    EndInput();
+    return false;
+  }
+  queue_.push_back(std::move(event));
+  return true;
+}
+
+void Application::DispatchPending() {
+  while (main_ && !main_->destroyed_) {
+    if (!queue_.empty()) {
+      std::unique_ptr<InputEvent> event = std::move(queue_.front());
+      queue_.pop_front();
+      Deliver(*event);
+    } else if (!PaintOne()) {
+      break;
+    }
+  }
+}
+
+void Application::Deliver(const InputEvent& event) {
+  MessageScope scope(*this, MessageName(event));
+  HandleInput(event);
+}
+
+void Application::EndInput() {
+  inputEnded_ = true;
+  if (!main_ || main_->destroyed_) return;
+  menus_->Cancel();
+  MessageScope scope(*this, "WM_CLOSE");
+  DestroyWindow(*main_);
+}
+
+bool Application::PaintOne() {
+  const std::vector<Window*>& windows = desktop_->windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    Window& window = **it;
+    if (window.invalid_.empty()) continue;
+    MessageScope scope(*this, "WM_PAINT");
+    PaintWindow(window);
+    return true;
+  }
+  return false;
+}
+
+void Application::PaintWindow(Window& window) {
+  Rect paintRect;
+  HDC dc = window.BeginPaint(paintRect);
+  window.Paint(dc, paintRect);
+  window.EndPaint(dc);
+}
+
+void Application::HandleInput(const InputEvent& event) {
+  switch (event.type) {
+    case InputEvent::Type::Close:
+      // The SDL window closed: the main window's system-menu close.
+      menus_->Cancel();
+      if (main_ && !main_->destroyed_) SystemCommand(*main_, SC_CLOSE);
+      break;
+    case InputEvent::Type::MouseDown:
+    case InputEvent::Type::MouseUp:
+    case InputEvent::Type::MouseMove:
+      HandleMouse(event);
+      break;
+    case InputEvent::Type::KeyDown:
+    case InputEvent::Type::KeyUp:
+      HandleKey(event);
+      break;
+  }
+}
+
+void Application::HandleMouse(const InputEvent& e) {
+  using Type = InputEvent::Type;
+  if (e.type == Type::MouseDown) altAlone_ = false;
+
+  // A button holds the mouse from the press to the release: it looks pressed while the mouse is over
+  // it, and a release over it is a click.
+  if (capture_) {
+    PushButton& button = *capture_;
+    Point origin = button.owner().clientOrigin();
+    bool inside = button.rect().offset(origin.x, origin.y).contains(e.x, e.y);
+    if (e.type == Type::MouseMove && inside != button.pressed()) {
+      button.setPressed(inside);
+      desktop_->DrawButton(button);
+    } else if (e.type == Type::MouseUp) {
+      capture_ = nullptr;
+      if (button.pressed()) {
+        button.setPressed(false);
+        desktop_->DrawButton(button);
+      }
+      if (inside) Click(button);
+    }
+    return;
+  }
+  if (minimizeCapture_) {
+    Window& window = *minimizeCapture_;
+    bool inside = LayoutOf(window).minBox.contains(e.x, e.y);
+    if (e.type == Type::MouseMove && inside != minimizePressed_) {
+      minimizePressed_ = inside;
+      desktop_->DrawCaption(window);
+    } else if (e.type == Type::MouseUp) {
+      minimizeCapture_ = nullptr;
+      minimizePressed_ = false;
+      desktop_->DrawCaption(window);
+      if (inside) SystemCommand(window, SC_MINIMIZE);
+    }
+    return;
+  }
+  if (menus_->active() && menus_->Mouse(e)) return;
+  if (e.type != Type::MouseDown) return;
+
+  Hit hit = desktop_->HitTest(e.x, e.y);
+  if (!hit.window || desktop_->Blocked(*hit.window)) return;
+  Window& window = *hit.window;
+  if (hit.area != HitArea::Button && FocusWindow() != &window) SetFocus(&window);
+  switch (hit.area) {
+    case HitArea::Button:
+      SetFocus(&window, hit.button);
+      capture_ = hit.button;
+      hit.button->setPressed(true);
+      desktop_->DrawButton(*hit.button);
+      break;
+    case HitArea::SysMenuBox:
+      menus_->Open(window, MenuTracker::kSystemItem, false);
+      break;
+    case HitArea::MinimizeBox:
+      minimizeCapture_ = &window;
+      minimizePressed_ = true;
+      desktop_->DrawCaption(window);
+      break;
+    case HitArea::MenuBar: {
+      int item = menus_->BarItemAt(window, e.x, e.y);
+      if (item != MenuTracker::kNoItem) menus_->Open(window, item, false);
+      break;
+    }
+    case HitArea::Client: {
+      Point origin = window.clientOrigin();
+      window.LButtonDown(e.x - origin.x, e.y - origin.y);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Application::HandleKey(const InputEvent& e) {
+  bool down = e.type == InputEvent::Type::KeyDown;
+  if (down) altAlone_ = e.key == Key::Alt;
+  if (!down && e.key == Key::Alt) {
+    // Alt pressed and released alone enters the menu bar, as F10 does.
+    bool alone = altAlone_;
+    altAlone_ = false;
+    if (alone) ToggleMenu();
+    return;
+  }
+  if (down && e.key == Key::F4 && e.alt) {
+    menus_->Cancel();
+    Window* active = FocusWindow();
+    if (active && (active->attr().style & WS_SYSMENU)) SystemCommand(*active, SC_CLOSE);
+    return;
+  }
+  if (down && e.key == Key::F10) {
+    ToggleMenu();
+    return;
+  }
+  if (menus_->active()) {
+    menus_->Key(e);
+    return;
+  }
+  if (capture_ || minimizeCapture_) return;
+  Window* active = FocusWindow();
+  if (!active) return;
+
+  if (down) {
+    switch (e.key) {
+      case Key::Tab:
+        CycleFocus(*active, e.shift ? -1 : 1);
+        break;
+      case Key::Space:
+        if (focusButton_) {
+          spaceButton_ = focusButton_;
+          spaceButton_->setPressed(true);
+          desktop_->DrawButton(*spaceButton_);
+        }
+        break;
+      case Key::Return:
+        if (focusButton_) {
+          Click(*focusButton_);
+        } else if (active->modal()) {
+          PushButton* byDefault = nullptr;
+          for (const auto& button : active->buttons_)
+            if (button->isDefault()) byDefault = button.get();
+          if (byDefault) {
+            Click(*byDefault);
+          } else {
+            active->Command(IDOK);
+          }
+        }
+        break;
+      case Key::Escape:
+        if (active->modal()) active->Command(IDCANCEL);
+        break;
+      default:
+        break;
+    }
+  } else if (e.key == Key::Space && spaceButton_) {
+    PushButton& button = *spaceButton_;
+    spaceButton_ = nullptr;
+    button.setPressed(false);
+    desktop_->DrawButton(button);
+    if (&button == focusButton_) Click(button);
+  }
+}
+
+void Application::ToggleMenu() {
+  if (menus_->active()) {
+    menus_->Cancel();
+    return;
+  }
+  Window* active = FocusWindow();
+  if (active && !desktop_->Blocked(*active)) menus_->EnterBar(*active);
+}
+
+void Application::Click(PushButton& button) { button.owner().Command(button.id()); }
+
+void Application::CycleFocus(Window& window, int step) {
+  const auto& buttons = window.buttons_;
+  if (buttons.empty()) return;
+  int count = int(buttons.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i)
+    if (buttons[std::size_t(i)].get() == focusButton_) at = i;
+  int next = at < 0 ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
+  SetFocus(&window, buttons[std::size_t(next)].get());
+}
+
+void Application::AfterMessage(const char* message) {
+  desktop_->RefreshMenuBars();
+  UpdateTitle();
+  if (afterMessage_) afterMessage_(message);
+#ifndef NDEBUG
+  // Every pen, brush and memory DC lives for one drawing call and every DC is released by the routine
+  // that took it; only bitmaps (a window's picture) may outlive a message.
+  GdiCounts live = LiveGdiObjects();
+  assert(live.pens == 0 && live.brushes == 0 && live.memoryDCs == 0 && live.windowDCs == 0 &&
+         "a GDI object outlived the message that made it");
+#endif
+  if (depth_ == 0) ReleaseClosed();
+}
+
+void Application::UpdateTitle() {
+  const Window* active = FocusWindow();
+  if (!active) active = main_.get();
+  std::string title = active ? active->caption() : name_;
+  if (title == title_) return;
+  title_ = title;
+  if (backend_) backend_->setTitle(title_);
+}
+
+void Application::Present() {
+  if (!backend_ || !desktop_->dirty()) return;
+  desktop_->clearDirty();
+  backend_->present(desktop_->surface());
+}
+
+}  // namespace platform

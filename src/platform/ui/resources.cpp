@@ -1,0 +1,128 @@
+#include "platform/ui/resources.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+std::string Lower(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+template <typename T>
+const T* Find(const std::map<std::string, T>& table, const std::string& name) {
+  auto it = table.find(Lower(name));
+  return it == table.end() ? nullptr : &it->second;
+}
+
+[[noreturn]] void BadXpm(const char* what) {
+  std::fprintf(stderr, "ParseXpm: %s\n", what);
+  std::abort();
+}
+
+// The colour names the resource images use, besides #RGB / #RRGGBB / #RRRRGGGGBBBB and None.
+const std::unordered_map<std::string, std::uint32_t>& NamedColors() {
+  static const std::unordered_map<std::string, std::uint32_t> names = {
+      {"black", 0x000000},    {"white", 0xffffff},    {"red", 0xff0000},     {"green", 0x00ff00},  {"blue", 0x0000ff},
+      {"yellow", 0xffff00},   {"cyan", 0x00ffff},     {"magenta", 0xff00ff}, {"gray", 0xbebebe},   {"grey", 0xbebebe},
+      {"darkgray", 0xa9a9a9}, {"darkgrey", 0xa9a9a9}, {"navy", 0x000080},    {"maroon", 0x800000}, {"purple", 0x800080},
+      {"olive", 0x808000},    {"teal", 0x008080},     {"silver", 0xc0c0c0},
+  };
+  return names;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::uint32_t ParseColor(const std::string& value) {
+  std::string v = Lower(value);
+  if (v == "none") return 0x00000000;
+  if (!v.empty() && v[0] == '#') {
+    std::size_t digits = v.size() - 1;
+    if (digits != 3 && digits != 6 && digits != 12) BadXpm("a colour needs 3, 6 or 12 hex digits");
+    std::size_t per = digits / 3;
+    std::uint32_t rgb = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+      unsigned value8 = 0;
+      for (std::size_t i = 0; i < per; ++i) {
+        int d = HexDigit(v[1 + channel * per + i]);
+        if (d < 0) BadXpm("a colour has a digit that is not hex");
+        if (i < 2) value8 = value8 * 16 + unsigned(d);
+      }
+      if (per == 1) value8 = value8 * 17;
+      rgb = (rgb << 8) | value8;
+    }
+    return 0xff000000u | rgb;
+  }
+  auto it = NamedColors().find(v);
+  if (it == NamedColors().end()) BadXpm("unknown colour name");
+  return 0xff000000u | it->second;
+}
+
+}  // namespace
+
+ImageDef ParseXpm(const char* const* xpm) {
+  if (!xpm || !xpm[0]) BadXpm("no header");
+  int width = 0, height = 0, colors = 0, perPixel = 0;
+  if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colors, &perPixel) != 4 || width <= 0 || height <= 0 ||
+      colors <= 0 || perPixel <= 0 || perPixel > 4)
+    BadXpm("bad header");
+
+  std::map<std::string, std::uint32_t> palette;
+  for (int i = 0; i < colors; ++i) {
+    const char* line = xpm[1 + i];
+    if (!line || std::strlen(line) < std::size_t(perPixel)) BadXpm("short colour line");
+    std::string key(line, std::size_t(perPixel));
+    // After the key: pairs of a context letter and a value; the colour context "c" is the one used.
+    std::istringstream rest(line + perPixel);
+    std::string context, value;
+    bool found = false;
+    while (rest >> context >> value) {
+      if (context == "c") {
+        palette[key] = ParseColor(value);
+        found = true;
+        break;
+      }
+    }
+    if (!found) BadXpm("a colour line without a c value");
+  }
+
+  ImageDef image;
+  image.width = width;
+  image.height = height;
+  image.pixels.reserve(std::size_t(width) * std::size_t(height));
+  for (int row = 0; row < height; ++row) {
+    const char* line = xpm[1 + colors + row];
+    if (!line || std::strlen(line) < std::size_t(width * perPixel)) BadXpm("short pixel row");
+    for (int col = 0; col < width; ++col) {
+      auto it = palette.find(std::string(line + col * perPixel, std::size_t(perPixel)));
+      if (it == palette.end()) BadXpm("a pixel of no colour");
+      image.pixels.push_back(it->second);
+    }
+  }
+  return image;
+}
+
+void Resources::addMenu(const std::string& name, MenuDef menu) { menus_[Lower(name)] = std::move(menu); }
+void Resources::addDialog(const std::string& name, DialogDef dialog) { dialogs_[Lower(name)] = std::move(dialog); }
+void Resources::addBitmap(const std::string& name, ImageDef image) { bitmaps_[Lower(name)] = std::move(image); }
+void Resources::addIcon(const std::string& name, ImageDef image) { icons_[Lower(name)] = std::move(image); }
+
+const MenuDef* Resources::menu(const std::string& name) const { return Find(menus_, name); }
+const DialogDef* Resources::dialog(const std::string& name) const { return Find(dialogs_, name); }
+const ImageDef* Resources::bitmap(const std::string& name) const { return Find(bitmaps_, name); }
+const ImageDef* Resources::icon(const std::string& name) const { return Find(icons_, name); }
+
+}  // namespace platform
