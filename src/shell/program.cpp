@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "data/history_commands.h"
 #include "data/history_file.h"
 #include "data/random_set.h"
+#include "data/ticket_check.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl_backend.h"
 #include "shell/commands.h"
@@ -26,9 +28,11 @@ constexpr const char* kUsage =
     "       halvern --headless [--script FILE] [--data FILE] [--seed N]\n"
     "       halvern [--data FILE] --import FILE.csv\n"
     "       halvern [--data FILE] --export FILE.csv\n"
+    "       halvern [--data FILE] --check TICKET\n"
     "       halvern --help | --version\n"
     "\n"
-    "  --scale N        show the 640 x 480 desktop N times enlarged (default: as large as fits)\n"
+    "  --scale N        show the 640 x 480 desktop N times enlarged (default: $HALVERN_SCALE,\n"
+    "                   else as large as fits the display)\n"
     "  --data FILE      keep the draw history in FILE (default: $HALVERN_DATA, else\n"
     "                   $XDG_DATA_HOME/halvern-analyzer/history.dat)\n"
     "  --headless       run without a window, driven by a script of input events\n"
@@ -36,6 +40,7 @@ constexpr const char* kUsage =
     "  --seed N         seed the random numbers with N instead of the time of day\n"
     "  --import FILE    replace the stored history by the draws of a CSV file\n"
     "  --export FILE    write the stored history to a CSV file\n"
+    "  --check TICKET   check six numbers, such as 3,7,15,21,33,40, against every stored draw\n"
     "  --help           show this help\n"
     "  --version        show the program's version\n";
 
@@ -44,7 +49,7 @@ struct Options {
   bool help = false;
   bool version = false;
   int scale = 0;
-  std::optional<std::string> data, script, importFile, exportFile;
+  std::optional<std::string> data, script, importFile, exportFile, ticket;
   std::optional<std::uint64_t> seed;
 };
 
@@ -104,6 +109,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.seed = seed;
+    } else if (name == "--check") {
+      if (!value(v)) return false;
+      o.ticket = v;
     } else if (name == "--data" || name == "--script" || name == "--import" || name == "--export") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -131,7 +139,25 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = (o.importFile ? "--import" : "--export") + std::string(" cannot be combined with --headless");
     return false;
   }
+  if (o.ticket && (o.importFile || o.exportFile || o.headless)) {
+    error = std::string("--check cannot be combined with ") + (o.importFile   ? "--import"
+                                                               : o.exportFile ? "--export"
+                                                                              : "--headless");
+    return false;
+  }
   return true;
+}
+
+// HALVERN_SCALE stands in for --scale; a value that is not a scale is said and left aside, so that a
+// stray setting never keeps the program from starting. 0: as large as fits.
+int ScaleFromEnvironment() {
+  const char* text = std::getenv("HALVERN_SCALE");
+  if (!text || !*text) return 0;
+  int scale = 0;
+  if (ParseNumber(std::string(text), scale) && scale >= 1 && scale <= 16) return scale;
+  std::cerr << "halvern: HALVERN_SCALE takes a whole number from 1 to 16, not '" << text
+            << "'; the window takes the largest scale that fits\n";
+  return 0;
 }
 
 // Takes the history file's lock. Held by another copy: this copy ends at once, showing nothing.
@@ -215,9 +241,10 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
     return 0;
   }
 
-  // --import and --export take the history file's lock themselves.
-  if (options.importFile || options.exportFile) {
+  // --import and --export take the history file's lock themselves; --check only reads the file.
+  if (options.importFile || options.exportFile || options.ticket) {
     std::string path = options.data ? *options.data : data::DefaultHistoryPath();
+    if (options.ticket) return data::CheckCommand(*options.ticket, path, std::cout, std::cerr);
     return options.importFile ? data::ImportCommand(*options.importFile, path, std::cout, std::cerr)
                               : data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);
   }
@@ -253,6 +280,7 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   // show anything.
   std::unique_ptr<platform::Backend> sdl;
   if (!options.headless) {
+    if (options.scale == 0) options.scale = ScaleFromEnvironment();
     sdl = platform::MakeSdlBackend(options.scale, resources.icon("ZQ"), error);
     if (!sdl) {
       std::cerr << "halvern: cannot open a window (" << error << "); use --headless to run without a display\n";

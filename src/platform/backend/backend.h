@@ -34,6 +34,8 @@ class Backend {
   // Shows the desktop as composed now.
   virtual void present(const Surface& desktop) = 0;
   virtual void setTitle(const std::string& title) { (void)title; }
+  // Shows text in place of the title for a few seconds (where a Print Screen picture went).
+  virtual void notify(const std::string& text) { (void)text; }
   virtual void minimize() {}
   // A headless backend: message boxes write to stderr and end by themselves.
   virtual bool headless() const { return false; }

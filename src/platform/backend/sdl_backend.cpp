@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -13,6 +14,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kDisplayMargin = 64;  // left free round the window for the window manager's frame and panels
+constexpr Uint64 kNoticeMs = 4000;  // how long a notice stays in the title
 
 Key MapKey(SDL_Keycode code) {
   switch (code) {
@@ -57,12 +59,23 @@ class SdlBackend : public Backend {
     SDL_Quit();
   }
 
+  // Sleeps until input comes; while a notice shows, only until it is due to go.
   bool waitEvent(Application&, InputEvent& event) override {
     SDL_Event e;
-    while (SDL_WaitEvent(&e)) {
+    while (true) {
+      if (noticeUntil_ != 0) {
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= noticeUntil_) {
+          noticeUntil_ = 0;
+          SDL_SetWindowTitle(window_, title_.c_str());
+          continue;
+        }
+        if (!SDL_WaitEventTimeout(&e, int(noticeUntil_ - now))) continue;
+      } else if (!SDL_WaitEvent(&e)) {
+        return false;
+      }
       if (Translate(e, event)) return true;
     }
-    return false;
   }
 
   bool pollEvent(InputEvent& event) override {
@@ -78,7 +91,16 @@ class SdlBackend : public Backend {
     Show();
   }
 
-  void setTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+  // A new title (another window became active) takes the place of a notice at once.
+  void setTitle(const std::string& title) override {
+    title_ = title;
+    noticeUntil_ = 0;
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+  void notify(const std::string& text) override {
+    SDL_SetWindowTitle(window_, text.c_str());
+    noticeUntil_ = SDL_GetTicks64() + kNoticeMs;
+  }
   void minimize() override { SDL_MinimizeWindow(window_); }
 
  private:
@@ -152,6 +174,8 @@ class SdlBackend : public Backend {
 
   SDL_Window* window_;
   int scale_;
+  std::string title_;
+  Uint64 noticeUntil_ = 0;  // SDL ticks when the notice in the title goes; 0: none
   Surface frame_;
   std::vector<std::uint32_t> scaled_;
 };
@@ -162,6 +186,10 @@ bool Set(const char* variable) {
 }
 
 }  // namespace
+
+int FitScale(int width, int height) {
+  return std::max(1, std::min((width - kDisplayMargin) / kWidth, (height - kDisplayMargin) / kHeight));
+}
 
 std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error) {
   // Without a display SDL would fall back to a window nobody sees; only SDL_VIDEODRIVER may ask for one.
@@ -184,10 +212,12 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
     return nullptr;
   }
   if (scale <= 0) {
-    scale = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale = std::max(1, std::min((usable.w - kDisplayMargin) / kWidth, (usable.h - kDisplayMargin) / kHeight));
+    // The part of the display that panels leave free; the whole display when SDL cannot tell.
+    SDL_Rect usable{0, 0, kWidth + kDisplayMargin, kHeight + kDisplayMargin};
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+      usable = SDL_Rect{0, 0, mode.w, mode.h};
+    scale = FitScale(usable.w, usable.h);
   }
   SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
                                         kHeight * scale, SDL_WINDOW_SHOWN);

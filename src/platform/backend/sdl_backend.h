@@ -12,4 +12,8 @@ namespace platform {
 // (what failed, as SDL tells it: "no display: ...").
 std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error);
 
+// The largest whole scale (at least 1) at which the 640 × 480 desktop, with a margin for the window
+// manager's frame, fits a display area of width × height pixels.
+int FitScale(int width, int height);
+
 }  // namespace platform

@@ -2,10 +2,12 @@
 
 #include <cassert>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/backend/backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/desktop_picture.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/push_button.h"
@@ -188,6 +190,18 @@ void Application::MessageBox(Window* owner, const std::string& text, const std::
 
 int Application::RunModal(std::unique_ptr<Window> window) {
   auto* dialog = static_cast<Dialog*>(window.get());
+  // The windows beneath get no input while the dialog runs: a button or minimize box held down there
+  // lets go without acting, as a window that is disabled loses its capture.
+  if (PushButton* held = capture_ ? capture_ : spaceButton_) {
+    capture_ = spaceButton_ = nullptr;
+    held->setPressed(false);
+    desktop_->DrawButton(*held);
+  }
+  if (Window* held = minimizeCapture_) {
+    minimizeCapture_ = nullptr;
+    minimizePressed_ = false;
+    desktop_->DrawCaption(*held);
+  }
   if (!MakeWindow(std::move(window))) return -1;
   // The dialog object stays alive (closed windows are only released outside every message) until it
   // is read below.
@@ -438,6 +452,11 @@ void Application::HandleMouse(const InputEvent& e) {
 void Application::HandleKey(const InputEvent& e) {
   bool down = e.type == InputEvent::Type::KeyDown;
   if (down) altAlone_ = e.key == Key::Alt;
+  // Print Screen works in every state, an open menu or a dialog included, and changes nothing.
+  if (e.key == Key::Print) {
+    if (down) PrintScreen();
+    return;
+  }
   if (!down && e.key == Key::Alt) {
     // Alt pressed and released alone enters the menu bar, as F10 does.
     bool alone = altAlone_;
@@ -511,6 +530,16 @@ void Application::ToggleMenu() {
   }
   Window* active = FocusWindow();
   if (active && !desktop_->Blocked(*active)) menus_->EnterBar(*active);
+}
+
+// Saves the desktop as the user sees it, named after the active caption, and says where it went.
+void Application::PrintScreen() {
+  const Window* active = FocusWindow();
+  if (!active) active = main_.get();
+  std::string error;
+  const std::string path =
+      SaveDesktopPicture(screen(), PicturesFolder(), active ? active->caption() : name_, std::time(nullptr), error);
+  if (backend_) backend_->notify(path.empty() ? "Print Screen: " + error : "Saved " + path);
 }
 
 void Application::Click(PushButton& button) { button.owner().Command(button.id()); }

@@ -98,6 +98,7 @@ class Application {
   void HandleMouse(const InputEvent& event);
   void HandleKey(const InputEvent& event);
   void ToggleMenu();
+  void PrintScreen();
   void Click(PushButton& button);
   void CycleFocus(Window& window, int step);
   void EndInput();

@@ -1,0 +1,98 @@
+#include "platform/ui/desktop_picture.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string HomeFolder() {
+  std::string home = Environment("HOME");
+  if (home.empty())
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+  return home;
+}
+
+// The XDG_PICTURES_DIR="..." line of user-dirs.dirs, with $HOME expanded; empty when there is none.
+// The file's own rules: the value is quoted, and is either absolute or starts with $HOME.
+std::string FromUserDirs(const std::string& home) {
+  std::string config = Environment("XDG_CONFIG_HOME");
+  if (config.empty() || config[0] != '/') config = home + "/.config";
+  std::ifstream in(config + "/user-dirs.dirs");
+  const std::string key = "XDG_PICTURES_DIR=\"";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::size_t end = line.rfind('"');
+    if (end < key.size()) return "";
+    std::string value = line.substr(key.size(), end - key.size());
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    return !value.empty() && value[0] == '/' ? value : "";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string PicturesFolder() {
+  if (std::string dir = Environment("XDG_PICTURES_DIR"); !dir.empty() && dir[0] == '/') return dir;
+  const std::string home = HomeFolder();
+  if (std::string dir = FromUserDirs(home); !dir.empty()) return dir;
+  return home + "/Pictures";
+}
+
+std::string DesktopPictureName(const std::string& caption, std::time_t when) {
+  std::string name;
+  for (char c : caption) name += (c == '/' || static_cast<unsigned char>(c) < 0x20) ? '-' : c;
+  while (!name.empty() && name.back() == ' ') name.pop_back();  // "About " has a trailing blank
+  if (name.empty() || name[0] == '.') name = "Desktop" + name;
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
+  return name + " " + stamp + ".png";
+}
+
+std::string SaveDesktopPicture(const Surface& desktop, const std::string& folder, const std::string& caption,
+                               std::time_t when, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    error = "cannot make " + folder + ": " + ec.message();
+    return "";
+  }
+  const std::string name = DesktopPictureName(caption, when);
+  const std::string stem = name.substr(0, name.size() - 4);
+  for (int n = 1; n < 1000; ++n) {
+    const std::string path = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ").png");
+    // Claim the name first, so that an existing picture is never overwritten.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      error = "cannot write " + path + ": " + std::strerror(errno);
+      return "";
+    }
+    ::close(fd);
+    if (!WritePng(desktop, path, &error)) {
+      std::filesystem::remove(path, ec);
+      return "";
+    }
+    return path;
+  }
+  error = "every name for the picture in " + folder + " is taken";
+  return "";
+}
+
+}  // namespace platform

@@ -1,0 +1,340 @@
+// Everything the mouse does on the launch buttons, the menus, the dialogs and the screen buttons, done
+// with the keys alone: Tab and Shift+Tab move the focus among a window's buttons, Return and Space press
+// the focused one, F10 or Alt enter the menu bar, the arrows move in it, Return chooses, Escape backs
+// out, and Print Screen saves the desktop as a picture.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::MakeTempDir;
+using testing_support::RunHalvern;
+using testing_support::RunResult;
+
+const std::vector<std::string> kSeed = {"--seed", "1997"};
+
+// "key Tab" n times.
+std::string Tabs(int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += "key Tab\n";
+  return keys;
+}
+
+// Each word of keys as a key command: Keys("F10 Right Return").
+std::string Keys(const std::string& names) {
+  std::istringstream in(names);
+  std::string script;
+  for (std::string name; in >> name;) script += "key " + name + "\n";
+  return script;
+}
+
+// The fields of the last state line the script printed.
+std::map<std::string, std::string> LastState(const std::string& out) {
+  std::map<std::string, std::string> fields;
+  std::istringstream lines(out);
+  std::string last;
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("ViewState=")) last = line;
+  std::size_t windows = last.find(" Windows=");
+  if (windows != std::string::npos) {
+    fields["Windows"] = last.substr(windows + 9);
+    last.resize(windows);
+  }
+  std::istringstream words(last);
+  for (std::string word; words >> word;)
+    if (std::size_t eq = word.find('='); eq != std::string::npos) fields[word.substr(0, eq)] = word.substr(eq + 1);
+  return fields;
+}
+
+// Runs script, then prints the state; the fields of that state, or an empty map when the program
+// ended before it.
+std::map<std::string, std::string> StateAfter(const std::string& script) {
+  RunResult r = RunHalvern(script + "state\n", kSeed);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return LastState(r.out);
+}
+
+std::string Windows(std::initializer_list<const char*> captions) {
+  std::string text;
+  for (const char* c : captions) text += (text.empty() ? "" : "|") + std::string(c);
+  return "\"" + text + "\"";
+}
+
+// The launch buttons in Tab order (their order of creation), with the screen each opens.
+struct Launch {
+  int tabs;
+  const char* view;
+  const char* caption;
+};
+const Launch kLaunches[] = {
+    {1, "1", "Frequency Analyzer"},
+    {2, "2", "Regression Analyzer"},
+    {3, "3", "Conjunction Analyzer"},
+    {4, "4", "'OVERDUE' Chart"},
+    {5, "5", "Frequency Chart - Select Date"},
+    {6, "6", "Patterns"},
+    {7, "9", "Skipping Habit Table"},
+    {8, "8", "Archives - Trend Graph Select Date"},
+    {9, "7", "Enter New or Change Old Data - Select Date"},
+    {10, "10", "Random Numbers Generator"},
+};
+
+TEST(Keyboard, TabThenReturnOrSpacePressesEachLaunchButton) {
+  for (const Launch& l : kLaunches) {
+    for (const char* key : {"Return", "space"}) {
+      SCOPED_TRACE(std::string(l.caption) + " with " + key);
+      auto state = StateAfter(Tabs(l.tabs) + "key " + key + "\n");
+      EXPECT_EQ(state["ViewState"], l.view);
+      EXPECT_EQ(state["Windows"], Windows({"Halvern Analyzer", l.caption}));
+    }
+  }
+}
+
+TEST(Keyboard, TheFocusWrapsAroundAndShiftTabGoesBack) {
+  struct Case {
+    std::string keys;
+    const char* view;
+  };
+  const Case cases[] = {
+      {Tabs(12) + Keys("Return"), "1"},            // past "Exit Program" back to the first button
+      {Keys("shift+Tab shift+Tab Return"), "10"},  // from no focus, backwards: Exit Program, Random
+      {Tabs(3) + Keys("shift+Tab Return"), "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    EXPECT_EQ(StateAfter(c.keys)["ViewState"], c.view);
+  }
+}
+
+TEST(Keyboard, ExitProgramAltF4AndTheSystemMenuCloseEndTheProgram) {
+  for (const std::string& keys : {Tabs(11) + Keys("Return"), Keys("shift+Tab space"), Keys("alt+F4"),
+                                  Keys("F10 Left Return Down Return"), Keys("alt Left Down Down Return")}) {
+    SCOPED_TRACE(keys);
+    RunResult r = RunHalvern(keys + "state\n", kSeed);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");  // the state after it never ran
+  }
+}
+
+// Each screen opened and closed again with keys alone: its Exit button is the last one in Tab order
+// (reached by Shift+Tab), on the date selection screens the second one.
+TEST(Keyboard, EveryScreenOpensAndClosesByKeyboard) {
+  struct Case {
+    std::string open;
+    const char* view;
+    std::string exit;
+    const char* backTo;
+  };
+  const std::string chart = Tabs(5) + Keys("Return"), entry = Tabs(9) + Keys("Return"),
+                    trend = Tabs(8) + Keys("Return");
+  const Case cases[] = {
+      {Tabs(1) + Keys("Return"), "1", Keys("shift+Tab Return"), "0"},
+      {Tabs(2) + Keys("Return"), "2", Keys("shift+Tab Return"), "0"},
+      {Tabs(3) + Keys("Return"), "3", Keys("shift+Tab Return"), "0"},
+      {Tabs(4) + Keys("Return"), "4", Keys("shift+Tab Return"), "0"},
+      {chart, "5", Keys("Tab Tab Return"), "0"},
+      {Tabs(6) + Keys("Return"), "6", Keys("shift+Tab Return"), "0"},
+      {entry, "7", Keys("Tab Tab Return"), "0"},
+      {trend, "8", Keys("Tab Tab Return"), "0"},
+      {Tabs(7) + Keys("Return"), "9", Keys("shift+Tab Return"), "0"},
+      {Tabs(10) + Keys("Return"), "10", Keys("shift+Tab space"), "0"},
+      {chart + Keys("Tab Return"), "11", Keys("shift+Tab Return"), "5"},
+      {trend + Keys("Tab Return"), "12", Keys("shift+Tab Return"), "8"},
+      {entry + Keys("Tab Return"), "13", Keys("shift+Tab Return"), "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("ViewState " + std::string(c.view));
+    EXPECT_EQ(StateAfter(c.open)["ViewState"], c.view);
+    EXPECT_EQ(StateAfter(c.open + c.exit)["ViewState"], c.backTo);
+    // The keys go on working in the window that came back: Tab and Return press one of its buttons.
+    EXPECT_NE(StateAfter(c.open + c.exit + Keys("Tab Return"))["ViewState"], c.backTo);
+  }
+}
+
+// A screen button pressed from the keyboard does what a click on it does.
+TEST(Keyboard, ScreenButtonsDoWhatTheirClicksDo) {
+  struct Case {
+    const char* what;
+    std::string open;
+    std::string keys;
+    std::string click;  // desktop pixel inside the same button
+  };
+  const Case cases[] = {
+      {"Frequency Analyzer: 6 Months", "command 1000\n", Tabs(3) + Keys("space"), "click 268 454\n"},
+      {"Regression Analyzer: Number UP", "command 1001\n", Tabs(2) + Keys("Return"), "click 320 454\n"},
+      {"Skipping Habit Table: Number UP", "command 1008\n", Tabs(2) + Keys("space"), "click 320 454\n"},
+      {"Frequency Chart - Select Date: 8 Draws Back", "command 1004\n", Tabs(4) + Keys("Return"), "click 86 409\n"},
+      {"Trend Graph - Select Date: 1 Draw Ahead", "command 1007\n", Tabs(6) + Keys("space"), "click 236 369\n"},
+      {"Entry - Select Date: 1 Draw Ahead", "command 1006\n", Tabs(5) + Keys("Return"), "click 236 369\n"},
+      {"Random Numbers Generator: Generate", "command 1009\n", Tabs(1) + Keys("Return"), "click 213 450\n"},
+      {"Trend Graph: Number DN", "command 1007\ncommand 1020\n", Tabs(1) + Keys("space"), "click 112 454\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult before = RunHalvern(c.open + "state\n", kSeed);
+    RunResult byKeys = RunHalvern(c.open + c.keys + "state\n", kSeed);
+    RunResult byMouse = RunHalvern(c.open + c.click + "state\n", kSeed);
+    EXPECT_EQ(byKeys.err, "");
+    EXPECT_EQ(byKeys.out, byMouse.out);
+    EXPECT_NE(byKeys.out, before.out);  // the button changed something
+  }
+}
+
+// Menu items chosen with F10 or Alt, the arrows and Return do what choosing them with the mouse does.
+TEST(Keyboard, MenusAreWalkedWithTheArrowsAndChosenWithReturn) {
+  struct Case {
+    const char* what;
+    std::string open;
+    std::string keys;
+    int item;
+  };
+  const Case cases[] = {
+      {"About by F10", "", Keys("F10 Return Return"), 12},
+      {"About by Alt", "", Keys("alt Down Return"), 12},
+      {"the second Help item", "", Keys("alt Right Down Down Return"), 110},
+      {"the last Help item, Up from the first", "", Keys("F10 Right Return Up Return"), 118},
+      {"a screen's Help", "command 1000\n", Keys("F10 Return Return"), 109},
+      {"a number in a cascade", "command 1001\n", Keys("F10 Return Down Down Right Down Return"), 616},
+      {"the second pop-up of the bar", "command 1008\n", Keys("F10 Right Down Down Down Return"), 103},
+      {"Go Back", "command 1004\n", Keys("F10 Return Down Return"), 302},
+      {"Go Forward", "command 1007\n", Keys("F10 Right Return Return"), 401},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult byKeys = RunHalvern(c.open + c.keys + "state\n", kSeed);
+    RunResult byMenu = RunHalvern(c.open + "menu " + std::to_string(c.item) + "\nstate\n", kSeed);
+    RunResult before = RunHalvern(c.open + "state\n", kSeed);
+    EXPECT_EQ(byKeys.err, "");
+    EXPECT_EQ(byKeys.out, byMenu.out);
+    EXPECT_NE(byKeys.out, before.out);
+  }
+}
+
+// Escape closes the innermost open menu first; with the bar left (Escape, F10 or Alt again), the keys
+// go to the window's buttons again.
+TEST(Keyboard, EscapeBacksOutOfMenusOneLevelAtATime) {
+  struct Case {
+    const char* what;
+    std::string open;
+    std::string keys;
+    const char* tested;
+    const char* windows;
+  };
+  const Case cases[] = {
+      {"pop-up closed, bar still active", "", Keys("F10 Return Escape Return Return"), "1",
+       "\"Halvern Analyzer|About \""},
+      {"bar left by Escape", "", Keys("F10 Return Escape Escape Tab Return"), "1",
+       "\"Halvern Analyzer|Frequency Analyzer\""},
+      {"bar left by F10", "", Keys("F10 F10 Tab Return"), "1", "\"Halvern Analyzer|Frequency Analyzer\""},
+      {"bar left by Alt", "", Keys("alt alt Tab Return"), "1", "\"Halvern Analyzer|Frequency Analyzer\""},
+      {"cascade closed, its pop-up still open", "command 1001\n",
+       Keys("F10 Return Down Down Right Escape Down Right Return"), "22", "\"Halvern Analyzer|Regression Analyzer\""},
+      {"nothing chosen", "command 1001\n", Keys("F10 Return Down Right Escape Escape Escape"), "1",
+       "\"Halvern Analyzer|Regression Analyzer\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto state = StateAfter(c.open + c.keys);
+    EXPECT_EQ(state["TestedNumber"], c.tested);
+    EXPECT_EQ(state["Windows"], c.windows);
+  }
+}
+
+// A dialog ends with Return, Escape or its focused OK button, and while it is open the keys reach no
+// window below it.
+TEST(Keyboard, DialogsEndByKeyboardAndHoldTheKeysWhileOpen) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* windows;
+  };
+  const Case cases[] = {
+      {"open", "menu 12\n", "\"Halvern Analyzer|About \""},
+      {"Return", "menu 12\n" + Keys("Return"), "\"Halvern Analyzer\""},
+      {"Escape", "menu 12\n" + Keys("Escape"), "\"Halvern Analyzer\""},
+      {"Tab to OK, Space", "menu 12\n" + Keys("Tab space"), "\"Halvern Analyzer\""},
+      // F10 enters the dialog's own system menu, not the main window's menu bar.
+      {"system menu Close", "menu 12\n" + Keys("F10 Return Return"), "\"Halvern Analyzer\""},
+      {"system menu left, then Escape", "menu 12\n" + Keys("F10 Escape Escape"), "\"Halvern Analyzer\""},
+      // Tab stays among the dialog's buttons: Return presses OK, and no launch button.
+      {"Tab stays in the dialog", "menu 12\n" + Keys("Tab Tab Tab Return"), "\"Halvern Analyzer\""},
+      // Then the keys go to the main window again.
+      {"focus back", "menu 12\n" + Keys("Escape Tab Return"), "\"Halvern Analyzer|Frequency Analyzer\""},
+      {"help over a screen", "command 1001\nmenu 110\n",
+       "\"Halvern Analyzer|Regression Analyzer|Regression Analyses Help\""},
+      {"help ended, focus back on the screen", "command 1001\nmenu 110\n" + Keys("Return shift+Tab Return"),
+       "\"Halvern Analyzer\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(StateAfter(c.keys)["Windows"], c.windows);
+  }
+}
+
+// ---- Print Screen ----
+
+struct Ran {
+  int exitCode = -1;
+  std::string output;
+};
+
+// Runs the headless program on a script in dir, with dir/home as HOME and the extra environment, so
+// that the test sees where the picture goes.
+Ran RunWithEnvironment(const std::string& dir, const std::string& script, const std::string& environment) {
+  testing_support::WriteFile(dir + "/script.txt", script);
+  const std::string command = "cd '" + dir + "' && env -u XDG_PICTURES_DIR -u HALVERN_DATA -u DISPLAY HOME='" + dir +
+                              "/home' XDG_CONFIG_HOME='" + dir + "/home/.config' " + environment + " '" +
+                              HALVERN_BINARY + "' --headless --seed 1997 --script script.txt 2>&1";
+  std::filesystem::create_directories(dir + "/home");
+  Ran ran;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return ran;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.output.append(buffer, n);
+  int status = pclose(pipe);
+  ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+std::vector<std::filesystem::path> PngsIn(const std::string& dir) {
+  std::vector<std::filesystem::path> found;
+  if (!std::filesystem::is_directory(dir)) return found;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".png") found.push_back(e.path());
+  return found;
+}
+
+// The picture is the desktop as a screenshot shows it, named after the active caption and the time.
+TEST(Keyboard, PrintScreenSavesTheDesktopInThePicturesFolder) {
+  const std::string pictures = MakeTempDir() + "/My Pictures";
+  const std::string shot = MakeTempDir() + "/screenshot.png";
+  Ran ran = RunWithEnvironment(MakeTempDir(), "command 1000\nkey Print\nscreenshot " + shot + "\n",
+                               "XDG_PICTURES_DIR='" + pictures + "'");
+  EXPECT_EQ(ran.exitCode, 0) << ran.output;
+  auto pngs = PngsIn(pictures);
+  ASSERT_EQ(pngs.size(), 1u) << "no picture in " << pictures;
+  EXPECT_TRUE(std::regex_match(pngs[0].filename().string(), std::regex("Frequency Analyzer.*[0-9]{2}.*\\.png")))
+      << pngs[0];
+  EXPECT_EQ(testing_support::ReadFile(pngs[0].string()), testing_support::ReadFile(shot));
+}
+
+TEST(Keyboard, PrintScreenFallsBackToPicturesInTheHomeFolder) {
+  const std::string dir = MakeTempDir();
+  Ran ran = RunWithEnvironment(dir, "key Print\n", "");
+  EXPECT_EQ(ran.exitCode, 0) << ran.output;
+  auto pngs = PngsIn(dir + "/home/Pictures");
+  ASSERT_EQ(pngs.size(), 1u);
+  EXPECT_TRUE(pngs[0].filename().string().starts_with("Halvern Analyzer")) << pngs[0];
+}
+
+}  // namespace
