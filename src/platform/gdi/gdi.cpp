@@ -1,11 +1,12 @@
 // The GDI objects, the device contexts and the drawing calls of gdi.h on top of the rasterizer.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_objects.h"
@@ -17,10 +18,72 @@ namespace platform {
 
 namespace {
 
+// A set of addresses: open addressing with linear probing on a power-of-two table. Every drawing call
+// checks its handles here, and screens create and delete a pen and a brush for each of hundreds of small
+// shapes, so a look-up must cost a multiplication and a compare or two, and an insertion no allocation.
+class HandleSet {
+ public:
+  bool contains(const void* p) const {
+    if (slots_.empty()) return false;
+    for (std::size_t i = Home(p);; i = (i + 1) & mask_) {
+      if (slots_[i] == p) return true;
+      if (slots_[i] == nullptr) return false;
+    }
+  }
+  void insert(const void* p) {
+    if (contains(p)) return;
+    if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(64, 4 * (live_ + 1)));
+    std::size_t i = Home(p);
+    while (slots_[i] != nullptr && slots_[i] != Tombstone()) i = (i + 1) & mask_;
+    if (slots_[i] == nullptr) ++used_;
+    slots_[i] = p;
+    ++live_;
+  }
+  void erase(const void* p) {
+    if (slots_.empty()) return;
+    for (std::size_t i = Home(p);; i = (i + 1) & mask_) {
+      if (slots_[i] == nullptr) return;
+      if (slots_[i] == p) {
+        slots_[i] = Tombstone();  // keeps the probe chains of later entries intact
+        --live_;
+        return;
+      }
+    }
+  }
+
+ private:
+  static const void* Tombstone() {
+    static const char mark = 0;
+    return &mark;
+  }
+  // Fibonacci hashing: the top bits of the address times 2^64 / phi.
+  std::size_t Home(const void* p) const {
+    return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void Rehash(std::size_t atLeast) {
+    std::size_t size = 64;
+    int bits = 6;
+    while (size < atLeast) size *= 2, ++bits;
+    std::vector<const void*> old = std::move(slots_);
+    slots_.assign(size, nullptr);
+    mask_ = size - 1;
+    shift_ = 64 - bits;
+    used_ = live_ = 0;
+    for (const void* p : old)
+      if (p != nullptr && p != Tombstone()) insert(p);
+  }
+
+  std::vector<const void*> slots_;
+  std::size_t mask_ = 0;
+  int shift_ = 58;
+  std::size_t used_ = 0;  // entries and tombstones
+  std::size_t live_ = 0;
+};
+
 // Every object and DC alive, so that a stale or foreign handle is refused instead of followed.
 struct Registry {
-  std::unordered_set<const GdiObject*> objects;  // created by the program, not yet deleted
-  std::unordered_set<const DeviceContext*> dcs;
+  HandleSet objects;  // created by the program, not yet deleted
+  HandleSet dcs;
   GdiCounts counts;
 };
 
@@ -66,7 +129,7 @@ Stock& Stocks() {
 // Checks the handle against the live and stock objects by address before it is ever followed.
 bool Valid(const GdiObject* object) {
   if (!object) return false;
-  if (Live().objects.count(object)) return true;
+  if (Live().objects.contains(object)) return true;
   const Stock& s = Stocks();
   for (const GdiObject* stock :
        std::initializer_list<const GdiObject*>{&s.white, &s.lightGray, &s.gray, &s.black, &s.hollow, &s.whitePen,
@@ -74,7 +137,7 @@ bool Valid(const GdiObject* object) {
     if (object == stock) return true;
   return false;
 }
-bool Valid(const DeviceContext* dc) { return dc && Live().dcs.count(dc) != 0; }
+bool Valid(const DeviceContext* dc) { return dc && Live().dcs.contains(dc); }
 
 template <class T>
 T* Register(T* object) {
@@ -188,9 +251,11 @@ std::optional<Stroke> StrokeOf(const DeviceContext& dc) {
   return Stroke{pen.width(), pen.color(), pen.style() == PenStyle::Dot, dc.bkColor()};
 }
 
-void Record(const DeviceContext& dc, const std::string& line) {
-  if (dc.trace() && dc.trace()->active()) dc.trace()->record(dc.label(), line);
-}
+// Whether the DC's drawing calls are being traced. The line is only put together when they are: building
+// it costs more than many a drawing call itself.
+bool Tracing(const DeviceContext& dc) { return dc.trace() && dc.trace()->active(); }
+
+void Record(const DeviceContext& dc, const std::string& line) { dc.trace()->record(dc.label(), line); }
 
 bool CanDraw(HDC dc) { return Valid(dc) && dc->surface(); }
 
@@ -243,7 +308,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 bool DeleteObject(HGDIOBJ object) {
   // Only objects the program created are in the registry; stock objects never are.
-  if (!object || !Live().objects.count(object) || object->selections() > 0) return false;
+  if (!object || !Live().objects.contains(object) || object->selections() > 0) return false;
   Live().objects.erase(object);
   --CountOf(object->kind());
   delete object;
@@ -272,8 +337,9 @@ bool LineTo(HDC dc, int x, int y) {
     const Point o = dc->origin();
     RasterLine(*dc->surface(), dc->clip(), {from.x + o.x, from.y + o.y}, {x + o.x, y + o.y}, *stroke);
   }
-  Record(*dc, "LineTo " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(x) + " " +
-                  std::to_string(y) + " " + PenText(*dc->pen()));
+  if (Tracing(*dc))
+    Record(*dc, "LineTo " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(x) + " " +
+                    std::to_string(y) + " " + PenText(*dc->pen()));
   return true;
 }
 
@@ -283,8 +349,9 @@ bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
   const std::optional<Color> fill = dc->brush()->hollow() ? std::nullopt : std::optional(dc->brush()->color());
   RasterRectangle(*dc->surface(), dc->clip(), Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y),
                   stroke ? &*stroke : nullptr, fill ? &*fill : nullptr);
-  Record(*dc, "Rectangle " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
-                  std::to_string(bottom) + " " + PenText(*dc->pen()) + " " + BrushText(*dc->brush()));
+  if (Tracing(*dc))
+    Record(*dc, "Rectangle " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+                    std::to_string(bottom) + " " + PenText(*dc->pen()) + " " + BrushText(*dc->brush()));
   return true;
 }
 
@@ -294,9 +361,10 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   const std::optional<Color> fill = dc->brush()->hollow() ? std::nullopt : std::optional(dc->brush()->color());
   RasterRoundRect(*dc->surface(), dc->clip(), Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y),
                   ellipseWidth, ellipseHeight, stroke ? &*stroke : nullptr, fill ? &*fill : nullptr);
-  Record(*dc, "RoundRect " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
-                  std::to_string(bottom) + " " + std::to_string(ellipseWidth) + " " + std::to_string(ellipseHeight) +
-                  " " + PenText(*dc->pen()) + " " + BrushText(*dc->brush()));
+  if (Tracing(*dc))
+    Record(*dc, "RoundRect " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+                    std::to_string(bottom) + " " + std::to_string(ellipseWidth) + " " + std::to_string(ellipseHeight) +
+                    " " + PenText(*dc->pen()) + " " + BrushText(*dc->brush()));
   return true;
 }
 
@@ -305,10 +373,14 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
   // A count past the end of a zero-terminated text stops at its end rather than reading beyond it.
   const std::string_view run(text ? text : "", text ? strnlen(text, std::size_t(count)) : 0);
   const Font& font = SystemFont();
+  const int left = x + dc->origin().x, top = y + dc->origin().y;
+  // Only the clip rectangles the text's cells meet draw anything.
+  const Rect cells{left, top, left + font.textWidth(run), top + font.height()};
   for (const Rect& clip : dc->clip())
-    font.draw(*dc->surface(), clip, x + dc->origin().x, y + dc->origin().y, run, dc->textColor(), dc->bkColor());
-  Record(*dc, "TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + Hex(dc->textColor()) + " " +
-                  Hex(dc->bkColor()) + " " + Quoted(run));
+    if (!clip.intersect(cells).empty()) font.draw(*dc->surface(), clip, left, top, run, dc->textColor(), dc->bkColor());
+  if (Tracing(*dc))
+    Record(*dc, "TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + Hex(dc->textColor()) + " " +
+                    Hex(dc->bkColor()) + " " + Quoted(run));
   return true;
 }
 
@@ -330,8 +402,9 @@ bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
   if (rop != SRCCOPY || !CanDraw(dst) || !CanDraw(src)) return false;
   Blit(*dst->surface(), dst->clip(), x + dst->origin().x, y + dst->origin().y, width, height, *src->surface(),
        srcX + src->origin().x, srcY + src->origin().y);
-  Record(*dst, "BitBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
-                   std::to_string(height));
+  if (Tracing(*dst))
+    Record(*dst, "BitBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
+                     std::to_string(height));
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -14,38 +16,98 @@ bool InClip(const Surface& surface, ClipList clip, int x, int y) {
   return std::any_of(clip.begin(), clip.end(), [&](const Rect& r) { return r.contains(x, y); });
 }
 
-// One point of a stroke: the pen's square, or a single pixel of a dotted pen in its dot or gap colour.
+// The part of a clip list that one drawing can touch: the clip rectangles that meet the drawing's bounds,
+// cut to those bounds and to the surface. A window's clip holds a rectangle for every piece its buttons
+// and the windows above leave, but a line or a text run meets one or two of them; testing every pixel
+// against only those is what keeps the drawing calls cheap. Drawing through the local list sets exactly
+// the pixels the whole list would.
+class LocalClip {
+ public:
+  LocalClip(const Surface& surface, ClipList clip, const Rect& bounds) {
+    const Rect area = bounds.intersect(surface.bounds());
+    if (area.empty()) return;
+    for (const Rect& c : clip) {
+      const Rect part = c.intersect(area);
+      if (part.empty()) continue;
+      if (count_ == kCapacity) {
+        // More pieces than the buffer holds: the whole list is still right, only slower.
+        overflow_ = clip;
+        return;
+      }
+      rects_[count_++] = part;
+      whole_ = whole_ || part == bounds;
+    }
+  }
+  LocalClip(const LocalClip&) = delete;
+  LocalClip& operator=(const LocalClip&) = delete;
+
+  ClipList list() const { return overflow_.empty() ? ClipList(rects_, count_) : overflow_; }
+  bool empty() const { return count_ == 0; }
+  // True when one rectangle holds the whole of the drawing's bounds, which lie on the surface: no pixel
+  // needs a test.
+  bool whole() const { return whole_ && overflow_.empty(); }
+
+ private:
+  static constexpr std::size_t kCapacity = 32;
+  // Left uninitialised: only the first count_ entries are ever read, and clearing all of them would cost
+  // more than many a drawing call does.
+  union {
+    Rect rects_[kCapacity];
+  };
+  std::size_t count_ = 0;
+  ClipList overflow_;
+  bool whole_ = false;
+};
+
+// One point of a stroke: the pen's square, or a single pixel of a dotted pen in its dot or gap colour,
+// through a local clip that holds every pixel the stroke stamps.
 class Stamper {
  public:
-  Stamper(Surface& surface, ClipList clip, const Stroke& stroke)
+  Stamper(Surface& surface, const LocalClip& clip, const Stroke& stroke)
       : surface_(surface),
-        clip_(clip),
         stroke_(stroke),
         width_(std::max(stroke.width, 1)),
-        dotted_(stroke.dotted && width_ == 1) {}
+        dotted_(stroke.dotted && width_ == 1),
+        clip_(clip.list()),
+        none_(clip.empty()),
+        whole_(clip.whole()) {}
 
   // index counts the points from the start of the stroke and picks dot or gap.
   void stamp(int x, int y, int index) {
-    if (dotted_) {
-      PlotPixel(surface_, clip_, x, y, index % 4 < 2 ? stroke_.color : stroke_.gapColor);
-    } else if (width_ == 1) {
-      PlotPixel(surface_, clip_, x, y, stroke_.color);
-    } else {
-      FillRect(surface_, clip_,
-               {x + PenLow(width_), y + PenLow(width_), x + PenHigh(width_) + 1, y + PenHigh(width_) + 1},
-               stroke_.color);
+    if (none_) return;
+    if (width_ == 1) {
+      const Color color = dotted_ && index % 4 >= 2 ? stroke_.gapColor : stroke_.color;
+      if (whole_)
+        surface_.set(x, y, color);
+      else
+        PlotPixel(surface_, clip_, x, y, color);
+      return;
     }
+    const Rect square{x + PenLow(width_), y + PenLow(width_), x + PenHigh(width_) + 1, y + PenHigh(width_) + 1};
+    if (whole_)
+      surface_.fill(square, stroke_.color);
+    else
+      FillRect(surface_, clip_, square, stroke_.color);
   }
+  // A run of solid stamps along one row or column, as the one rectangle they cover together.
+  void band(const Rect& covered) { FillRect(surface_, clip_, covered, stroke_.color); }
   bool dotted() const { return dotted_; }
   int width() const { return width_; }
 
  private:
   Surface& surface_;
-  ClipList clip_;
   const Stroke& stroke_;
   int width_;
   bool dotted_;
+  ClipList clip_;
+  bool none_;
+  bool whole_;
 };
+
+// The pixels a w-wide pen covers when it stamps every point of box (inclusive corners).
+Rect PenBounds(int minX, int minY, int maxX, int maxY, int width) {
+  return {minX + PenLow(width), minY + PenLow(width), maxX + PenHigh(width) + 1, maxY + PenHigh(width) + 1};
+}
 
 Rect Normalized(const Rect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
@@ -59,11 +121,41 @@ void PlotPixel(Surface& surface, ClipList clip, int x, int y, Color color) {
 
 void FillRect(Surface& surface, ClipList clip, const Rect& rect, Color color) {
   if (rect.empty()) return;
-  for (const Rect& c : clip) surface.fill(rect.intersect(c), color);  // Surface::fill clips to the surface
+  for (const Rect& c : clip) {
+    const Rect part = rect.intersect(c);
+    if (!part.empty()) surface.fill(part, color);  // Surface::fill clips to the surface
+  }
 }
 
 void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Stroke& stroke) {
-  Stamper stamper(surface, clip, stroke);
+  if (from == to) return;
+  const int width = std::max(stroke.width, 1);
+  // Every point stamped lies in the box of the two end points; the end point itself is not stamped, but
+  // it stays in the box, which only costs a clip rectangle that may end up unused.
+  const LocalClip local(
+      surface, clip,
+      PenBounds(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y), width));
+  if (local.empty()) return;
+  Stamper stamper(surface, local, stroke);
+  if (!stamper.dotted() && (from.x == to.x || from.y == to.y)) {
+    // A solid line along a row or a column: its stamps cover one rectangle, from the start point up to the
+    // point before the end.
+    const int lastX = from.x == to.x ? from.x : to.x + (from.x < to.x ? -1 : 1);
+    const int lastY = from.y == to.y ? from.y : to.y + (from.y < to.y ? -1 : 1);
+    stamper.band(PenBounds(std::min(from.x, lastX), std::min(from.y, lastY), std::max(from.x, lastX),
+                           std::max(from.y, lastY), width));
+    return;
+  }
+  if (stamper.dotted() && local.whole() && (from.x == to.x || from.y == to.y)) {
+    // A dotted line along a row or a column with nothing to clip (the guides of the charts): the pattern
+    // written straight into the pixels, point k of the line at from + k steps.
+    const int count = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    const std::ptrdiff_t step = from.y == to.y ? (from.x < to.x ? 1 : -1) : (from.y < to.y ? 1 : -1) * surface.width();
+    std::uint32_t* pixel = surface.data() + std::ptrdiff_t(from.y) * surface.width() + from.x;
+    const std::uint32_t dot = stroke.color.packed(), gap = stroke.gapColor.packed();
+    for (int k = 0; k < count; ++k, pixel += step) *pixel = k % 4 < 2 ? dot : gap;
+    return;
+  }
   const int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
   const int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
   int err = dx + dy;
@@ -85,10 +177,14 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill) {
   const Rect r = Normalized(rect);
   if (r.empty()) return;
+  const int width = pen ? std::max(pen->width, 1) : 1;
+  const LocalClip local(surface, clip, PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width));
+  if (local.empty()) return;
+  clip = local.list();
   if (fill) FillRect(surface, clip, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, *fill);
   if (!pen) return;
 
-  Stamper stamper(surface, clip, *pen);
+  Stamper stamper(surface, local, *pen);
   const int x0 = r.left, x1 = r.right - 1, y0 = r.top, y1 = r.bottom - 1;
   if (!stamper.dotted()) {
     // The four sides as bands the width of the pen, centred on the outline.
@@ -120,6 +216,11 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
     RasterRectangle(surface, clip, r, pen, fill);
     return;
   }
+  const int width = pen ? std::max(pen->width, 1) : 1;
+  const Rect bounds = PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width);
+  const LocalClip local(surface, clip, bounds);
+  if (local.empty()) return;
+  clip = local.list();
 
   // The shape on pixel centres: each corner is a quarter of the ellipse through ew × eh pixel centres.
   // span[i] holds the first and last pixel of row r.top + i - 1 (rows above and below are empty).
@@ -163,7 +264,7 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
   }
   if (!pen) return;
 
-  Stamper stamper(surface, clip, *pen);
+  Stamper stamper(surface, local, *pen);
   if (stamper.dotted()) {
     // The shape is convex, so its outline in order of angle around the centre is its perimeter walk.
     const double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;

@@ -1,0 +1,190 @@
+#include "bench_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "analyses/conjunction_analyzer.h"
+#include "analyses/frequency_analyzer.h"
+#include "analyses/overdue_chart.h"
+#include "analyses/patterns.h"
+#include "analyses/regression_analyzer.h"
+#include "analyses/skipping_habit.h"
+#include "archive/date_selection.h"
+#include "archive/frequency_chart.h"
+#include "archive/trend_graph.h"
+#include "data/draw_calendar.h"
+#include "data/history_csv.h"
+#include "entry/enter_data.h"
+#include "platform/backend/backend.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/push_button.h"
+#include "random/random_generator.h"
+#include "shell/commands.h"
+#include "shell/main_window.h"
+#include "shell/program_resources.h"
+
+namespace bench {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "halvern_bench: %s\n", why.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+void RegisterScreens(shell::Shell& shell) {
+  analyses::RegisterFrequencyAnalyzer(shell);
+  analyses::RegisterRegressionAnalyzer(shell);
+  analyses::RegisterConjunctionAnalyzer(shell);
+  analyses::RegisterOverdueChart(shell);
+  analyses::RegisterSkippingHabitTable(shell);
+  analyses::RegisterPatterns(shell);
+  archive::RegisterDateSelection(shell);
+  archive::RegisterFrequencyChart(shell);
+  archive::RegisterTrendGraph(shell);
+  entry::RegisterEnterData(shell);
+  random_numbers::RegisterRandomGenerator(shell);
+}
+
+namespace {
+
+platform::InputEvent Mouse(platform::InputEvent::Type type, int x, int y) {
+  platform::InputEvent e;
+  e.type = type;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+}  // namespace
+
+const char* WindowCaption(int viewState) {
+  return viewState == 0 ? shell::kMainCaption : shell::ScreenCaption(viewState);
+}
+
+BenchProgram::BenchProgram(const data::DrawHistory& history, std::uint64_t seed) {
+  shell::AddProgramResources(resources_);
+  app_ = std::make_unique<platform::Application>("ZQ", resources_);
+  app_->setHeadless(true);
+  state_ = std::make_unique<shell::SharedState>(history, data::RandomSource(seed));
+  shell_ = std::make_unique<shell::Shell>(shell::Shell{*app_, *state_});
+  shell::RegisterShellCommands(*shell_);
+  RegisterScreens(*shell_);
+  app_->SetMainWindow(std::make_unique<shell::MainWindow>(*shell_));
+  Settle();
+}
+
+BenchProgram::~BenchProgram() {
+  // The windows go while the shell and the globals they use still exist.
+  app_.reset();
+}
+
+shell::AnalyzerWindow& BenchProgram::mainWindow() { return static_cast<shell::AnalyzerWindow&>(*app_->MainWindow()); }
+
+shell::AnalyzerWindow& BenchProgram::active() {
+  platform::Window* focus = app_->FocusWindow();
+  return focus ? static_cast<shell::AnalyzerWindow&>(*focus) : mainWindow();
+}
+
+shell::AnalyzerWindow& BenchProgram::Open(int viewState) {
+  // The second-level screens open from their selectors: 11 from 5, 12 from 8, 13 from 7.
+  static const std::map<int, int> kSelector{{11, 5}, {12, 8}, {13, 7}};
+  auto selector = kSelector.find(viewState);
+  if (selector != kSelector.end()) {
+    Open(selector->second);
+    ClickButton(1020);
+  } else {
+    ClickButton(999 + viewState);  // the launch buttons 1000..1009
+  }
+  if (state_->ViewState != viewState || active().kind() != viewState)
+    Fail("screen " + std::to_string(viewState) + " did not open");
+  return active();
+}
+
+void BenchProgram::Click(int x, int y) {
+  using Type = platform::InputEvent::Type;
+  app_->Deliver(Mouse(Type::MouseMove, x, y));
+  Settle();
+  app_->Deliver(Mouse(Type::MouseDown, x, y));
+  Settle();
+  app_->Deliver(Mouse(Type::MouseUp, x, y));
+  Settle();
+}
+
+void BenchProgram::ClickButton(int id) {
+  shell::AnalyzerWindow& window = active();
+  for (const auto& button : window.buttons()) {
+    if (button->id() != id) continue;
+    const platform::Point origin = window.clientOrigin();
+    const platform::Rect r = button->rect();
+    Click(origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2);
+    return;
+  }
+  Fail("no button " + std::to_string(id) + " on \"" + window.caption() + "\"");
+}
+
+void BenchProgram::ClickClient(int x, int y) {
+  const platform::Point origin = active().clientOrigin();
+  Click(origin.x + x, origin.y + y);
+}
+
+void BenchProgram::ChooseMenu(int id) {
+  if (app_->ChooseMenuItem(id) != platform::MenuChoice::Chosen)
+    Fail("menu item " + std::to_string(id) + " cannot be chosen on \"" + active().caption() + "\"");
+  Settle();
+}
+
+void BenchProgram::Refresh(int refreshCommand) {
+  app_->SendCommand(&mainWindow(), refreshCommand);
+  Settle();
+}
+
+void BenchProgram::FullPaint(platform::Window& window) {
+  app_->desktop().DrawFrame(window);
+  window.InvalidateRect(nullptr, true);
+  Settle();
+}
+
+std::string MakeHistoryCsv(int draws, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::string csv = "draw,date,n1,n2,n3,n4,n5,n6\n";
+  csv.reserve(std::size_t(draws) * 40 + csv.size());
+  char line[96];
+  for (int k = 0; k < draws; ++k) {
+    // Six different numbers, drawn as a lottery draws them; the reader sorts them.
+    std::array<int, 6> n{};
+    for (int i = 0; i < 6; ++i) {
+      bool again = true;
+      while (again) {
+        n[std::size_t(i)] = int(random() % 44) + 1;
+        again = false;
+        for (int j = 0; j < i; ++j) again = again || n[std::size_t(j)] == n[std::size_t(i)];
+      }
+    }
+    const data::DrawDay d = data::DrawDate(k);
+    std::snprintf(line, sizeof line, "%d,%04d-%02d-%02d,%d,%d,%d,%d,%d,%d\n", k, d.year, d.month, d.day, n[0], n[1],
+                  n[2], n[3], n[4], n[5]);
+    csv += line;
+  }
+  return csv;
+}
+
+data::DrawHistory ReadHistory(const std::string& csv) {
+  std::string error;
+  std::optional<data::DrawHistory> history = data::ReadHistoryCsv(csv, "generated.csv", &error);
+  if (!history) Fail("the generated history does not import: " + error);
+  return std::move(*history);
+}
+
+const data::DrawHistory& GeneratedHistory(int draws) {
+  static std::map<int, data::DrawHistory> made;
+  auto it = made.find(draws);
+  if (it == made.end()) it = made.emplace(draws, ReadHistory(MakeHistoryCsv(draws))).first;
+  return it->second;
+}
+
+}  // namespace bench

@@ -1,0 +1,72 @@
+#pragma once
+// The whole program built in-process for the benchmarks: resources, application, shared state, shell, the
+// thirteen screens and the MainWindow, headless, with no script. Input is delivered the way the loop
+// delivers it, and every call returns only once all pending messages, paints included, are handled, so
+// that a measured call ends with the finished frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/draw_history.h"
+#include "platform/ui/application.h"
+#include "platform/ui/resources.h"
+#include "shell/analyzer_window.h"
+#include "shell/shared_state.h"
+
+namespace bench {
+
+// The screens' registration, as the program's entry wires them.
+void RegisterScreens(shell::Shell& shell);
+
+// The captions of the fourteen windows, by ViewState (0 is the MainWindow).
+const char* WindowCaption(int viewState);
+
+class BenchProgram {
+ public:
+  explicit BenchProgram(const data::DrawHistory& history, std::uint64_t seed = 1);
+  ~BenchProgram();
+  BenchProgram(const BenchProgram&) = delete;
+  BenchProgram& operator=(const BenchProgram&) = delete;
+
+  platform::Application& app() { return *app_; }
+  shell::Shell& shell() { return *shell_; }
+  shell::SharedState& state() { return *state_; }
+  shell::AnalyzerWindow& mainWindow();
+  // The window with the focus (the active screen), or the MainWindow.
+  shell::AnalyzerWindow& active();
+
+  // Opens the screen of viewState (1..13) from the MainWindow as a user would: the launch button, and for
+  // 11..13 the selector's open button. Aborts when the screen does not come up.
+  shell::AnalyzerWindow& Open(int viewState);
+
+  // A left click at desktop (x, y): button down, everything pending, button up, everything pending.
+  void Click(int x, int y);
+  // A click in the middle of button id of the active window.
+  void ClickButton(int id);
+  // A left click at client (x, y) of the active window.
+  void ClickClient(int x, int y);
+  // Item id from the active window's menu, as the headless `menu` command chooses it.
+  void ChooseMenu(int id);
+  // A RefreshCommand sent to the MainWindow, routed to the active screen, as a handler sends it.
+  void Refresh(int refreshCommand);
+  // Everything the window shows drawn anew: its frame, caption, menu bar and buttons, then its whole
+  // client area erased and painted, as when the window is exposed.
+  void FullPaint(platform::Window& window);
+  // Handles every pending message.
+  void Settle() { app_->DispatchPending(); }
+
+ private:
+  platform::Resources resources_;
+  std::unique_ptr<platform::Application> app_;
+  std::unique_ptr<shell::SharedState> state_;
+  std::unique_ptr<shell::Shell> shell_;
+};
+
+// A CSV history of draws records in the import format, with the calendar's dates and six different
+// numbers a draw from a fixed seed, and the history the import reader makes of it.
+std::string MakeHistoryCsv(int draws, std::uint64_t seed = 2024);
+data::DrawHistory ReadHistory(const std::string& csv);
+// The history of MakeHistoryCsv(draws), made once.
+const data::DrawHistory& GeneratedHistory(int draws);
+
+}  // namespace bench
