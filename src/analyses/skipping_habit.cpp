@@ -61,13 +61,17 @@ int SkipWindowLength(int timePeriod, int drawCount) {
   return data::PeriodLength[std::size_t(timePeriod)];
 }
 
-SkipTable CountSkips(std::span<const data::DrawRecord> draws, int testedNumber, int timePeriod) {
+namespace {
+
+// The counting over drawCount draws, numbersOf(i) giving the six numbers of draw i.
+template <class NumbersOf>
+SkipTable CountSkipsOf(int drawCount, const NumbersOf& numbersOf, int testedNumber, int timePeriod) {
   SkipTable counts{};
-  const int n = int(draws.size()) - 1;  // the newest draw
-  const int a = SkipWindowLength(timePeriod, int(draws.size()));
+  const int n = drawCount - 1;  // the newest draw
+  const int a = SkipWindowLength(timePeriod, drawCount);
   int next = 0;  // first draw of the current skip
   for (int i = 0; i <= n; ++i) {
-    for (std::uint8_t number : draws[std::size_t(i)]) {
+    for (std::uint8_t number : numbersOf(i)) {
       if (number != testedNumber) continue;
       int s = i - next;
       next = i + 1;
@@ -79,10 +83,17 @@ SkipTable CountSkips(std::span<const data::DrawRecord> draws, int testedNumber, 
   return counts;
 }
 
+}  // namespace
+
+SkipTable CountSkips(std::span<const data::DrawRecord> draws, int testedNumber, int timePeriod) {
+  return CountSkipsOf(
+      int(draws.size()), [&](int i) -> const data::DrawRecord& { return draws[std::size_t(i)]; }, testedNumber,
+      timePeriod);
+}
+
 SkipTable CountSkips(const data::DrawHistory& history, int testedNumber, int timePeriod) {
-  std::vector<data::DrawRecord> draws(std::size_t(history.DrawCount()));
-  for (int k = 0; k < history.DrawCount(); ++k) draws[std::size_t(k)] = history.DrawArchive(k);
-  return CountSkips(draws, testedNumber, timePeriod);
+  return CountSkipsOf(
+      history.DrawCount(), [&](int i) { return history.ArchiveNumbers(i); }, testedNumber, timePeriod);
 }
 
 const std::string& SkipPeriodLabel(int timePeriod) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class DrawHistory {
   // Draw index k in 0..DrawCount - 1, position j in 1..6.
   DrawRecord DrawArchive(int k) const;
   std::uint8_t DrawArchive(int k, int j) const { return image_[kArchiveOffset + 6 * k + (j - 1)]; }
+  // The six numbers of draw k where they are stored, without a copy, for scans over the whole archive.
+  std::span<const std::uint8_t, 6> ArchiveNumbers(int k) const {
+    return std::span<const std::uint8_t, 6>(image_.data() + kArchiveOffset + 6 * k, 6);
+  }
   // RecentRing slot s in 1..208.
   DrawRecord RecentRing(int s) const;
 

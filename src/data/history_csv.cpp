@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -37,10 +38,20 @@ bool ParseInt(std::string_view s, int* value) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+// The ISO date of draw index, counted in days from the first draw by the schedule: weekly on Fridays up
+// to index 123, then Fridays and Tuesdays. It agrees with DrawDate (the calendar's tests check both
+// against the standard calendar) and takes constant time, so a long history reads in linear time.
 std::string IsoDate(int index) {
-  const DrawDay d = DrawDate(index);
+  using namespace std::chrono;
+  constexpr int kLastWeekly = 123;
+  int days = 7 * index;
+  if (index > kLastWeekly) {
+    const int j = index - kLastWeekly - 1;
+    days = 7 * (kLastWeekly + 1) + 7 * (j / 2) + (j % 2 ? 4 : 0);
+  }
+  const year_month_day d{sys_days{1983y / November / 18} + std::chrono::days{days}};
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
   return buf;
 }
 
