@@ -200,6 +200,9 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
   }
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The frames are copied into the window surface by hand; a GL-backed surface would only load a
+  // renderer (a software one on many desktops) and cost many megabytes for nothing.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     SDL_Quit();
