@@ -82,6 +82,8 @@ const char* InstructionText(int viewState, int* x) {
 }
 
 constexpr Point kLargeDate{320, 96};
+// Everything the date display draws lies left of the right panel's border at x = 632.
+constexpr int kRightPanelInside = 631;
 constexpr Point kMonthHeader{82, 24};
 constexpr int kLargeDateWidth = 50;
 constexpr int kMonthHeaderWidth = 30;
@@ -162,6 +164,8 @@ std::string DrawNumberText(int number) { return " " + shell::NumberText(number, 
 void DateDisplay(shell::AnalyzerWindow& screen) {
   shell::SharedState& s = screen.state();
   HDC dc = screen.GetDC();
+  // The large date's trailing blanks run past the right panel; they must not wipe its border.
+  IntersectClipRect(dc, 0, 0, kRightPanelInside, shell::ViewRegion.bottom);
   SetBkColor(dc, palette::kLightGrey);
 
   const data::DrawDay date = data::DrawDate(s.DrawCursor);

@@ -328,6 +328,21 @@ TEST(DateDisplay, PaintDrawsTheCalendarLinesBeforeTheDisplay) {
             1u);
 }
 
+// The large date is padded with blanks that reach past the right panel; they must leave the panel's
+// magenta border and the red frame standing. Client (630..636, 96..111) is desktop x + 1, y + 39.
+TEST(DateDisplay, TheLargeDateLeavesTheRightPanelBorderStanding) {
+  const std::string shot = testing_support::MakeTempDir() + "/select.png";
+  ASSERT_EQ(testing_support::RunHalvern("command 1004\nscreenshot " + shot + "\n").exitCode, 0);
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> pixels;
+  ASSERT_TRUE(testing_support::ReadPngPixels(shot, w, h, pixels));
+  auto at = [&](int x, int y) { return pixels[std::size_t(y + 39) * std::size_t(w) + std::size_t(x + 1)] & 0xffffff; };
+  for (int y = 96; y < 112; ++y) {
+    EXPECT_EQ(at(632, y), 0xff00ffu) << "panel border at y " << y;
+    EXPECT_EQ(at(636, y), 0xff0000u) << "frame at y " << y;
+  }
+}
+
 TEST(DateSelectionGolden, ChartSelectorAtTheNewestDraw) {
   EXPECT_EQ(testing_support::GoldenOfScript("command 1004", "chart_date_select"), "");
 }

@@ -280,3 +280,29 @@ TEST_F(DcTest, BitmapBlitsFromAMemoryDc) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clip narrows in client coordinates and keeps narrowing: what lies outside any of the rectangles is
+// left alone, whatever is drawn.
+TEST_F(DcTest, IntersectClipRectNarrowsTheClipInClientCoordinates) {
+  HDC dc = makeDc(20, 10, {2, 1}, {Rect{0, 0, 20, 10}});
+  ASSERT_TRUE(IntersectClipRect(dc, 0, 0, 10, 8));
+  ASSERT_TRUE(IntersectClipRect(dc, 3, 0, 30, 30));
+  HBRUSH brush = CreateSolidBrush(kInk);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  Rectangle(dc, -5, -5, 30, 30);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  EXPECT_TRUE(DeleteObject(brush));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      // Client (3..9, 0..7) is surface (5..11, 1..8).
+      const bool inside = x >= 5 && x <= 11 && y >= 1 && y <= 8;
+      EXPECT_EQ(surface_.get(x, y), inside ? kInk : kPaper) << x << "," << y;
+    }
+  EXPECT_FALSE(IntersectClipRect(nullptr, 0, 0, 1, 1));
+}
+
+}  // namespace

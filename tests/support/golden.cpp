@@ -11,7 +11,9 @@
 namespace testing_support {
 namespace {
 
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint32_t>& pixels) {
+}  // namespace
+
+bool ReadPngPixels(const std::string& path, int& w, int& h, std::vector<std::uint32_t>& pixels) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
@@ -24,8 +26,6 @@ bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint32_t>
   return ok;
 }
 
-}  // namespace
-
 std::string CompareWithGolden(const std::string& actualPath, const std::string& name) {
   std::string golden = std::string(HALVERN_SOURCE_DIR) + "/tests/golden/" + name + ".png";
   const char* update = std::getenv("HALVERN_UPDATE_GOLDEN");
@@ -36,8 +36,8 @@ std::string CompareWithGolden(const std::string& actualPath, const std::string& 
   }
   int aw, ah, gw, gh;
   std::vector<std::uint32_t> a, g;
-  if (!ReadPng(actualPath, aw, ah, a)) return "cannot read " + actualPath;
-  if (!ReadPng(golden, gw, gh, g)) return "cannot read " + golden + " (make golden writes it)";
+  if (!ReadPngPixels(actualPath, aw, ah, a)) return "cannot read " + actualPath;
+  if (!ReadPngPixels(golden, gw, gh, g)) return "cannot read " + golden + " (make golden writes it)";
   if (aw != gw || ah != gh) return "size differs from " + golden;
   for (int y = 0; y < ah; ++y)
     for (int x = 0; x < aw; ++x) {

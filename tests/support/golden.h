@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@ namespace testing_support {
 // when they match, else what differs (with the first differing pixel). With HALVERN_UPDATE_GOLDEN=1 in
 // the environment (make golden) it copies actualPath over the golden file instead and returns "".
 std::string CompareWithGolden(const std::string& actualPath, const std::string& name);
+
+// Reads a PNG as 0xAARRGGBB pixels, row by row; false when it cannot.
+bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
 // Runs script headless, ending with a screenshot, and compares that with the golden picture NAME.
 std::string GoldenOfScript(const std::string& script, const std::string& name,

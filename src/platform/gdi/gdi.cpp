@@ -205,6 +205,7 @@ struct GdiAccess {
     selectBitmap(dc, &Stocks().defaultBitmap);
   }
   static HBITMAP bitmap(const DeviceContext& dc) { return dc.bitmap_; }
+  static std::vector<Rect>& clip(DeviceContext& dc) { return dc.clip_; }
   static HPEN& pen(DeviceContext& dc) { return dc.pen_; }
   static HBRUSH& brush(DeviceContext& dc) { return dc.brush_; }
   static Color& textColor(DeviceContext& dc) { return dc.textColor_; }
@@ -381,6 +382,19 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
   if (Tracing(*dc))
     Record(*dc, "TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + Hex(dc->textColor()) + " " +
                     Hex(dc->bkColor()) + " " + Quoted(run));
+  return true;
+}
+
+bool IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  if (!Valid(dc)) return false;
+  const Rect limit = Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y);
+  std::vector<Rect>& clip = GdiAccess::clip(*dc);
+  std::vector<Rect> kept;
+  for (const Rect& r : clip) {
+    Rect part = r.intersect(limit);
+    if (!part.empty()) kept.push_back(part);
+  }
+  clip = std::move(kept);
   return true;
 }
 

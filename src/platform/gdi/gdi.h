@@ -49,6 +49,10 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
 // Draws the first count characters of text with its cell's top-left at (x, y), opaque.
 bool TextOut(HDC dc, int x, int y, const char* text, int count);
 
+// Narrows the DC's clip to its intersection with the rectangle (client coordinates, right and bottom
+// excluded); false for a bad DC.
+bool IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+
 HDC CreateCompatibleDC(HDC dc);
 bool DeleteDC(HDC dc);
 bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, std::uint32_t rop);
