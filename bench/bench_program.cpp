@@ -5,22 +5,12 @@
 #include <map>
 #include <random>
 
-#include "analyses/conjunction_analyzer.h"
-#include "analyses/frequency_analyzer.h"
-#include "analyses/overdue_chart.h"
-#include "analyses/patterns.h"
-#include "analyses/regression_analyzer.h"
-#include "analyses/skipping_habit.h"
-#include "archive/date_selection.h"
-#include "archive/frequency_chart.h"
-#include "archive/trend_graph.h"
 #include "data/draw_calendar.h"
 #include "data/history_csv.h"
-#include "entry/enter_data.h"
 #include "platform/backend/backend.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/push_button.h"
-#include "random/random_generator.h"
+#include "program/screens.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/program_resources.h"
@@ -33,24 +23,6 @@ namespace {
   std::fprintf(stderr, "halvern_bench: %s\n", why.c_str());
   std::abort();
 }
-
-}  // namespace
-
-void RegisterScreens(shell::Shell& shell) {
-  analyses::RegisterFrequencyAnalyzer(shell);
-  analyses::RegisterRegressionAnalyzer(shell);
-  analyses::RegisterConjunctionAnalyzer(shell);
-  analyses::RegisterOverdueChart(shell);
-  analyses::RegisterSkippingHabitTable(shell);
-  analyses::RegisterPatterns(shell);
-  archive::RegisterDateSelection(shell);
-  archive::RegisterFrequencyChart(shell);
-  archive::RegisterTrendGraph(shell);
-  entry::RegisterEnterData(shell);
-  random_numbers::RegisterRandomGenerator(shell);
-}
-
-namespace {
 
 platform::InputEvent Mouse(platform::InputEvent::Type type, int x, int y) {
   platform::InputEvent e;
@@ -73,7 +45,7 @@ BenchProgram::BenchProgram(const data::DrawHistory& history, std::uint64_t seed)
   state_ = std::make_unique<shell::SharedState>(history, data::RandomSource(seed));
   shell_ = std::make_unique<shell::Shell>(shell::Shell{*app_, *state_});
   shell::RegisterShellCommands(*shell_);
-  RegisterScreens(*shell_);
+  program::RegisterScreens(*shell_);
   app_->SetMainWindow(std::make_unique<shell::MainWindow>(*shell_));
   Settle();
 }

@@ -15,9 +15,6 @@
 
 namespace bench {
 
-// The screens' registration, as the program's entry wires them.
-void RegisterScreens(shell::Shell& shell);
-
 // The captions of the fourteen windows, by ViewState (0 is the MainWindow).
 const char* WindowCaption(int viewState);
 
