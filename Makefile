@@ -22,7 +22,8 @@ run: build
 	./$(BUILD)/halvern $(ARGS)
 
 # Every test: unit, trace, pixel, golden and the real window under Xvfb; then the unit and trace tests
-# again in the address and undefined-behaviour sanitizer build.
+# again in the address and undefined-behaviour sanitizer build (the 20,000-event soak among them); then
+# a few seconds of each fuzz target.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) unit-asan
@@ -32,10 +33,13 @@ unit-asan: deps
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE e2e
 
+# The benchmarks, built as the program ships (RelWithDebInfo): first the whole-process figures (start-up,
+# idle, memory), then the in-process ones; halvern_bench prints the one table of both.
 bench: deps
-	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DHALVERN_BENCH=ON -DHALVERN_TESTS=OFF
+	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVERN_BENCH=ON -DHALVERN_TESTS=OFF
 	$(CMAKE) --build build/bench -j $(JOBS)
-	./build/bench/bench/halvern_bench
+	./build/bench/bench/halvern_bench_process --out=build/bench/process-figures.tsv
+	./build/bench/bench/halvern_bench --process=build/bench/process-figures.tsv
 
 # Rewrites the golden pictures after a deliberate change of a screen; look at them before committing.
 golden: build
@@ -43,3 +47,65 @@ golden: build
 
 clean:
 	rm -rf build
+
+# ---- Pictures for the README, installing and uninstalling ----
+PREFIX  ?= /usr/local
+# `cmake --install` rewrites install_manifest.txt on every run (the install test runs one too), so
+# `make install` keeps its own copy of the manifest for `make uninstall`.
+MANIFEST = $(BUILD)/halvern-install-manifest.txt
+
+.PHONY: docs install uninstall
+
+# Renders every screen headless, from the built-in history, into docs/*.png.
+docs: build
+	bash scripts/make-docs ./$(BUILD)/halvern docs
+
+install: build
+	$(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
+	cp $(BUILD)/install_manifest.txt $(MANIFEST)
+
+uninstall:
+	@test -f $(MANIFEST) || { echo "uninstall: $(MANIFEST) is missing: nothing was installed with make install"; exit 1; }
+	@status=0; while IFS= read -r f || [ -n "$$f" ]; do \
+	  if [ -e "$$f" ] || [ -L "$$f" ]; then echo "Removing $$f"; rm -f -- "$$f" || status=1; fi; \
+	done < $(MANIFEST); \
+	if [ $$status -eq 0 ]; then rm -f $(MANIFEST); fi; exit $$status
+
+# ---- Soak and fuzzing ----
+FUZZ        ?= build/fuzz
+FUZZ_TIME   ?= 60
+SOAK_EVENTS ?= 1000000
+SOAK_SHARDS ?= $(JOBS)
+
+.PHONY: soak fuzz
+
+# A million events of random input in the sanitizer build, in SOAK_SHARDS runs side by side, each from
+# its own seed; a failure prints its seed and the shortest script that reproduces it (kept in
+# $(ASAN)/tests/soak-failure-SEED.txt).
+soak: deps
+	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON
+	$(CMAKE) --build $(ASAN) -j $(JOBS) --target test_reliability
+	@rm -f $(ASAN)/soak-*.log
+	@seq 1 $(SOAK_SHARDS) | xargs -P $(SOAK_SHARDS) -I{} sh -c \
+	  'cd $(ASAN)/tests && HALVERN_SOAK_SEED={} \
+	   HALVERN_SOAK_EVENTS=$$(( ($(SOAK_EVENTS) + $(SOAK_SHARDS) - 1) / $(SOAK_SHARDS) )) \
+	   ./test_reliability --gtest_filter=Soak.RandomInputKeepsEveryInvariant > ../soak-{}.log 2>&1 \
+	   || { cat ../soak-{}.log; exit 255; }'
+	@grep -h '^\[ soak \]' $(ASAN)/soak-*.log
+	@awk '/^\[ soak \] [0-9]+ events/ { events += $$4; saves += $$12 } END { print "soak: " events " events, " saves " draws saved, no failure" }' $(ASAN)/soak-*.log
+
+# Each fuzz target (libFuzzer, clang++, address and undefined-behaviour sanitizers) for FUZZ_TIME
+# seconds, from the seed corpus in tests/fuzz_corpus/; what it finds goes to $(FUZZ)/artifacts/.
+FUZZ_TARGETS = history_file:history history_csv:csv script:script
+fuzz: deps
+	CXX=clang++ $(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_FUZZ=ON -DHALVERN_TESTS=OFF
+	$(CMAKE) --build $(FUZZ) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),fuzz_$(firstword $(subst :, ,$(t))))
+	@mkdir -p $(FUZZ)/artifacts
+	@for t in $(FUZZ_TARGETS); do \
+	  name=$${t%%:*}; seeds=tests/fuzz_corpus/$${t#*:}; \
+	  mkdir -p $(FUZZ)/corpus/$$name; \
+	  ./$(FUZZ)/fuzz/fuzz_$$name -max_total_time=$(FUZZ_TIME) -print_final_stats=1 -close_fd_mask=3 \
+	    -artifact_prefix=$(FUZZ)/artifacts/$$name- $(FUZZ)/corpus/$$name $$seeds > $(FUZZ)/$$name.log 2>&1 \
+	    || { tail -60 $(FUZZ)/$$name.log; echo "fuzz_$$name found a fault: see $(FUZZ)/artifacts/"; exit 1; }; \
+	  echo "fuzz_$$name: $$(sed -n 's/^stat::number_of_executed_units: *//p' $(FUZZ)/$$name.log) inputs in $(FUZZ_TIME) s, no fault"; \
+	done
