@@ -27,6 +27,7 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) unit-asan
+	$(MAKE) fuzz FUZZ_TIME=5
 
 unit-asan: deps
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON

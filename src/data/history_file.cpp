@@ -226,6 +226,12 @@ std::optional<DrawHistory> HistoryFile::read(std::string* error, bool* missing) 
   struct stat st;
   if (::stat(path_.c_str(), &st) != 0) {
     if (errno == ENOENT) {
+      // A link whose file is gone (on a drive not mounted, say) is not "no history": treating it so
+      // would start from the built-in history and replace the link with the first save.
+      struct stat link;
+      if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        return broken("it is a symbolic link to a file that does not exist");
+      }
       *missing = true;
       return std::nullopt;
     }

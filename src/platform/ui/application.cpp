@@ -190,8 +190,9 @@ void Application::MessageBox(Window* owner, const std::string& text, const std::
 
 int Application::RunModal(std::unique_ptr<Window> window) {
   auto* dialog = static_cast<Dialog*>(window.get());
-  // The windows beneath get no input while the dialog runs: a button or minimize box held down there
-  // lets go without acting, as a window that is disabled loses its capture.
+  // The windows beneath get no input while the dialog runs: an open menu closes, and a button or
+  // minimize box held down there lets go without acting, as a window that is disabled loses its capture.
+  menus_->Cancel();
   if (PushButton* held = capture_ ? capture_ : spaceButton_) {
     capture_ = spaceButton_ = nullptr;
     held->setPressed(false);

@@ -1,0 +1,50 @@
+#pragma once
+// The whole program inside the test process, set up as `halvern --headless --seed N [--data FILE]` sets
+// itself up, and driven by script lines that a callback hands out one at a time: before each line every
+// pending message (paints included) has been handled, so the callback sees the program at rest.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/history_file.h"
+#include "platform/ui/application.h"
+#include "platform/ui/resources.h"
+#include "shell/analyzer_window.h"
+#include "shell/shared_state.h"
+
+namespace reliability {
+
+// Every screen of the program registered into the shell, as main.cpp does.
+void RegisterAllScreens(shell::Shell& shell);
+
+class InProcessProgram {
+ public:
+  // dataPath empty: the built-in history in memory, nothing written (headless without --data).
+  InProcessProgram(std::uint64_t seed, const std::string& dataPath);
+  ~InProcessProgram();
+  InProcessProgram(const InProcessProgram&) = delete;
+  InProcessProgram& operator=(const InProcessProgram&) = delete;
+
+  // Runs the script lines that nextLine returns until it returns nothing or the main window is gone;
+  // returns the headless backend's exit code (2 after a bad line). Runs once.
+  using NextLine = std::function<std::optional<std::string>()>;
+  int Run(const NextLine& nextLine);
+
+  platform::Application& app() { return *app_; }
+  shell::Shell& shell() { return *shell_; }
+  shell::SharedState& state() { return *state_; }
+  data::HistoryFile* file() { return file_.get(); }
+  // Whether the main window still exists (the program has not ended).
+  bool running() const;
+
+ private:
+  std::unique_ptr<data::HistoryFile> file_;
+  platform::Resources resources_;
+  std::unique_ptr<platform::Application> app_;
+  std::unique_ptr<shell::SharedState> state_;
+  std::unique_ptr<shell::Shell> shell_;
+};
+
+}  // namespace reliability

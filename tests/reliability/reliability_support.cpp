@@ -1,0 +1,111 @@
+#include "reliability/reliability_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "entry/enter_data.h"
+#include "support/test_support.h"
+
+namespace reliability {
+
+data::DrawRecord RandomRecord(std::mt19937_64& rng) {
+  std::vector<std::uint8_t> numbers(44);
+  for (int n = 0; n < 44; ++n) numbers[std::size_t(n)] = std::uint8_t(n + 1);
+  std::shuffle(numbers.begin(), numbers.end(), rng);
+  data::DrawRecord record;
+  std::copy_n(numbers.begin(), 6, record.begin());
+  std::sort(record.begin(), record.end());
+  return record;
+}
+
+data::DrawHistory RandomlyChanged(const data::DrawHistory& history, std::mt19937_64& rng) {
+  data::DrawHistory changed = history;
+  if (rng() % 2 == 0 && history.DrawCount() < data::kMaxDraws) {
+    if (!changed.AppendDraw(RandomRecord(rng), nullptr)) throw std::logic_error("AppendDraw refused a draw");
+  } else {
+    const int k = history.DrawCount() - 1 - int(rng() % data::kRingSlots);
+    changed.ReplaceDraw(k, RandomRecord(rng));
+  }
+  return changed;
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+Child StartHalvern(const std::vector<std::string>& args, int stdinFd, const std::function<void()>& beforeExec) {
+  const std::string home = testing_support::MakeTempDir();
+  Child child;
+  child.outPath = home + "/stdout.txt";
+  child.errPath = home + "/stderr.txt";
+  child.pid = fork();
+  if (child.pid < 0) throw std::runtime_error("fork failed");
+  if (child.pid == 0) {
+    const int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = stdinFd >= 0 ? stdinFd : open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    unsetenv("HALVERN_DATA");
+    unsetenv("DISPLAY");
+    if (beforeExec) beforeExec();
+    std::string bin = HALVERN_BINARY;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv{bin.data()};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+Finished WaitHalvern(const Child& child) {
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  return Finished{ExitCodeOf(status), testing_support::ReadFile(child.outPath),
+                  testing_support::ReadFile(child.errPath)};
+}
+
+Finished RunHalvernWith(const std::vector<std::string>& args, const std::string& script,
+                        const std::function<void()>& beforeExec) {
+  const std::string scriptPath = testing_support::MakeTempDir() + "/script.txt";
+  testing_support::WriteFile(scriptPath, script);
+  const int in = open(scriptPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const Child child = StartHalvern(args, in, beforeExec);
+  close(in);
+  return WaitHalvern(child);
+}
+
+std::string ClickNumberLine(int n) {
+  const platform::Rect cell = entry::GridCell(n);
+  // Client (x, y) is desktop (x + 1, y + 39).
+  return "click " + std::to_string((cell.left + cell.right) / 2 + 1) + " " +
+         std::to_string((cell.top + cell.bottom) / 2 + 39);
+}
+
+std::string EnterChangedNewestDrawScript() {
+  std::string script = "command 1006\ncommand 1020\n";
+  for (int n = 1; n <= 6; ++n) script += ClickNumberLine(n) + "\n";
+  return script;
+}
+
+}  // namespace reliability

@@ -1,0 +1,96 @@
+// Opening and closing every screen a thousand times leaves the memory flat and no drawing object alive.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "reliability/in_process_program.h"
+#include "reliability/soak.h"
+#include "shell/commands.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+// The memory the process uses: under the address sanitizer the heap's live bytes (its quarantine makes
+// the resident size meaningless), else the resident size.
+long MemoryInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return long(__sanitizer_get_current_allocated_bytes());
+#else
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+#endif
+}
+
+// One cycle: each of the thirteen screens opened and closed again, the second-level ones from their
+// date-selection screens.
+std::vector<std::string> OneCycle() {
+  std::vector<std::string> lines;
+  for (int launch = 1000; launch <= 1009; ++launch) {
+    const std::string open = "command " + std::to_string(launch);
+    const int kind = shell::LaunchedViewState(launch);
+    if (kind == 5 || kind == 7 || kind == 8) {
+      for (const char* second : {"command 1020", "command 1017"}) {
+        lines.push_back(open);
+        lines.push_back(second);
+        if (std::string(second) == "command 1017") lines.push_back("command 1013");
+      }
+      lines.pop_back();
+    }
+    lines.push_back(open);
+    lines.push_back("command 1013");
+  }
+  return lines;
+}
+
+TEST(ScreenCycle, OpeningAndClosingEveryScreenAThousandTimesLeavesMemoryFlat) {
+  constexpr int kCycles = 1000, kWarmUp = 30;
+  const std::vector<std::string> cycle = OneCycle();
+  long atWarmUp = 0, atEnd = 0;
+  int cycles = 0;
+  std::size_t next = 0;
+  std::vector<int> opened(14, 0);
+  {
+    reliability::InProcessProgram program(1, "");
+    reliability::InvariantChecker checker(program);
+    const platform::GdiCounts start = platform::LiveGdiObjects();
+    program.Run([&]() -> std::optional<std::string> {
+      if (auto why = checker.Check()) {
+        ADD_FAILURE() << *why << " in cycle " << cycles;
+        return std::nullopt;
+      }
+      ++opened[std::size_t(program.state().ViewState)];
+      if (next == cycle.size()) {
+        next = 0;
+        ++cycles;
+        EXPECT_EQ(program.state().ViewState, 0);
+        EXPECT_EQ(platform::LiveGdiObjects(), start) << "after cycle " << cycles;
+        if (cycles == kWarmUp) atWarmUp = MemoryInUse();
+        if (cycles == kCycles) {
+          atEnd = MemoryInUse();
+          return std::nullopt;
+        }
+      }
+      return cycle[next++];
+    });
+  }
+  EXPECT_EQ(platform::LiveGdiObjects(), platform::GdiCounts{}) << "objects alive after the program ended";
+  for (int kind = 1; kind <= 13; ++kind) EXPECT_GE(opened[std::size_t(kind)], kCycles) << "screen " << kind;
+  std::printf("[ memory ] %d cycles of the 13 screens: %ld bytes in use after %d, %ld after %d (%+ld)\n", cycles,
+              atWarmUp, kWarmUp, atEnd, kCycles, atEnd - atWarmUp);
+  EXPECT_EQ(cycles, kCycles);
+  EXPECT_LT(atEnd - atWarmUp, 1L << 20);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// A copy killed with SIGKILL leaves no stale lock: the kernel releases its flock with the process, so
+// the next copy starts and finds what the killed one saved.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "reliability/reliability_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Whether another process holds the exclusive lock on lockPath (tried without waiting, and let go).
+bool LockHeld(const std::string& lockPath) {
+  const int fd = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);  // closing lets go of the lock if this test took it
+  return held;
+}
+
+std::string NewDrawScript() {
+  std::string script = "command 1006\ncommand 1022\ncommand 1020\n";
+  for (int n : {4, 8, 15, 16, 23, 42}) script += reliability::ClickNumberLine(n) + "\n";
+  return script + "command 1000\nstate\n";
+}
+
+TEST(StaleLock, ACopyKilledWithSigkillLeavesNoStaleLock) {
+  const std::string dir = testing_support::MakeTempDir();
+  const std::string path = dir + "/history.dat", lockPath = path + ".lock";
+
+  // The first copy saves a new draw, then waits for more input, holding the lock.
+  int input[2];
+  ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+  const reliability::Child first = reliability::StartHalvern({"--headless", "--data", path}, input[0]);
+  close(input[0]);
+  const std::string script = NewDrawScript();
+  ASSERT_EQ(write(input[1], script.data(), script.size()), ssize_t(script.size()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (testing_support::ReadFile(first.outPath).find("DrawCount=1261") == std::string::npos) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first copy did not save";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(LockHeld(lockPath));
+
+  // Meanwhile a second copy ends at once, showing nothing.
+  const auto second = reliability::RunHalvernWith({"--headless", "--data", path}, "state\n");
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, "");
+
+  ASSERT_EQ(kill(first.pid, SIGKILL), 0);
+  const auto killed = reliability::WaitHalvern(first);
+  close(input[1]);
+  EXPECT_EQ(killed.exitCode, 128 + SIGKILL);
+
+  // The lock file stays behind, but nobody holds its lock any more.
+  EXPECT_TRUE(std::filesystem::exists(lockPath));
+  EXPECT_FALSE(LockHeld(lockPath));
+
+  const auto next = reliability::RunHalvernWith({"--headless", "--data", path}, "state\n");
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_EQ(next.err, "");
+  EXPECT_NE(next.out.find("ViewState=0 "), std::string::npos) << next.out;
+  EXPECT_NE(next.out.find(" DrawCount=1261 "), std::string::npos) << next.out;
+}
+
+}  // namespace
