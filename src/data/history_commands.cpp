@@ -18,6 +18,10 @@ bool TakeLock(HistoryFile& file, std::ostream& err) {
   return false;
 }
 
+// A CSV of the longest history is about 1.3 MB; this leaves room for generous blanks and line ends and
+// keeps an import of an endless file (a device, a pipe) from eating all memory.
+constexpr std::size_t kMostCsvBytes = 64u << 20;
+
 bool ReadTextFile(const std::string& path, std::string* text, std::string* error) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
@@ -26,7 +30,14 @@ bool ReadTextFile(const std::string& path, std::string* text, std::string* error
   }
   char buf[65536];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (text->size() + n > kMostCsvBytes) {
+      std::fclose(f);
+      *error = "larger than 64 MiB, far more than a history of at most 32767 draws";
+      return false;
+    }
+    text->append(buf, n);
+  }
   const bool failed = std::ferror(f);
   const int e = errno;
   std::fclose(f);

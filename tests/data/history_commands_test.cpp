@@ -97,6 +97,18 @@ TEST(HistoryCommands, FaultyCsvIsRefusedAndTheHistoryFileUntouched) {
   EXPECT_EQ(ReadFile(history), Bytes(old));
 }
 
+// An endless file (a device) is refused once it passes any size a history could have, before it uses up
+// memory; the history file is left as it was.
+TEST(HistoryCommands, AnEndlessFileIsRefusedWithoutReadingItAll) {
+  const data_test::ScratchDir scratch;
+  const std::string history = scratch.path() + "/history.dat";
+  ASSERT_TRUE(data::HistoryFile(history).save(BuiltinHistory(), nullptr));
+  Outcome r = Import("/dev/zero", history);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "/dev/zero: cannot be read: larger than 64 MiB, far more than a history of at most 32767 draws\n");
+  EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
+}
+
 TEST(HistoryCommands, BothRefuseWhileAnotherCopyHoldsTheLock) {
   const data_test::ScratchDir scratch;
   const std::string dir = scratch.path();

@@ -5,18 +5,8 @@
 #include <istream>
 #include <stdexcept>
 
-#include "analyses/conjunction_analyzer.h"
-#include "analyses/frequency_analyzer.h"
-#include "analyses/overdue_chart.h"
-#include "analyses/patterns.h"
-#include "analyses/regression_analyzer.h"
-#include "analyses/skipping_habit.h"
-#include "archive/date_selection.h"
-#include "archive/frequency_chart.h"
-#include "archive/trend_graph.h"
-#include "entry/enter_data.h"
 #include "platform/backend/headless_backend.h"
-#include "random/random_generator.h"
+#include "program/screens.h"
 #include "shell/commands.h"
 #include "shell/inspect.h"
 #include "shell/main_window.h"
@@ -47,20 +37,6 @@ class LineSource : public std::streambuf {
 
 }  // namespace
 
-void RegisterAllScreens(shell::Shell& shell) {
-  analyses::RegisterFrequencyAnalyzer(shell);
-  analyses::RegisterRegressionAnalyzer(shell);
-  analyses::RegisterConjunctionAnalyzer(shell);
-  analyses::RegisterOverdueChart(shell);
-  analyses::RegisterSkippingHabitTable(shell);
-  analyses::RegisterPatterns(shell);
-  archive::RegisterDateSelection(shell);
-  archive::RegisterFrequencyChart(shell);
-  archive::RegisterTrendGraph(shell);
-  entry::RegisterEnterData(shell);
-  random_numbers::RegisterRandomGenerator(shell);
-}
-
 InProcessProgram::InProcessProgram(std::uint64_t seed, const std::string& dataPath) {
   std::optional<data::DrawHistory> history;
   if (!dataPath.empty()) {
@@ -82,7 +58,7 @@ InProcessProgram::InProcessProgram(std::uint64_t seed, const std::string& dataPa
   }
   shell_ = std::make_unique<shell::Shell>(shell::Shell{*app_, *state_});
   shell::RegisterShellCommands(*shell_);
-  RegisterAllScreens(*shell_);
+  program::RegisterScreens(*shell_);
   app_->SetMainWindow(std::make_unique<shell::MainWindow>(*shell_));
 }
 

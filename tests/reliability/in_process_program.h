@@ -16,9 +16,6 @@
 
 namespace reliability {
 
-// Every screen of the program registered into the shell, as main.cpp does.
-void RegisterAllScreens(shell::Shell& shell);
-
 class InProcessProgram {
  public:
   // dataPath empty: the built-in history in memory, nothing written (headless without --data).
