@@ -16,12 +16,12 @@ using namespace shell::palette;
 using platform::Color;
 using platform::PS_SOLID;
 
-struct PeriodRowSpec {
+struct PeriodRowStyle {
   const char* label;
   Color color;
 };
 // Indexed by period 1..5; the row of period p stands at y = 15p + 3.
-constexpr std::array<PeriodRowSpec, 6> kPeriodRows{{{"", kBlack},
+constexpr std::array<PeriodRowStyle, 6> kPeriodRows{{{"", kBlack},
                                                     {"Past 2 Years", kBlue},
                                                     {"Past Year", kDarkGreen},
                                                     {"Past 6 Months", kGrey},
@@ -166,11 +166,11 @@ void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
       shell::DrawLine(dc, DrawX(k), kMarkFoot, DrawX(k), kMarkFoot - kHitPixels, PS_SOLID, 2, kPurple);
 
   for (int p = 1; p <= 5; ++p) {
-    const PeriodRowSpec& spec = kPeriodRows[std::size_t(p)];
+    const PeriodRowStyle& style = kPeriodRows[std::size_t(p)];
     const int y = RowY(p);
     const RegressionRow row = RegressionRowOf(hit, p);
-    std::string label = spec.label;
-    platform::SetTextColor(dc, spec.color);
+    std::string label = style.label;
+    platform::SetTextColor(dc, style.color);
     shell::PutText(dc, kLabelX, y, label, int(label.size()));
     shell::PutText(dc, kCorLabelX, y, "Cor=", 4);
     shell::PutText(dc, kCorrelationX, y, row.correlation, kCorrelationChars);
@@ -180,7 +180,7 @@ void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
     shell::PutText(dc, kFreqLabelX, y, "Freq=", 5);
     shell::PutText(dc, kFrequencyX, y, row.frequency, kFrequencyChars);
     shell::PutText(dc, kExpectedX, y, kExpectedFrequency, 8);
-    shell::DrawLine(dc, row.lineStart.x, row.lineStart.y, row.lineEnd.x, row.lineEnd.y, PS_SOLID, 3, spec.color);
+    shell::DrawLine(dc, row.lineStart.x, row.lineStart.y, row.lineEnd.x, row.lineEnd.y, PS_SOLID, 3, style.color);
   }
 }
 
