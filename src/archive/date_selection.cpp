@@ -26,19 +26,10 @@ struct ButtonDef {
   int x, y, width, height;
 };
 
-// Creation order matters: it is the Tab order.
-constexpr ButtonDef kChartButtons[] = {
-    {1020, "View Chart", 318, 310, 310, 60},
-    {1013, "Exit", 318, 370, 310, 60},
-    {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
-    {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
-    {kFirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40},
-    {kOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
-    {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
-    {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40},
-};
-constexpr ButtonDef kTrendButtons[] = {
-    {1020, "View Graph", 318, 310, 310, 60},
+// Creation order matters: it is the Tab order. Every selector starts with its open button (1020), whose
+// text names its second screen, and "Exit"; the chart and trend selectors share the rest.
+constexpr ButtonDef kOpenButton{1020, nullptr, 318, 310, 310, 60};
+constexpr ButtonDef kArchiveButtons[] = {
     {1013, "Exit", 318, 370, 310, 60},
     {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
     {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
@@ -48,7 +39,6 @@ constexpr ButtonDef kTrendButtons[] = {
     {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40},
 };
 constexpr ButtonDef kEntryButtons[] = {
-    {1020, "Enter/Change Data", 318, 310, 310, 60},
     {1013, "Exit", 318, 370, 310, 60},
     {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
     {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
@@ -58,7 +48,9 @@ constexpr ButtonDef kEntryButtons[] = {
 };
 
 template <std::size_t N>
-void AddButtons(shell::AnalyzerWindow& window, const ButtonDef (&buttons)[N]) {
+void AddButtons(shell::AnalyzerWindow& window, const char* openText, const ButtonDef (&buttons)[N]) {
+  const ButtonDef& o = kOpenButton;
+  window.AddButton(o.id, openText, o.x, o.y, o.width, o.height);
   for (const ButtonDef& b : buttons) window.AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
 }
 
@@ -234,7 +226,7 @@ ChartDateSelectWindow::ChartDateSelectWindow(shell::Shell& shell, shell::Analyze
   state().ViewState = kChartDateSelectKind;
   SetScreenAttributes("menu5");
   state().DrawCursor = std::int16_t(state().history.DrawCount() - 1);
-  AddButtons(*this, kChartButtons);
+  AddButtons(*this, "View Chart", kArchiveButtons);
 }
 
 EntryDateSelectWindow::EntryDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
@@ -245,7 +237,7 @@ EntryDateSelectWindow::EntryDateSelectWindow(shell::Shell& shell, shell::Analyze
   s.EntryBase = s.history.DrawCount();
   s.EntryPosition = kNewestEntryRow;
   s.DrawCursor = std::int16_t(s.EntryBase - kEntryRows + s.EntryPosition);
-  AddButtons(*this, kEntryButtons);
+  AddButtons(*this, "Enter/Change Data", kEntryButtons);
 }
 
 TrendDateSelectWindow::TrendDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
@@ -253,7 +245,7 @@ TrendDateSelectWindow::TrendDateSelectWindow(shell::Shell& shell, shell::Analyze
   state().ViewState = kTrendDateSelectKind;
   SetScreenAttributes("menu8");
   state().DrawCursor = 0;
-  AddButtons(*this, kTrendButtons);
+  AddButtons(*this, "View Graph", kArchiveButtons);
 }
 
 void RegisterDateSelection(shell::Shell& shell) {

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -136,14 +135,9 @@ TEST(DigitLayout, DigitsFillTheirPositionsInEveryBox) {
 // ---- The screen, through the headless program ----
 
 std::vector<std::uint32_t> ReadShot(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
+  int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
-  image.format = PNG_FORMAT_BGRA;
-  pixels.assign(std::size_t(image.width) * image.height, 0);
-  png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-  png_image_free(&image);
+  if (!testing_support::ReadPngPixels(path, width, height, pixels)) pixels.clear();
   for (auto& p : pixels) p &= 0xffffff;
   return pixels;
 }
