@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "data/draw_history.h"
 #include "shell/analyzer_window.h"
@@ -26,6 +27,15 @@ int SkipWindowLength(int timePeriod, int drawCount);
 // period. Records of six zeros are draws without the number.
 SkipTable CountSkips(std::span<const data::DrawRecord> draws, int testedNumber, int timePeriod);
 SkipTable CountSkips(const data::DrawHistory& history, int testedNumber, int timePeriod);
+
+// Every skip that the table of period 6 counts, at its full length, oldest first (the skip still running
+// at the newest draw last), and the length of that running skip: the draws since the number was last
+// drawn (0 when it was drawn in the newest draw).
+struct SkipRun {
+  std::vector<int> lengths;
+  int open = 0;
+};
+SkipRun SkipsSinceFirstDraw(const data::DrawHistory& history, int testedNumber);
 
 // The label written beside the draw count for a period 1..6, with its blank padding.
 const std::string& SkipPeriodLabel(int timePeriod);

@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "       halvern [--data FILE] --import FILE.csv\n"
     "       halvern [--data FILE] --export FILE.csv\n"
     "       halvern [--data FILE] --check TICKET\n"
+    "       halvern [--data FILE] --report FILE|- [--period P] [--to DATE]\n"
     "       halvern --help | --version\n"
     "\n"
     "  --scale N        show the 640 x 480 desktop N times enlarged (default: $HALVERN_SCALE,\n"
@@ -41,6 +42,10 @@ constexpr const char* kUsage =
     "  --import FILE    replace the stored history by the draws of a CSV file\n"
     "  --export FILE    write the stored history to a CSV file\n"
     "  --check TICKET   check six numbers, such as 3,7,15,21,33,40, against every stored draw\n"
+    "  --report FILE    write a report of every analysis, with tests of chance, as FILE.html,\n"
+    "                   FILE.md or FILE.csv, or as Markdown on standard output for -\n"
+    "  --period P       report only period P: 208, 104, 52, 26, 12 (draws) or all\n"
+    "  --to DATE        report the history as it stood on the draw of DATE (YYYY-MM-DD)\n"
     "  --help           show this help\n"
     "  --version        show the program's version\n";
 
@@ -50,6 +55,7 @@ struct Options {
   bool version = false;
   int scale = 0;
   std::optional<std::string> data, script, importFile, exportFile, ticket;
+  std::optional<std::string> report, reportPeriod, reportTo;
   std::optional<std::uint64_t> seed;
 };
 
@@ -112,6 +118,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (name == "--check") {
       if (!value(v)) return false;
       o.ticket = v;
+    } else if (name == "--report" || name == "--period" || name == "--to") {
+      if (!value(v)) return false;
+      (name == "--report" ? o.report : name == "--period" ? o.reportPeriod : o.reportTo) = v;
     } else if (name == "--data" || name == "--script" || name == "--import" || name == "--export") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -143,6 +152,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = std::string("--check cannot be combined with ") + (o.importFile   ? "--import"
                                                                : o.exportFile ? "--export"
                                                                               : "--headless");
+    return false;
+  }
+  if ((o.reportPeriod || o.reportTo) && !o.report) {
+    error = std::string(o.reportPeriod ? "--period" : "--to") + " goes with --report";
+    return false;
+  }
+  if (o.report && (o.importFile || o.exportFile || o.ticket || o.headless)) {
+    error = std::string("--report cannot be combined with ") + (o.importFile   ? "--import"
+                                                                : o.exportFile ? "--export"
+                                                                : o.ticket     ? "--check"
+                                                                               : "--headless");
     return false;
   }
   return true;
@@ -225,7 +245,8 @@ void AddHeadlessCommands(platform::HeadlessBackend& backend, Shell& shell) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registerScreens, const char* version) {
+int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registerScreens, const char* version,
+               const ReportWriter& writeReport) {
   Options options;
   std::string error;
   if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -239,6 +260,16 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   if (options.version) {
     std::cout << "halvern " << version << "\n";
     return 0;
+  }
+
+  if (options.report) {
+    if (!writeReport) {
+      std::cerr << "halvern: this build writes no reports\n";
+      return 1;
+    }
+    return writeReport({*options.report, options.reportPeriod, options.reportTo,
+                        options.data ? *options.data : data::DefaultHistoryPath()},
+                       std::cout, std::cerr);
   }
 
   // --import and --export take the history file's lock themselves; --check only reads the file.

@@ -1,0 +1,266 @@
+#include "report/report.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <chrono>
+
+#include "analyses/frequency_analyzer.h"
+#include "analyses/overdue_chart.h"
+#include "analyses/regression_analyzer.h"
+#include "analyses/skipping_habit.h"
+#include "archive/frequency_chart.h"
+#include "report/statistics.h"
+
+namespace report {
+namespace {
+
+constexpr int kNumbers = 44;
+constexpr int kNewestRow = 208;
+
+// The draws of a period, newest last: WorkingTable rows for the recent ones, the archive for the whole.
+template <class Visit>
+void ForEachDraw(const data::DrawHistory& history, int period, const Visit& visit) {
+  if (period == kWholeHistory) {
+    for (int k = 0; k < history.DrawCount(); ++k) visit(history.ArchiveNumbers(k));
+  } else {
+    for (int q = data::PeriodFirstRow[std::size_t(period)]; q <= kNewestRow; ++q) visit(history.WorkingTable(q));
+  }
+}
+
+template <class Numbers>
+bool IsRecorded(const Numbers& numbers) {
+  return numbers[0] != 0;
+}
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+CombinationTable TopCombinations(const data::DrawHistory& history, int period, int size) {
+  CombinationTable table;
+  table.size = size;
+  table.period = period;
+  std::vector<int> count(45 * 45 * 45, 0);
+  auto key = [](int a, int b, int c) { return (a * 45 + b) * 45 + c; };
+  ForEachDraw(history, period, [&](const auto& n) {
+    if (!IsRecorded(n)) return;
+    ++table.draws;
+    for (int i = 0; i < 6; ++i)
+      for (int j = i + 1; j < 6; ++j) {
+        if (size == 2) {
+          ++count[std::size_t(key(n[i], n[j], 0))];
+          continue;
+        }
+        for (int l = j + 1; l < 6; ++l) ++count[std::size_t(key(n[i], n[j], n[l]))];
+      }
+  });
+  // A given pair is in a fair draw with chance (6·5)/(44·43), a triplet (6·5·4)/(44·43·42).
+  table.expected = table.draws * (size == 2 ? 30.0 / (44.0 * 43.0) : 120.0 / (44.0 * 43.0 * 42.0));
+  std::vector<Combination> all;
+  for (int a = 1; a <= kNumbers; ++a)
+    for (int b = a + 1; b <= kNumbers; ++b) {
+      if (size == 2) {
+        all.push_back({{a, b, 0}, count[std::size_t(key(a, b, 0))]});
+        continue;
+      }
+      for (int c = b + 1; c <= kNumbers; ++c) all.push_back({{a, b, c}, count[std::size_t(key(a, b, c))]});
+    }
+  // Stable: ties keep number order.
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Combination& x, const Combination& y) { return x.count > y.count; });
+  all.resize(std::min<std::size_t>(all.size(), kTopCombinations));
+  table.top = std::move(all);
+  return table;
+}
+
+std::vector<Distribution> Distributions(const data::DrawHistory& history) {
+  std::array<int, 7> odd{}, low{};
+  std::array<int, 6> consecutive{};
+  std::vector<int> sum(250, 0);
+  int draws = 0;
+  ForEachDraw(history, kWholeHistory, [&](const auto& n) {
+    if (!IsRecorded(n)) return;
+    ++draws;
+    int o = 0, l = 0, s = 0, c = 0;
+    for (int i = 0; i < 6; ++i) {
+      o += n[i] % 2;
+      l += n[i] <= 22;
+      s += n[i];
+      if (i > 0 && n[i] == n[i - 1] + 1) ++c;
+    }
+    ++odd[std::size_t(o)];
+    ++low[std::size_t(l)];
+    ++sum[std::size_t(s)];
+    ++consecutive[std::size_t(c)];
+  });
+  const std::vector<double> split = OddCountChances();
+  std::vector<Distribution> out;
+  Distribution oddEven{"odd-even", "Odd and even numbers in a draw", "Odd / even", draws, {}};
+  Distribution lowHigh{"low-high", "Low (1-22) and high (23-44) numbers in a draw", "Low / high", draws, {}};
+  for (int k = 6; k >= 0; --k) {
+    const std::string label = std::to_string(k) + " / " + std::to_string(6 - k);
+    oddEven.rows.push_back({label, odd[std::size_t(k)], split[std::size_t(k)]});
+    lowHigh.rows.push_back({label, low[std::size_t(k)], split[std::size_t(k)]});
+  }
+  out.push_back(std::move(oddEven));
+  out.push_back(std::move(lowHigh));
+
+  const std::vector<double> sumChance = SumChances();
+  Distribution sums{"sum", "The sum of the six numbers", "Sum", draws, {}};
+  constexpr int kLeast = 1 + 2 + 3 + 4 + 5 + 6, kMost = 39 + 40 + 41 + 42 + 43 + 44, kBand = 10;
+  for (int from = kLeast; from <= kMost; from += kBand) {
+    const int to = std::min(kMost, from + kBand - 1);
+    DistributionRow row{std::to_string(from) + "-" + std::to_string(to), 0, 0};
+    for (int s = from; s <= to; ++s) {
+      row.observed += sum[std::size_t(s)];
+      row.chance += sumChance[std::size_t(s)];
+    }
+    sums.rows.push_back(row);
+  }
+  out.push_back(std::move(sums));
+
+  const std::vector<double> pairChance = ConsecutivePairChances();
+  Distribution runs{"consecutive", "Pairs of consecutive numbers in a draw", "Pairs", draws, {}};
+  for (int j = 0; j < 6; ++j)
+    runs.rows.push_back({std::to_string(j), consecutive[std::size_t(j)], pairChance[std::size_t(j)]});
+  out.push_back(std::move(runs));
+  return out;
+}
+
+}  // namespace
+
+std::optional<int> PeriodFromText(const std::string& text) {
+  for (int p : kAllPeriods)
+    if (text == PeriodTag(p)) return p;
+  return std::nullopt;
+}
+
+std::string PeriodTag(int period) {
+  return period == kWholeHistory ? "all" : std::to_string(data::PeriodLength[std::size_t(period)]);
+}
+
+std::string PeriodName(int period, int drawCount) {
+  static const std::array<const char*, 6> kNames{
+      "", "Past 2 years", "Past year", "Past 6 months", "Past 3 months", "Past 6 weeks"};
+  if (period == kWholeHistory) return "Whole history (" + std::to_string(drawCount) + " draws)";
+  return std::string(kNames[std::size_t(period)]) + " (" + PeriodTag(period) + " draws)";
+}
+
+PeriodFrequency FrequencyOf(const data::DrawHistory& history, int period) {
+  PeriodFrequency f;
+  f.period = period;
+  if (period == kWholeHistory) {
+    const std::array<int, 45> counts = archive::ArchiveCounts(history, history.DrawCount() - 1);
+    std::copy(counts.begin(), counts.end(), f.count.begin());
+  } else {
+    const analyses::NumberCounts counts = analyses::CountPeriod(history, period);
+    std::copy(counts.begin(), counts.end(), f.count.begin());
+  }
+  // A record of zeros adds six to entry 0.
+  const int length = period == kWholeHistory ? history.DrawCount() : data::PeriodLength[std::size_t(period)];
+  f.draws = length - f.count[0] / 6;
+  f.count[0] = 0;
+  f.expected = f.draws * kFairShare;
+  f.chiSquare = FairDrawChiSquare(f.count.data(), f.draws);
+  f.chiP = f.draws > 0 ? ChiSquareUpperTail(f.chiSquare, kChiSquareDegrees) : 1.0;
+  for (int n = 1; n <= kNumbers; ++n) {
+    f.pValue[std::size_t(n)] = f.draws > 0 ? BinomialTwoSided(f.count[std::size_t(n)], f.draws, kFairShare) : 1.0;
+    if (f.pValue[std::size_t(n)] < f.pValue[std::size_t(f.lowestP)]) f.lowestP = n;
+    if (BonferroniSignificant(f.pValue[std::size_t(n)])) f.significant.push_back(n);
+  }
+  return f;
+}
+
+Report BuildReport(const data::DrawHistory& history, const std::vector<int>& periods) {
+  assert(!periods.empty());
+  Report r;
+  r.drawCount = history.DrawCount();
+  for (int p : kAllPeriods)
+    if (std::find(periods.begin(), periods.end(), p) != periods.end()) r.periods.push_back(p);
+  for (int p : r.periods) r.frequency.push_back(FrequencyOf(history, p));
+
+  for (int n = 1; n <= kNumbers; ++n) {
+    const analyses::SkipRun run = analyses::SkipsSinceFirstDraw(history, n);
+    SkipFigures& s = r.skips[std::size_t(n)];
+    s.sinceLast = run.open;
+    s.skips = int(run.lengths.size());
+    long total = 0;
+    for (int length : run.lengths) {
+      s.longest = std::max(s.longest, length);
+      total += length;
+    }
+    s.average = s.skips ? double(total) / s.skips : 0;
+  }
+
+  const analyses::OverduePicture overdue = analyses::OverduePictureOf(history);
+  for (int n = 1; n <= kNumbers; ++n) {
+    r.overdueRating[std::size_t(n)] = overdue.rating[std::size_t(n)];
+    r.overdueHeight[std::size_t(n)] = overdue.height[std::size_t(n)];
+  }
+
+  for (int p : r.periods)
+    if (p != kWholeHistory) r.regressionPeriods.push_back(p);
+  if (!r.regressionPeriods.empty()) {
+    std::vector<analyses::Hits> hits;
+    for (int n = 0; n <= kNumbers; ++n) hits.push_back(n ? analyses::HitsOf(history, n) : analyses::Hits{});
+    for (int p : r.regressionPeriods) {
+      std::array<RegressionFigures, 45> rows{};
+      for (int n = 1; n <= kNumbers; ++n) {
+        const analyses::RegressionRow row = analyses::RegressionRowOf(hits[std::size_t(n)], p);
+        RegressionFigures& f = rows[std::size_t(n)];
+        f.factor = Trim(row.factor);
+        f.correlation = Trim(row.correlation);
+        f.frequency = Trim(row.frequency);
+        f.factorValue = 1000 * row.fit.g;
+        f.hasCorrelation = row.fit.hasCorrelation;
+        f.r = row.fit.r;
+        f.percent = 100 * row.fit.yMean;
+      }
+      r.regression.push_back(rows);
+    }
+  }
+
+  for (int p : {kWholeHistory, 1})
+    if (std::find(r.periods.begin(), r.periods.end(), p) != r.periods.end())
+      for (int size : {2, 3}) r.combinations.push_back(TopCombinations(history, p, size));
+  r.distributions = Distributions(history);
+  return r;
+}
+
+std::optional<int> DrawIndexOfDate(const std::string& iso) {
+  using namespace std::chrono;
+  int y = 0;
+  unsigned m = 0, d = 0;
+  auto field = [&](std::size_t from, std::size_t length, auto& out) {
+    const char* b = iso.data() + from;
+    auto [end, ec] = std::from_chars(b, b + length, out);
+    return ec == std::errc() && end == b + length;
+  };
+  if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-' || !field(0, 4, y) || !field(5, 2, m) || !field(8, 2, d))
+    return std::nullopt;
+  const year_month_day date{year{y}, month{m}, day{d}};
+  if (!date.ok()) return std::nullopt;
+  const int days = int((sys_days{date} - sys_days{1983y / November / 18}).count());
+  // Weekly on Fridays for draws 0..123, then Fridays and, four days later, Tuesdays.
+  constexpr int kLastWeekly = 123;
+  if (days < 0) return std::nullopt;
+  if (days <= 7 * kLastWeekly) {
+    if (days % 7) return std::nullopt;
+    return days / 7;
+  }
+  const int after = days - 7 * (kLastWeekly + 1);
+  if (after < 0 || (after % 7 != 0 && after % 7 != 4)) return std::nullopt;
+  return kLastWeekly + 1 + 2 * (after / 7) + (after % 7 == 4 ? 1 : 0);
+}
+
+std::optional<data::DrawHistory> HistoryUpTo(const data::DrawHistory& history, int lastDraw, std::string* error) {
+  assert(lastDraw >= 0 && lastDraw < history.DrawCount());
+  std::vector<data::DrawRecord> draws;
+  draws.reserve(std::size_t(lastDraw + 1));
+  for (int k = 0; k <= lastDraw; ++k) draws.push_back(history.DrawArchive(k));
+  return data::DrawHistory::fromDraws(draws, error);
+}
+
+}  // namespace report

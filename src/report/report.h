@@ -1,0 +1,103 @@
+#pragma once
+// The report of the stored history: every figure the screens draw, as numbers, with the tests of chance.
+// Every figure is computed by the screens' own functions; this unit only gathers them.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/draw_history.h"
+
+namespace report {
+
+// The report's periods: TimePeriod 1..5 (the 208, 104, 52, 26 and 12 newest draws) and kWholeHistory.
+inline constexpr int kWholeHistory = 6;
+inline constexpr std::array<int, 6> kAllPeriods{1, 2, 3, 4, 5, kWholeHistory};
+
+// "208", "104", "52", "26", "12" or "all" to its period; nothing for any other text.
+std::optional<int> PeriodFromText(const std::string& text);
+// "Past 2 years (208 draws)" .. "Whole history (1260 draws)".
+std::string PeriodName(int period, int drawCount);
+// A short column tag: "208", …, "12", "all".
+std::string PeriodTag(int period);
+
+// How often each number came up in one period, and how far that lies from chance.
+struct PeriodFrequency {
+  int period = 0;
+  int draws = 0;                    // recorded draws of the period (a record of zeros holds no numbers)
+  std::array<int, 45> count{};      // entries 1..44
+  double expected = 0;              // 6/44 of the draws
+  std::array<double, 45> pValue{};  // two-sided binomial, entries 1..44
+  double chiSquare = 0, chiP = 1;
+  int lowestP = 1;               // the number with the lowest p-value
+  std::vector<int> significant;  // the numbers that differ from chance after the Bonferroni correction
+};
+
+// A number's skips over the whole history, as the Skipping Habit Table counts them for its last period.
+struct SkipFigures {
+  int sinceLast = 0;  // draws since it was last drawn
+  int longest = 0;
+  double average = 0;
+  int skips = 0;
+};
+
+// A number's row of the Regression Analyzer for one period.
+struct RegressionFigures {
+  std::string factor, correlation, frequency;  // the screen's texts, without their padding
+  double factorValue = 0;                      // 1000 × the slope
+  bool hasCorrelation = false;
+  double r = 0;
+  double percent = 0;
+};
+
+struct Combination {
+  std::array<int, 3> numbers{};  // ascending; a pair leaves the third 0
+  int count = 0;
+};
+struct CombinationTable {
+  int size = 2;  // 2 pairs, 3 triplets
+  int period = 0;
+  int draws = 0;
+  double expected = 0;           // of any one pair or triplet in a fair draw
+  std::vector<Combination> top;  // the 20 most frequent, most frequent first, ties in number order
+};
+
+// A distribution of one feature of the draws beside its exact chances under a fair draw.
+struct DistributionRow {
+  std::string label;
+  int observed = 0;
+  double chance = 0;
+};
+struct Distribution {
+  std::string id, title, feature;
+  int draws = 0;
+  std::vector<DistributionRow> rows;
+};
+
+struct Report {
+  int drawCount = 0;
+  std::vector<int> periods;  // the periods asked for, in the order of kAllPeriods
+  std::vector<PeriodFrequency> frequency;
+  std::array<SkipFigures, 45> skips{};
+  std::array<double, 45> overdueRating{};                     // shifted, lowest 0, as the chart computes it
+  std::array<int, 45> overdueHeight{};                        // the chart's bar in pixels; 33 pixels a level of 0..10
+  std::vector<int> regressionPeriods;                         // the recent periods among those asked for
+  std::vector<std::array<RegressionFigures, 45>> regression;  // one per regressionPeriods entry
+  std::vector<CombinationTable> combinations;
+  std::vector<Distribution> distributions;
+};
+
+inline constexpr int kTopCombinations = 20;
+inline constexpr int kOverdueLevelPixels = 33;
+
+// The report of history for the periods asked for (a non-empty subset of kAllPeriods).
+Report BuildReport(const data::DrawHistory& history, const std::vector<int>& periods);
+// Just the frequency and the tests of chance of one period, for what depends on nothing else.
+PeriodFrequency FrequencyOf(const data::DrawHistory& history, int period);
+
+// The draw index whose date is `iso` (YYYY-MM-DD), if a draw falls on that day.
+std::optional<int> DrawIndexOfDate(const std::string& iso);
+// The history as it stood after draw lastDraw (at least the 208 draws a history holds).
+std::optional<data::DrawHistory> HistoryUpTo(const data::DrawHistory& history, int lastDraw, std::string* error);
+
+}  // namespace report

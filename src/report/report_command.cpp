@@ -1,0 +1,90 @@
+#include "report/report_command.h"
+
+#include "base/quote.h"
+#include "data/draw_calendar.h"
+#include "data/history_file.h"
+#include "report/writers.h"
+
+namespace report {
+
+std::optional<Format> FormatOfFile(const std::string& file) {
+  auto endsWith = [&](std::string_view tail) {
+    return file.size() > tail.size() && file.compare(file.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (file == "-" || endsWith(".md")) return Format::Markdown;
+  if (endsWith(".html") || endsWith(".htm")) return Format::Html;
+  if (endsWith(".csv")) return Format::Csv;
+  return std::nullopt;
+}
+
+int ReportCommand(const shell::ReportRequest& request, std::ostream& out, std::ostream& err) {
+  const std::optional<Format> format = FormatOfFile(request.file);
+  if (!format) {
+    err << "halvern: --report " << base::QuoteInput(request.file)
+        << ": name a .html, .md or .csv file, or - for Markdown on standard output\n";
+    return 2;
+  }
+  std::vector<int> periods(kAllPeriods.begin(), kAllPeriods.end());
+  if (request.period) {
+    const std::optional<int> period = PeriodFromText(*request.period);
+    if (!period) {
+      err << "halvern: --period takes 208, 104, 52, 26, 12 or all, not " << base::QuoteInput(*request.period) << "\n";
+      return 2;
+    }
+    periods = {*period};
+  }
+
+  std::string why;
+  bool missing = false;
+  std::optional<data::DrawHistory> fromFile = data::HistoryFile(request.historyPath).read(&why, &missing);
+  if (!fromFile && !missing) {
+    err << "halvern: " << request.historyPath << " is broken: " << why << "\n";
+    return 1;
+  }
+  std::optional<data::DrawHistory> history = fromFile ? std::move(fromFile) : data::BuiltinHistory();
+  if (request.to) {
+    const std::optional<int> last = DrawIndexOfDate(*request.to);
+    if (!last) {
+      err << "halvern: --to " << base::QuoteInput(*request.to)
+          << " is not the date of a draw (YYYY-MM-DD: a Friday, or from April 1986 a Tuesday or a Friday)\n";
+      return 2;
+    }
+    if (*last >= history->DrawCount()) {
+      err << "halvern: --to " << *request.to << ": the history ends at draw " << history->DrawCount() << ", "
+          << data::DateText(history->DrawCount() - 1) << "\n";
+      return 2;
+    }
+    if (*last + 1 < data::kMinDraws) {
+      err << "halvern: --to " << *request.to << ": a report needs at least " << data::kMinDraws
+          << " draws, and that date is draw " << *last + 1 << "\n";
+      return 2;
+    }
+    history = HistoryUpTo(*history, *last, &why);
+    if (!history) {
+      err << "halvern: --to " << *request.to << ": " << why << "\n";
+      return 1;
+    }
+  }
+
+  const Report report = BuildReport(*history, periods);
+  const std::string text = *format == Format::Html       ? HtmlReport(report)
+                           : *format == Format::Markdown ? MarkdownReport(report)
+                                                         : CsvReport(report);
+  if (request.file == "-") {
+    out << text;
+    out.flush();
+    if (!out) {
+      err << "halvern: the report could not be written to standard output\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (!data::WriteFileAtomically(request.file, text, &why)) {
+    err << "halvern: " << why << "\n";
+    return 1;
+  }
+  out << "Wrote the report of " << history->DrawCount() << " draws to " << request.file << "\n";
+  return 0;
+}
+
+}  // namespace report

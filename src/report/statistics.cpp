@@ -1,0 +1,163 @@
+#include "report/statistics.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace report {
+namespace {
+
+constexpr int kBallCount = 44;
+constexpr int kDrawn = 6;
+
+// The regularized lower incomplete gamma P(a, x) by its series (converges fast for x < a + 1).
+double LowerGammaSeries(double a, double x) {
+  double term = 1.0 / a, sum = term;
+  for (int i = 1; i < 10000; ++i) {
+    term *= x / (a + i);
+    sum += term;
+    if (term < sum * 1e-17) break;
+  }
+  return sum * std::exp(-x + a * std::log(x) - std::lgamma(a));
+}
+
+// The regularized upper incomplete gamma Q(a, x) by its continued fraction (for x >= a + 1), by the
+// modified Lentz method.
+double UpperGammaFraction(double a, double x) {
+  constexpr double kTiny = 1e-300;
+  double b = x + 1.0 - a, c = 1.0 / kTiny, d = 1.0 / b, h = d;
+  for (int i = 1; i < 10000; ++i) {
+    const double an = -i * (i - a);
+    b += 2.0;
+    d = an * d + b;
+    if (std::fabs(d) < kTiny) d = kTiny;
+    c = b + an / c;
+    if (std::fabs(c) < kTiny) c = kTiny;
+    d = 1.0 / d;
+    const double delta = d * c;
+    h *= delta;
+    if (std::fabs(delta - 1.0) < 1e-16) break;
+  }
+  return std::exp(-x + a * std::log(x) - std::lgamma(a)) * h;
+}
+
+double Choose(int n, int k) {
+  if (k < 0 || k > n) return 0;
+  return std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0));
+}
+
+}  // namespace
+
+double ChiSquareUpperTail(double x, int df) {
+  assert(df >= 1);
+  if (x <= 0) return 1.0;
+  const double a = df / 2.0, half = x / 2.0;
+  if (half < a + 1.0) return std::clamp(1.0 - LowerGammaSeries(a, half), 0.0, 1.0);
+  return std::clamp(UpperGammaFraction(a, half), 0.0, 1.0);
+}
+
+double BinomialTwoSided(int k, int n, double p) {
+  assert(n >= 0 && k >= 0 && k <= n && p > 0 && p < 1);
+  const double logP = std::log(p), logQ = std::log1p(-p);
+  auto logPmf = [&](int i) {
+    return std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0) + i * logP + (n - i) * logQ;
+  };
+  // log pmf(i + 1) − log pmf(i)
+  auto logStepUp = [&](int i) { return std::log(double(n - i) / (i + 1)) + logP - logQ; };
+  const int mode = std::min(n, int(std::floor((n + 1) * p)));
+  const double logK = logPmf(k);
+  const double limit = logK + std::log1p(1e-7);
+
+  // The outcomes no more likely than k are two tails, one starting at k itself; the other starts where the
+  // walk from the mode first falls to k's likelihood.
+  int low = k, high = k;  // the tails are 0..low and high..n
+  double logLow = logK, logHigh = logK;
+  if (k <= mode) {
+    high = mode;
+    logHigh = logPmf(mode);
+    while (high <= n && logHigh > limit) {
+      if (high == n) {
+        ++high;
+        break;
+      }
+      logHigh += logStepUp(high);
+      ++high;
+    }
+  } else {
+    low = mode;
+    logLow = logPmf(mode);
+    while (low >= 0 && logLow > limit) {
+      if (low == 0) {
+        --low;
+        break;
+      }
+      logLow -= logStepUp(low - 1);
+      --low;
+    }
+  }
+  if (low >= high) return 1.0;  // k at the mode: every outcome is as likely or less
+
+  // Each tail summed outward relative to pmf(k), until its terms no longer change the sum.
+  double sum = 0;
+  if (low >= 0) {
+    double term = std::exp(logLow - logK), part = 0;
+    for (int i = low; i >= 0; --i) {
+      part += term;
+      if (term < part * 1e-18) break;
+      if (i > 0) term *= std::exp(-logStepUp(i - 1));
+    }
+    sum += part;
+  }
+  if (high <= n) {
+    double term = std::exp(logHigh - logK), part = 0;
+    for (int i = high; i <= n; ++i) {
+      part += term;
+      if (term < part * 1e-18) break;
+      if (i < n) term *= std::exp(logStepUp(i));
+    }
+    sum += part;
+  }
+  return std::min(1.0, sum * std::exp(logK));
+}
+
+double FairDrawChiSquare(const int* counts45, int draws) {
+  if (draws <= 0) return 0;
+  const double expected = draws * kFairShare;
+  double sum = 0;
+  for (int n = 1; n <= kBallCount; ++n) sum += (counts45[n] - expected) * (counts45[n] - expected) / expected;
+  return sum * 43.0 / 38.0;
+}
+
+std::vector<double> OddCountChances() {
+  std::vector<double> chances(kDrawn + 1);
+  const double all = Choose(kBallCount, kDrawn);
+  for (int k = 0; k <= kDrawn; ++k) chances[std::size_t(k)] = Choose(22, k) * Choose(22, kDrawn - k) / all;
+  return chances;
+}
+
+std::vector<double> SumChances() {
+  // ways[k][s]: the sets of k different numbers from those seen so far that add up to s.
+  constexpr int kMostSum = 39 + 40 + 41 + 42 + 43 + 44;
+  std::vector<std::vector<double>> ways(kDrawn + 1, std::vector<double>(kMostSum + 1, 0.0));
+  ways[0][0] = 1;
+  for (int number = 1; number <= kBallCount; ++number)
+    for (int k = kDrawn; k >= 1; --k)
+      for (int s = kMostSum; s >= number; --s)
+        ways[std::size_t(k)][std::size_t(s)] += ways[std::size_t(k - 1)][std::size_t(s - number)];
+  const double all = Choose(kBallCount, kDrawn);
+  std::vector<double> chances(kMostSum + 1);
+  for (int s = 0; s <= kMostSum; ++s) chances[std::size_t(s)] = ways[kDrawn][std::size_t(s)] / all;
+  return chances;
+}
+
+std::vector<double> ConsecutivePairChances() {
+  // A set of six with exactly j adjacent pairs is five gaps of which j are closed (C(5, j)), and the
+  // 6 − j runs placed among the 39 numbers left over with room between them (C(39, 6 − j)).
+  std::vector<double> chances(kDrawn);
+  const double all = Choose(kBallCount, kDrawn);
+  for (int j = 0; j < kDrawn; ++j)
+    chances[std::size_t(j)] = Choose(kDrawn - 1, j) * Choose(kBallCount - kDrawn + 1, kDrawn - j) / all;
+  return chances;
+}
+
+}  // namespace report

@@ -1,0 +1,240 @@
+// `halvern --report` end to end in the process: formats by file name, periods, --to, and the faults of
+// the command line; then the HTML page in headless Chromium: its title, its tables and their sorting.
+#include "report/report_command.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "report/report.h"
+#include "report/writers.h"
+#include "support/golden.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace report;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+Outcome RunReport(const std::string& dir, const std::string& file, std::optional<std::string> period = {},
+                  std::optional<std::string> to = {}) {
+  std::ostringstream out, err;
+  // No history file in the folder: the built-in history.
+  const int code = ReportCommand({file, period, to, dir + "/history.dat"}, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(ReportCommandTest, WritesEachFormatByItsFileName) {
+  const std::string dir = testing_support::MakeTempDir();
+  const Outcome md = RunReport(dir, "-");
+  ASSERT_EQ(md.code, 0) << md.err;
+  EXPECT_EQ(md.out.rfind("# Halvern Analyzer report: 1260 draws", 0), 0u);
+  EXPECT_EQ(md.out, MarkdownReport(BuildReport(data::BuiltinHistory(), {kAllPeriods.begin(), kAllPeriods.end()})));
+
+  ASSERT_EQ(RunReport(dir, dir + "/r.csv").code, 0);
+  // One section a table: a title line, a header line of the section's width, then rows of that width.
+  std::istringstream csv(ReadAll(dir + "/r.csv"));
+  std::string line;
+  int sections = 0;
+  while (std::getline(csv, line)) {
+    std::string header;
+    ASSERT_TRUE(std::getline(csv, header)) << line;
+    const auto fields = std::count(header.begin(), header.end(), ',');
+    int rows = 0;
+    while (std::getline(csv, line) && !line.empty()) {
+      EXPECT_EQ(std::count(line.begin(), line.end(), ','), fields) << line;
+      ++rows;
+    }
+    EXPECT_GT(rows, 0) << header;
+    ++sections;
+  }
+  EXPECT_GE(sections, 12);
+
+  ASSERT_EQ(RunReport(dir, dir + "/r.html").code, 0);
+  const std::string html = ReadAll(dir + "/r.html");
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  // Self-contained: nothing is fetched from anywhere.
+  EXPECT_EQ(html.find("src="), std::string::npos);
+  EXPECT_EQ(html.find("href="), std::string::npos);
+  EXPECT_EQ(html.find("http"), std::string::npos);
+  EXPECT_EQ(std::count(html.begin(), html.end(), '\0'), 0);
+}
+
+TEST(ReportCommandTest, PeriodAndDateShapeTheReport) {
+  const std::string dir = testing_support::MakeTempDir();
+  const Outcome six = RunReport(dir, "-", "12");
+  ASSERT_EQ(six.code, 0);
+  EXPECT_NE(six.out.find("## Frequency, Past 6 weeks (12 draws)"), std::string::npos);
+  EXPECT_EQ(six.out.find("## Frequency, Past 2 years"), std::string::npos);
+
+  const Outcome cut = RunReport(dir, "-", "all", "1990-01-02");
+  ASSERT_EQ(cut.code, 0) << cut.err;
+  std::string why;
+  const data::DrawHistory before = *HistoryUpTo(data::BuiltinHistory(), 515, &why);
+  EXPECT_EQ(cut.out, MarkdownReport(BuildReport(before, {kWholeHistory})));
+  EXPECT_NE(cut.out.find("516 draws"), std::string::npos);
+}
+
+TEST(ReportCommandTest, RefusesWhatItCannotUse) {
+  const std::string dir = testing_support::MakeTempDir();
+  struct Case {
+    std::string file;
+    std::optional<std::string> period, to;
+    int code;
+    std::string says;
+  };
+  const Case cases[] = {
+      {dir + "/r.txt", {}, {}, 2, "name a .html, .md or .csv file"},
+      {"-", "13", {}, 2, "--period takes 208, 104, 52, 26, 12 or all"},
+      {"-", {}, "1997-02-19", 2, "is not the date of a draw"},
+      {"-", {}, "1997-02-21", 2, "the history ends at draw 1260"},
+      {"-", {}, "1983-11-25", 2, "at least 208 draws"},
+      {dir + "/no/such/folder/r.md", {}, {}, 1, "r.md"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunReport(dir, c.file, c.period, c.to);
+    EXPECT_EQ(run.code, c.code) << c.file;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  // A broken history file is said, not replaced by the built-in history.
+  std::ofstream(dir + "/history.dat") << "not a history";
+  const Outcome broken = RunReport(dir, "-");
+  EXPECT_EQ(broken.code, 1);
+  EXPECT_NE(broken.err.find("is broken"), std::string::npos);
+  EXPECT_TRUE(broken.out.empty());
+}
+
+// ---- The page in a real browser ----
+
+// Runs chromium headless with a fresh profile and no network use; false when it could not run.
+bool Chromium(const std::vector<std::string>& args, const std::string& profile, std::string* out) {
+  std::vector<std::string> all = {"chromium",
+                                  "--headless",
+                                  "--disable-gpu",
+                                  "--no-first-run",
+                                  "--disable-background-networking",
+                                  "--disable-component-update",
+                                  "--disable-sync",
+                                  "--user-data-dir=" + profile};
+  if (geteuid() == 0) all.push_back("--no-sandbox");
+  all.insert(all.end(), args.begin(), args.end());
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    dup2(devNull, 2);
+    close(pipeFds[0]);
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) out->append(buf, std::size_t(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The texts of column `column` of the table with this id, in the order of its rows in the page.
+std::vector<std::string> ColumnOf(const std::string& dom, const std::string& id, int column) {
+  const auto start = dom.find("<table class=\"sortable\" id=\"table-" + id + "\"");
+  const auto end = dom.find("</table>", start);
+  std::vector<std::string> cells;
+  if (start == std::string::npos) return cells;
+  const std::string table = dom.substr(start, end - start);
+  const std::regex row("<tr>(.*?)</tr>");
+  const std::regex cell("<td[^>]*>([^<]*)</td>");
+  for (auto r = std::sregex_iterator(table.begin(), table.end(), row); r != std::sregex_iterator(); ++r) {
+    const std::string text = (*r)[1];
+    int i = 0;
+    for (auto c = std::sregex_iterator(text.begin(), text.end(), cell); c != std::sregex_iterator(); ++c, ++i)
+      if (i == column) cells.push_back((*c)[1]);
+  }
+  return cells;
+}
+
+TEST(ReportBrowserTest, ThePageShowsItsTablesAndSortsThem) {
+  const std::string dir = testing_support::MakeTempDir();
+  ASSERT_EQ(RunReport(dir, dir + "/report.html").code, 0);
+  const std::string html = ReadAll(dir + "/report.html");
+
+  // The screenshot: the page as the README shows it.
+  const std::string shot = dir + "/report.png";
+  std::string ignored;
+  ASSERT_TRUE(Chromium(
+      {"--window-size=1100,1500", "--hide-scrollbars", "--screenshot=" + shot, "file://" + dir + "/report.html"},
+      dir + "/profile-shot", &ignored))
+      << "chromium did not run; scripts/install-deps installs it";
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  ASSERT_TRUE(testing_support::ReadPngPixels(shot, width, height, pixels));
+  EXPECT_EQ(width, 1100);
+  EXPECT_EQ(height, 1500);
+  // The chart's light-grey ground is on the first screen of the page.
+  EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0xffc0c0c0u) + std::count(pixels.begin(), pixels.end(), 0xc0c0c0u),
+            0);
+  if (const char* keep = std::getenv("HALVERN_REPORT_SHOT"))
+    fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+
+  // The page as the browser built it, first as written, then after a click on the "Drawn" heading of
+  // the 2-year table (the page's own script does the sorting).
+  std::string dom;
+  ASSERT_TRUE(Chromium({"--dump-dom", "file://" + dir + "/report.html"}, dir + "/profile-dom", &dom));
+  const std::regex title("<title>([^<]*)</title>");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(dom, m, title));
+  EXPECT_EQ(m[1].str().rfind("Halvern Analyzer report: 1260 draws", 0), 0u);
+  const std::vector<std::string> numbers = ColumnOf(dom, "frequency-208", 0);
+  ASSERT_EQ(numbers.size(), 44u);
+  EXPECT_EQ(numbers.front(), "1");
+  EXPECT_EQ(numbers.back(), "44");
+  EXPECT_EQ(ColumnOf(dom, "pairs-all", 1).size(), 20u);
+  EXPECT_EQ(ColumnOf(dom, "odd-even", 0).size(), 7u);
+  EXPECT_EQ(ColumnOf(dom, "skips", 0).size(), 44u);
+
+  std::string clicked = html;
+  clicked.insert(clicked.rfind("</body>"),
+                 "<script>const h = document.querySelectorAll('#table-frequency-208 th')[1]; h.click(); h.click();"
+                 "</script>\n");
+  std::ofstream(dir + "/clicked.html") << clicked;
+  std::string sorted;
+  ASSERT_TRUE(Chromium({"--dump-dom", "file://" + dir + "/clicked.html"}, dir + "/profile-sort", &sorted));
+  const std::vector<std::string> drawn = ColumnOf(sorted, "frequency-208", 1);
+  const std::vector<std::string> order = ColumnOf(sorted, "frequency-208", 0);
+  ASSERT_EQ(drawn.size(), 44u);
+  ASSERT_EQ(order.size(), 44u);
+  EXPECT_NE(order, numbers);  // the rows moved
+  // Two clicks: most often drawn first, and every row kept its own cells.
+  std::vector<int> counts;
+  for (const std::string& d : drawn) counts.push_back(std::stoi(d));
+  EXPECT_TRUE(std::is_sorted(counts.rbegin(), counts.rend()));
+  const std::vector<std::string> before = ColumnOf(dom, "frequency-208", 1);
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(drawn[i], before[std::size_t(std::stoi(order[i]) - 1)]);
+}
+
+}  // namespace
