@@ -70,23 +70,84 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
 }
 
 int ExportCommand(const std::string& csvPath, const std::string& historyPath, std::ostream& out, std::ostream& err) {
+  // Reading only: no lock of its own, so it works beside a running copy and on read-only storage; the
+  // read waits out a save under way.
   HistoryFile file(historyPath);
-  if (!TakeLock(file, err)) return 1;
-
-  std::string why;
-  bool missing = false;
-  std::optional<DrawHistory> history = file.read(&why, &missing);
-  if (!history && !missing) {
-    err << "The history file " << historyPath << " cannot be used: " << why << ". Nothing was exported.\n";
+  if (csvPath != "-") {
+    const char* which = NamesSameFile(csvPath, file.target())       ? "the history file itself"
+                        : NamesSameFile(csvPath, file.backupPath()) ? "the history's backup"
+                                                                    : nullptr;
+    if (which) {
+      err << csvPath << " is " << which << "; export to another file. Nothing was exported.\n";
+      return 1;
+    }
+  }
+  ReadResult read = file.examine();
+  if (!read.history && read.fault != ReadFault::Missing) {
+    err << "The history file " << historyPath << " cannot be used: " << read.why << ". Nothing was exported.\n";
     return 1;
   }
-  const DrawHistory& source = history ? *history : BuiltinHistory();
-  if (!WriteFileAtomically(csvPath, WriteHistoryCsv(source), &why)) {
+  const DrawHistory& source = read.history ? *read.history : BuiltinHistory();
+  const std::string text = WriteHistoryCsv(source);
+  // "-" is standard output, which then carries only the CSV; so may a device (/dev/stdout). The report
+  // goes with the messages then.
+  const bool toDevice = csvPath == "-" || csvPath.rfind("/dev/", 0) == 0 || csvPath.rfind("/proc/", 0) == 0;
+  std::ostream& report = toDevice ? err : out;
+  if (csvPath == "-") {
+    out << text << std::flush;
+    if (!out) {
+      err << "cannot write the CSV to standard output\n";
+      return 1;
+    }
+  } else {
+    std::string why;
+    if (!WriteFileAtomically(csvPath, text, &why)) {
+      err << why << "\n";
+      return 1;
+    }
+  }
+  report << "Exported " << source.DrawCount() << " draws from "
+         << (read.history ? historyPath : std::string("the built-in history")) << " to "
+         << (csvPath == "-" ? std::string("standard output") : csvPath) << "\n";
+  return 0;
+}
+
+int RestoreBackupCommand(const std::string& historyPath, std::ostream& out, std::ostream& err) {
+  HistoryFile file(historyPath);
+  if (!TakeLock(file, err)) return 1;
+  const std::string backupPath = file.backupPath();
+  ReadResult backup = HistoryFile(backupPath).examine();
+  if (!backup.history) {
+    err << (backup.fault == ReadFault::Missing ? "There is no backup " + backupPath
+                                               : "The backup " + backupPath + " cannot be used: " + backup.why)
+        << ". Nothing was changed.\n";
+    return 1;
+  }
+  ReadResult current = file.examine();
+  if (current.fault == ReadFault::NotAFile || current.fault == ReadFault::Unreadable) {
+    err << "The history file " << historyPath << " cannot be used: " << current.why << ". Nothing was changed.\n";
+    return 1;
+  }
+  // A faulty history file is kept under a set-aside name; it must not become the backup.
+  std::string aside, why;
+  if ((current.fault == ReadFault::Faulty || current.fault == ReadFault::BrokenLink) && !file.setAside(&aside, &why)) {
+    err << "The history file " << historyPath << " is faulty (" << current.why
+        << ") and could not be set aside: " << why << ". Nothing was changed.\n";
+    return 1;
+  }
+  // The save keeps the current history as the backup.
+  if (!file.save(*backup.history, &why)) {
     err << why << "\n";
     return 1;
   }
-  out << "Exported " << source.DrawCount() << " draws from "
-      << (history ? historyPath : std::string("the built-in history")) << " to " << csvPath << "\n";
+  out << "Restored the backup of " << backup.history->DrawCount() << " draws as the history " << historyPath;
+  if (current.history) {
+    out << "; the history of " << current.history->DrawCount() << " draws it replaced is now the backup\n";
+  } else if (!aside.empty()) {
+    out << "; the faulty history file it replaced was renamed to " << aside << "\n";
+  } else {
+    out << "; there was no history file before\n";
+  }
   return 0;
 }
 

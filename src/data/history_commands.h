@@ -1,5 +1,6 @@
 #pragma once
-// The command-line import and export of the history: `halvern --import FILE.csv` and `--export FILE.csv`.
+// The command-line import and export of the history, `halvern --import FILE.csv` and `--export FILE.csv`,
+// and `--restore-backup`.
 #include <ostream>
 #include <string>
 
@@ -9,9 +10,15 @@ namespace data {
 // or 1 with the reason on err (a fault in the CSV as "FILE:LINE: reason"); on failure the history file is
 // left as it was.
 int ImportCommand(const std::string& csvPath, const std::string& historyPath, std::ostream& out, std::ostream& err);
-// Takes the history file's lock and writes the history (the file, or the built-in history when there is
-// none) as CSV, replacing csvPath only once the whole text is written. Exit code 0, or 1 with the reason
-// on err. A broken history file is reported and left where it is; nothing is exported.
+// Writes the history (the file, or the built-in history when there is none) as CSV: "-" to out, a device
+// or pipe directly, a file (through links) replaced only once the whole text is written. It only reads
+// the history, beside a running copy too. Exit code 0, or 1 with the reason on err. A broken history file
+// is reported and left where it is, and a target that is the history or its backup is refused; nothing
+// is exported then.
 int ExportCommand(const std::string& csvPath, const std::string& historyPath, std::ostream& out, std::ostream& err);
+// Takes the history file's lock and makes its backup the history, keeping the current history as the
+// backup (a faulty one is set aside instead). Exit code 0 with one line on out naming both draw counts,
+// or 1 with the reason on err and nothing changed.
+int RestoreBackupCommand(const std::string& historyPath, std::ostream& out, std::ostream& err);
 
 }  // namespace data

@@ -30,6 +30,7 @@ constexpr const char* kUsage =
     "       halvern [--data FILE] --export FILE.csv\n"
     "       halvern [--data FILE] --check TICKET\n"
     "       halvern [--data FILE] --report FILE|- [--period P] [--to DATE]\n"
+    "       halvern [--data FILE] --restore-backup\n"
     "       halvern --help | --version\n"
     "\n"
     "  --scale N        show the 640 x 480 desktop N times enlarged (default: $HALVERN_SCALE,\n"
@@ -46,6 +47,7 @@ constexpr const char* kUsage =
     "                   FILE.md or FILE.csv, or as Markdown on standard output for -\n"
     "  --period P       report only period P: 208, 104, 52, 26, 12 (draws) or all\n"
     "  --to DATE        report the history as it stood on the draw of DATE (YYYY-MM-DD)\n"
+    "  --restore-backup make the backup (FILE.bak) the history, keeping the current one as the backup\n"
     "  --help           show this help\n"
     "  --version        show the program's version\n";
 
@@ -53,6 +55,7 @@ struct Options {
   bool headless = false;
   bool help = false;
   bool version = false;
+  bool restoreBackup = false;
   int scale = 0;
   std::optional<std::string> data, script, importFile, exportFile, ticket;
   std::optional<std::string> report, reportPeriod, reportTo;
@@ -101,6 +104,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!flag(o.help)) return false;
     } else if (name == "--version") {
       if (!flag(o.version)) return false;
+    } else if (name == "--restore-backup") {
+      if (!flag(o.restoreBackup)) return false;
     } else if (name == "--scale") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.scale) || o.scale < 1 || o.scale > 16) {
@@ -148,6 +153,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = (o.importFile ? "--import" : "--export") + std::string(" cannot be combined with --headless");
     return false;
   }
+  if (o.restoreBackup && (o.importFile || o.exportFile || o.ticket || o.headless)) {
+    error = std::string("--restore-backup cannot be combined with ") + (o.importFile   ? "--import"
+                                                                        : o.exportFile ? "--export"
+                                                                        : o.ticket     ? "--check"
+                                                                                       : "--headless");
+    return false;
+  }
   if (o.ticket && (o.importFile || o.exportFile || o.headless)) {
     error = std::string("--check cannot be combined with ") + (o.importFile   ? "--import"
                                                                : o.exportFile ? "--export"
@@ -158,11 +170,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = std::string(o.reportPeriod ? "--period" : "--to") + " goes with --report";
     return false;
   }
-  if (o.report && (o.importFile || o.exportFile || o.ticket || o.headless)) {
+  if (o.report && (o.importFile || o.exportFile || o.ticket || o.headless || o.restoreBackup)) {
     error = std::string("--report cannot be combined with ") + (o.importFile   ? "--import"
                                                                 : o.exportFile ? "--export"
                                                                 : o.ticket     ? "--check"
-                                                                               : "--headless");
+                                                                : o.headless   ? "--headless"
+                                                                               : "--restore-backup");
     return false;
   }
   return true;
@@ -180,14 +193,16 @@ int ScaleFromEnvironment() {
   return 0;
 }
 
-// Takes the history file's lock. Held by another copy: this copy ends at once, showing nothing.
+// Takes the history file's lock. Held by another copy: the window program ends at once, showing nothing;
+// the headless program, which may write the history, says so in one line.
 enum class LockOutcome { Locked, Busy, Failed };
-LockOutcome TakeLock(data::HistoryFile& file) {
+LockOutcome TakeLock(data::HistoryFile& file, bool headless) {
   std::string error;
   switch (file.lock(&error)) {
     case data::HistoryFile::LockResult::Locked:
       return LockOutcome::Locked;
     case data::HistoryFile::LockResult::HeldByOther:
+      if (headless) std::cerr << "halvern: " << error << "\n";
       return LockOutcome::Busy;
     case data::HistoryFile::LockResult::Failed:
       break;
@@ -272,9 +287,11 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
                        std::cout, std::cerr);
   }
 
-  // --import and --export take the history file's lock themselves; --check only reads the file.
-  if (options.importFile || options.exportFile || options.ticket) {
+  // --import and --restore-backup take the history file's lock themselves; --export and --check only
+  // read the file, beside a running copy too.
+  if (options.importFile || options.exportFile || options.ticket || options.restoreBackup) {
     std::string path = options.data ? *options.data : data::DefaultHistoryPath();
+    if (options.restoreBackup) return data::RestoreBackupCommand(path, std::cout, std::cerr);
     if (options.ticket) return data::CheckCommand(*options.ticket, path, std::cout, std::cerr);
     return options.importFile ? data::ImportCommand(*options.importFile, path, std::cout, std::cerr)
                               : data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);
@@ -294,11 +311,11 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   std::unique_ptr<data::HistoryFile> file;
   if (!options.headless || options.data) {
     file = std::make_unique<data::HistoryFile>(options.data ? *options.data : data::DefaultHistoryPath());
-    switch (TakeLock(*file)) {
+    switch (TakeLock(*file, options.headless)) {
       case LockOutcome::Locked:
         break;
       case LockOutcome::Busy:
-        return 0;
+        return options.headless ? 1 : 0;
       case LockOutcome::Failed:
         return 1;
     }
@@ -323,6 +340,12 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   std::string brokenFileMessage;
   if (file) {
     data::LoadResult loaded = file->load();
+    // A history that is there but cannot be used now is left alone: running on another one would invite
+    // a save over it.
+    if (loaded.refused) {
+      std::cerr << "halvern: " << loaded.message << "\n";
+      return 1;
+    }
     history = std::move(loaded.history);
     brokenFileMessage = std::move(loaded.message);
   } else {

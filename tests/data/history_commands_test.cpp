@@ -1,6 +1,7 @@
 #include "data/history_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,12 @@ Outcome Import(const std::string& csv, const std::string& history) {
 Outcome Export(const std::string& csv, const std::string& history) {
   std::ostringstream out, err;
   int code = data::ExportCommand(csv, history, out, err);
+  return {code, out.str(), err.str()};
+}
+
+Outcome Restore(const std::string& history) {
+  std::ostringstream out, err;
+  int code = data::RestoreBackupCommand(history, out, err);
   return {code, out.str(), err.str()};
 }
 
@@ -109,7 +116,9 @@ TEST(HistoryCommands, AnEndlessFileIsRefusedWithoutReadingItAll) {
   EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
 }
 
-TEST(HistoryCommands, BothRefuseWhileAnotherCopyHoldsTheLock) {
+// Import and restoring the backup write the history: they refuse while another copy holds it. Export
+// only reads: it works beside that copy.
+TEST(HistoryCommands, WritersRefuseWhileAnotherCopyHoldsTheLockAndExportWorks) {
   const data_test::ScratchDir scratch;
   const std::string dir = scratch.path();
   const std::string history = dir + "/history.dat";
@@ -130,15 +139,17 @@ TEST(HistoryCommands, BothRefuseWhileAnotherCopyHoldsTheLock) {
   ASSERT_EQ(c, 'y');
 
   Outcome i = Import(kResourceCsv, history);
+  Outcome restored = Restore(history);
   Outcome e = Export(dir + "/out.csv", history);
   (void)!write(done[1], "x", 1);
   waitpid(pid, nullptr, 0);
 
-  for (const Outcome& r : {i, e}) {
+  for (const Outcome& r : {i, restored}) {
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, history + " is in use by another copy of the program\n");
+    EXPECT_EQ(r.err, history + " is in use by another copy of the program (process " + std::to_string(pid) + ")\n");
   }
-  EXPECT_FALSE(std::filesystem::exists(dir + "/out.csv"));
+  EXPECT_EQ(e.code, 0) << e.err;
+  EXPECT_EQ(ReadFile(dir + "/out.csv"), ReadFile(kResourceCsv));
 }
 
 TEST(HistoryCommands, ExportOfABrokenFileExportsNothingAndMovesNothing) {
@@ -160,6 +171,127 @@ TEST(HistoryCommands, ExportToAnUnwritablePlaceFails) {
   Outcome r = Export(dir + "/no/such/folder/out.csv", dir + "/history.dat");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find(dir + "/no/such/folder/out.csv"), std::string::npos) << r.err;
+}
+
+// Where an export goes: never over the history or its backup (under any name), through links to the
+// file they name, "-" to standard output, a pipe directly.
+TEST(HistoryCommands, ExportTargets) {
+  const data_test::ScratchDir scratch;
+  const std::string dir = scratch.path();
+  const std::string history = dir + "/history.dat";
+  data::HistoryFile file(history);
+  ASSERT_TRUE(file.save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(file.save(BuiltinHistory(), nullptr));
+  std::filesystem::create_symlink("history.dat", dir + "/link.dat");
+  std::filesystem::create_hard_link(history + ".bak", dir + "/hard.bak");
+  for (const std::string& target :
+       {history, history + ".bak", dir + "/link.dat", dir + "/hard.bak", dir + "/./history.dat"}) {
+    SCOPED_TRACE(target);
+    Outcome r = Export(target, history);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("export to another file. Nothing was exported."), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
+    EXPECT_EQ(ReadFile(history + ".bak"), Bytes(BuiltinHistory()));
+  }
+  // A new history file is no target either, although it has no file yet.
+  EXPECT_EQ(Export(dir + "/fresh.dat", dir + "/fresh.dat").code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.dat"));
+
+  const std::string csv = data::WriteHistoryCsv(BuiltinHistory());
+  Outcome out = Export("-", history);
+  EXPECT_EQ(out.code, 0) << out.err;
+  EXPECT_EQ(out.out, csv);
+  EXPECT_NE(out.err.find("to standard output"), std::string::npos) << out.err;
+  EXPECT_FALSE(std::filesystem::exists("-"));
+
+  WriteFile(dir + "/real.csv", "old");
+  chmod((dir + "/real.csv").c_str(), 0640);
+  std::filesystem::create_symlink("real.csv", dir + "/out.csv");
+  ASSERT_EQ(Export(dir + "/out.csv", history).code, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/out.csv"));
+  EXPECT_EQ(ReadFile(dir + "/real.csv"), csv);
+  EXPECT_EQ(std::filesystem::status(dir + "/real.csv").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0640));
+
+  const std::string fifo = dir + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int fromChild[2];
+  ASSERT_EQ(pipe(fromChild), 0);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    const std::string got = ReadFile(fifo);
+    (void)!write(fromChild[1], got.data(), got.size());
+    _exit(0);
+  }
+  close(fromChild[1]);
+  Outcome piped = Export(fifo, history);
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = read(fromChild[0], buf, sizeof buf)) > 0;) got.append(buf, std::size_t(n));
+  close(fromChild[0]);
+  waitpid(reader, nullptr, 0);
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(got, csv);
+  struct stat st {};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// --restore-backup: the backup becomes the history and the history the backup, with both draw counts.
+TEST(HistoryCommands, RestoreBackupSwapsTheHistoryAndItsBackup) {
+  const data_test::ScratchDir scratch;
+  const std::string dir = scratch.path();
+  const std::string history = dir + "/history.dat";
+  const data::DrawHistory older = data_test::SyntheticHistory(900);
+  data::HistoryFile file(history);
+  ASSERT_TRUE(file.save(older, nullptr));
+  ASSERT_TRUE(file.save(BuiltinHistory(), nullptr));
+  chmod(history.c_str(), 0600);
+
+  Outcome r = Restore(history);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Restored the backup of 900 draws as the history " + history +
+                       "; the history of 1260 draws it replaced is now the backup\n");
+  EXPECT_EQ(ReadFile(history), Bytes(older));
+  EXPECT_EQ(ReadFile(history + ".bak"), Bytes(BuiltinHistory()));
+
+  // A faulty history is set aside, not made the backup.
+  WriteFile(history, "damaged");
+  r = Restore(history);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("the faulty history file it replaced was renamed to " + history + ".broken-"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
+
+  // No valid backup: nothing changes.
+  WriteFile(history + ".bak", "also damaged");
+  r = Restore(history);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("The backup " + history + ".bak cannot be used"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
+  std::filesystem::remove(history + ".bak");
+  r = Restore(history);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "There is no backup " + history + ".bak. Nothing was changed.\n");
+}
+
+// An import over a damaged history keeps the good backup, and the damaged file under a set-aside name.
+TEST(HistoryCommands, ImportOverADamagedHistoryKeepsTheGoodBackup) {
+  const data_test::ScratchDir scratch;
+  const std::string dir = scratch.path();
+  const std::string history = dir + "/history.dat";
+  const data::DrawHistory mine = data_test::SyntheticHistory(500);
+  WriteFile(history + ".bak", Bytes(mine));
+  WriteFile(history, "damaged");
+  Outcome r = Import(kResourceCsv, history);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
+  EXPECT_EQ(ReadFile(history + ".bak"), Bytes(mine));
+  bool kept = false;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    kept |= e.path().filename().string().starts_with("history.dat.broken-") && ReadFile(e.path()) == "damaged";
+  }
+  EXPECT_TRUE(kept);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,13 +97,6 @@ std::vector<BrokenCase> Cases() {
        "it holds 700 bytes, less than the 1254"},
       {"one byte too long", bytes(tooLong), "it holds 8845 bytes, but its header gives 1265 draws"},
       {"empty", bytes({}), "it holds 0 bytes"},
-      {"a folder",
-       [](const std::string& p) {
-         fs::create_directory(p);
-         testing_support::WriteFile(p + "/inside.txt", "kept");
-       },
-       "it is a folder"},
-      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "it is not a regular file"},
       {"a dangling symbolic link", [](const std::string& p) { fs::create_symlink(p + "-gone", p); },
        "it is a symbolic link to a file that does not exist"},
       {"a symbolic link loop", [](const std::string& p) { fs::create_symlink(p, p); }, "it cannot be examined"},
@@ -151,10 +145,11 @@ TEST(BrokenHistory, EveryBrokenFileIsSetAsideAndTheBuiltInHistoryUsed) {
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     const std::size_t at = r.err.find(path + ".broken-");
     ASSERT_NE(at, std::string::npos) << r.err;
-    const std::string aside = r.err.substr(at, r.err.find_first_of(", \n", at) - at);
+    std::string aside = r.err.substr(at, r.err.find_first_of(", \n", at) - at);
+    if (aside.ends_with('.')) aside.pop_back();
     EXPECT_EQ(Describe(aside), before);
     EXPECT_EQ(Describe(path), "nothing");
-    EXPECT_EQ(reliability::Listing(dir), (std::vector<std::string>{fs::path(aside).filename(), "history.dat.lock"}));
+    EXPECT_EQ(reliability::Listing(dir), (std::vector<std::string>{fs::path(aside).filename()}));
 
     // The next start finds no file: the built-in history, and nothing to say.
     const auto again = reliability::RunHalvernWith({"--headless", "--data", path}, "state\n");
@@ -162,6 +157,61 @@ TEST(BrokenHistory, EveryBrokenFileIsSetAsideAndTheBuiltInHistoryUsed) {
     EXPECT_NE(again.out.find(" DrawCount=1260 "), std::string::npos) << again.out;
   }
   std::printf("[ broken ] %d broken history files tried\n", tried);
+}
+
+// A folder or a FIFO given as the history is no damaged history: it stays exactly where it is, nothing
+// is written beside it, and the program ends with a message naming what it is.
+TEST(BrokenHistory, WhatIsNotAFileIsLeftWhereItIs) {
+  struct NotAFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* kind;
+  };
+  const NotAFile cases[] = {
+      {"a folder",
+       [](const std::string& p) {
+         fs::create_directory(p);
+         testing_support::WriteFile(p + "/inside.txt", "kept");
+       },
+       "it is a folder"},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "it is a FIFO"},
+  };
+  for (const NotAFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testing_support::MakeTempDir();
+    const std::string path = dir + "/history.dat";
+    c.make(path);
+    const std::string before = Describe(path);
+    const auto r = reliability::RunHalvernWith({"--headless", "--data", path}, "state\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("The history file " + path + " cannot be used: " + c.kind), std::string::npos) << r.err;
+    EXPECT_EQ(Describe(path), before);
+    EXPECT_EQ(reliability::Listing(dir), std::vector<std::string>{"history.dat"});
+  }
+}
+
+// A damaged history next to an intact backup: the program runs on the backup's draws and says so; the
+// saves that follow never give the backup anything but the user's draws.
+TEST(BrokenHistory, ADamagedHistoryIsRecoveredFromItsBackup) {
+  const std::string dir = testing_support::MakeTempDir();
+  const std::string path = dir + "/history.dat";
+  WriteBytes(path + ".bak", Base().image());
+  WriteBytes(path, Header(0, 6));
+  auto r = reliability::RunHalvernWith({"--headless", "--data", path}, "state\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(" DrawCount=1265 "), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("Its backup " + path + ".bak is used instead: it holds 1265 draws"), std::string::npos) << r.err;
+  EXPECT_EQ(testing_support::ReadFile(path + ".bak"), Text(Base().image()));
+  for (int run = 0; run < 3; ++run) {
+    r = reliability::RunHalvernWith({"--headless", "--data", path},
+                                    reliability::EnterChangedNewestDrawScript() + "command 1000\nstate\n");
+    EXPECT_NE(r.out.find(" DrawCount=1265 "), std::string::npos) << r.out << r.err;
+    const std::string onDisk = testing_support::ReadFile(path + ".bak");
+    std::optional<data::DrawHistory> bak = data::DrawHistory::fromImage(Bytes(onDisk.begin(), onDisk.end()), nullptr);
+    ASSERT_TRUE(bak);
+    EXPECT_EQ(bak->DrawCount(), 1265);
+  }
 }
 
 // Two broken files set aside within the same second keep both: no set-aside file is ever replaced.

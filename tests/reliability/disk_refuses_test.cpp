@@ -150,4 +150,45 @@ TEST(DiskRefuses, NothingChangesInMemoryAndTheSaveCanBeRepeated) {
   }
 }
 
+// The disk refuses while the backup is written: the new history fits under the file-size limit, the
+// backup of the larger history it replaces does not. The save fails with nothing changed, whether or
+// not the file-size signal is ignored (by default it would end the program and leave a partial file).
+TEST(DiskRefuses, AFailureWhileTheBackupIsWrittenChangesNothing) {
+  const data::DrawHistory larger = data::BuiltinHistory();  // 8814 bytes
+  std::string csv = "draw,date,n1,n2,n3,n4,n5,n6\n";
+  for (int k = 0; k < 208; ++k) {
+    csv += std::to_string(k) + ",";
+    for (int j = 1; j <= 6; ++j) csv += "," + std::to_string(larger.DrawArchive(k, j));
+    csv += "\n";
+  }
+  for (bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    const std::string dir = testing_support::MakeTempDir();
+    const std::string path = dir + "/history.dat";
+    data::HistoryFile file(path);
+    ASSERT_TRUE(file.save(
+        *data::DrawHistory::fromDraws(std::vector<data::DrawRecord>(300, data::DrawRecord{1, 2, 3, 4, 5, 6}), nullptr),
+        nullptr));
+    ASSERT_TRUE(file.save(larger, nullptr));
+    const std::string smaller = dir + "/smaller.csv";
+    testing_support::WriteFile(smaller, csv);
+    const std::vector<std::string> before = reliability::Listing(dir);
+    const std::string bytes = testing_support::ReadFile(path), backup = testing_support::ReadFile(path + ".bak");
+
+    const auto r = reliability::RunHalvernWith({"--data", path, "--import", smaller}, "", [ignored] {
+      signal(SIGXFSZ, ignored ? SIG_IGN : SIG_DFL);
+      const rlimit limit{kLimit, kLimit};  // above the 2502 bytes of the new history
+      setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("the history could not be saved to " + path + ": cannot write " + path + ".bak.tmp-"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(reliability::Listing(dir), before) << "a save that failed left files behind";
+    EXPECT_EQ(testing_support::ReadFile(path), bytes);
+    EXPECT_EQ(testing_support::ReadFile(path + ".bak"), backup);
+  }
+}
+
 }  // namespace

@@ -13,18 +13,16 @@
 #include <string>
 #include <thread>
 
+#include "data/history_file.h"
 #include "reliability/reliability_support.h"
 #include "support/test_support.h"
 
 namespace {
 
-// Whether another process holds the exclusive lock on lockPath (tried without waiting, and let go).
-bool LockHeld(const std::string& lockPath) {
-  const int fd = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  close(fd);  // closing lets go of the lock if this test took it
-  return held;
+// Whether another process holds the history's lock (tried without waiting, and let go).
+bool LockHeld(const std::string& path) {
+  data::HistoryFile probe(path);
+  return probe.lock(nullptr) == data::HistoryFile::LockResult::HeldByOther;
 }
 
 std::string NewDrawScript() {
@@ -35,7 +33,7 @@ std::string NewDrawScript() {
 
 TEST(StaleLock, ACopyKilledWithSigkillLeavesNoStaleLock) {
   const std::string dir = testing_support::MakeTempDir();
-  const std::string path = dir + "/history.dat", lockPath = path + ".lock";
+  const std::string path = dir + "/history.dat", lockPath = data::HistoryFile(path).lockPath();
 
   // The first copy saves a new draw, then waits for more input, holding the lock.
   int input[2];
@@ -49,13 +47,14 @@ TEST(StaleLock, ACopyKilledWithSigkillLeavesNoStaleLock) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first copy did not save";
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_TRUE(LockHeld(lockPath));
+  EXPECT_TRUE(LockHeld(path));
 
-  // Meanwhile a second copy ends at once, showing nothing.
+  // Meanwhile a second copy ends at once, saying who holds the history.
   const auto second = reliability::RunHalvernWith({"--headless", "--data", path}, "state\n");
-  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.exitCode, 1);
   EXPECT_EQ(second.out, "");
-  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(second.err, "halvern: " + path + " is in use by another copy of the program (process " +
+                            std::to_string(first.pid) + ")\n");
 
   ASSERT_EQ(kill(first.pid, SIGKILL), 0);
   const auto killed = reliability::WaitHalvern(first);
@@ -64,7 +63,7 @@ TEST(StaleLock, ACopyKilledWithSigkillLeavesNoStaleLock) {
 
   // The lock file stays behind, but nobody holds its lock any more.
   EXPECT_TRUE(std::filesystem::exists(lockPath));
-  EXPECT_FALSE(LockHeld(lockPath));
+  EXPECT_FALSE(LockHeld(path));
 
   const auto next = reliability::RunHalvernWith({"--headless", "--data", path}, "state\n");
   EXPECT_EQ(next.exitCode, 0) << next.err;

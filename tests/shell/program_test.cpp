@@ -1,6 +1,7 @@
 // The whole program through its command line and the headless script: screen state and command routing,
 // the help and About dialogs, the single-instance rule, exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -366,35 +367,75 @@ TEST(Program, WithoutADisplayTheWindowedProgramSaysToUseHeadless) {
   EXPECT_FALSE(std::filesystem::exists(data));
 }
 
-TEST(Program, ASecondCopyOnTheSameHistoryEndsAtOnceShowingNothing) {
+TEST(Program, ASecondCopyOnTheSameHistoryEndsAtOnce) {
   std::string dir = MakeTempDir();
   std::string data = dir + "/history.dat";
   {
     data::HistoryFile running(data);
     ASSERT_EQ(running.lock(nullptr), data::HistoryFile::LockResult::Locked);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--headless", "--data", data}, std::vector<std::string>{"--data", data}}) {
-      RunResult second = RunHalvernArgs(args, "state\nscreenshot " + dir + "/shot.png\n");
-      EXPECT_EQ(second.exitCode, 0);
-      EXPECT_EQ(second.out, "");
-      EXPECT_EQ(second.err, "");
-    }
+    // The headless program and --import may write the history: one line says who holds it.
+    const std::string inUse =
+        data + " is in use by another copy of the program (process " + std::to_string(getpid()) + ")\n";
+    RunResult headless = RunHalvernArgs({"--headless", "--data", data}, "state\nscreenshot " + dir + "/shot.png\n");
+    EXPECT_EQ(headless.exitCode, 1);
+    EXPECT_EQ(headless.out, "");
+    EXPECT_EQ(headless.err, "halvern: " + inUse);
     EXPECT_FALSE(std::filesystem::exists(dir + "/shot.png"));
+    RunResult imported = RunHalvernArgs({"--data", data, "--import", HALVERN_SOURCE_DIR "/src/resources/history.csv"});
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_EQ(imported.err, inUse);
+    EXPECT_FALSE(std::filesystem::exists(data));
+    // The window program just ends.
+    RunResult second = RunHalvernArgs({"--data", data});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.out + second.err, "");
     // The windowed program finds the history through HALVERN_DATA, and takes its lock before it looks
     // for a display.
     RunResult windowed = RunWithoutDisplay({}, data);
     EXPECT_EQ(windowed.exitCode, 0);
     EXPECT_EQ(windowed.out + windowed.err, "");
-    // --import and --export say that the history is in use.
+    // --export only reads: it works beside the running copy.
     RunResult exported = RunHalvernArgs({"--data", data, "--export", dir + "/out.csv"});
-    EXPECT_EQ(exported.exitCode, 1);
-    EXPECT_NE(exported.err, "");
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out.csv"));
+    std::filesystem::remove(dir + "/out.csv");
   }
   // Once the first copy has gone, the next one runs on the file (none yet: the built-in history).
   RunResult next = RunHalvern("state\n", {"--data", data});
   EXPECT_EQ(next.exitCode, 0) << next.err;
   EXPECT_EQ(Fields(next.out)["DrawCount"], "1260");
-  EXPECT_TRUE(std::filesystem::exists(data + ".lock"));
+  // Nothing was written beside the history, not even a lock.
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// What is not a file given as the history is left as it is, and the program ends with a message.
+TEST(Program, AHistoryThatIsNotAFileIsRefused) {
+  std::string dir = MakeTempDir();
+  std::filesystem::create_directory(dir + "/folder");
+  for (const std::string& data : {dir + "/folder", std::string("/dev/null")}) {
+    RunResult r = RunHalvernArgs({"--headless", "--data", data}, "state\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("The history file " + data + " cannot be used: it is a"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  struct stat st {};
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// --export - writes the CSV to standard output, and /dev/stdout is standard output too.
+TEST(Program, ExportToStandardOutput) {
+  std::string dir = MakeTempDir();
+  const std::string csv = testing_support::ReadFile(HALVERN_SOURCE_DIR "/src/resources/history.csv");
+  for (const char* target : {"-", "/dev/stdout"}) {
+    RunResult r = RunHalvernArgs({"--data", dir + "/history.dat", "--export", target});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, csv) << target;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 TEST(Program, ABrokenHistoryFileIsSetAsideAndSaidOnStandardError) {
