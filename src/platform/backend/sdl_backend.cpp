@@ -197,7 +197,7 @@ class SdlBackend : public Backend {
 
   // What a press of the left button at window point area does before the program sees it: on the
   // caption of a window that fills the desktop, where a press only keeps the focus where it is, it
-  // moves the window; on the background, near an edge it resizes the window and elsewhere moves it.
+  // moves the window; on the background round the desktop, near an edge, it resizes the window.
   // The system-menu and minimize boxes, the menu bar, an open menu and everything else stay the
   // program's.
   static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
@@ -225,7 +225,7 @@ class SdlBackend : public Backend {
     if (bottom) return SDL_HITTEST_RESIZE_BOTTOM;
     if (left) return SDL_HITTEST_RESIZE_LEFT;
     if (right) return SDL_HITTEST_RESIZE_RIGHT;
-    return SDL_HITTEST_DRAGGABLE;
+    return SDL_HITTEST_NORMAL;
   }
 
   // The window has a new size (or moved to another display): the largest whole scale that fits it, the
