@@ -1,6 +1,6 @@
 // The real window on a desktop with a window manager (openbox under a virtual X server): the program's
-// drawn caption is its only title bar and moves it, the minimize box iconifies it, a larger window shows
-// the desktop at the largest whole scale centred with the mouse following, a scale too large for the
+// drawn caption is its only title bar and moves it, its outer edge resizes it, the minimize box iconifies it, a larger
+// window shows the desktop at the largest whole scale centred with the mouse following, a scale too large for the
 // display is reduced and said, and what it shows is the headless picture, enlarged, at every scale.
 #include <gtest/gtest.h>
 
@@ -71,8 +71,19 @@ class DesktopWindow : public ::testing::Test {
   Geometry Where() { return x->GeometryOf(window).value_or(Geometry{}); }
   std::string State() { return x->X("xprop -id " + window + " WM_STATE").value_or(""); }
   bool Do(const std::string& xdotool) { return x->X("xdotool " + xdotool).has_value(); }
-  bool Click(int px, int py) {
-    return Do("mousemove " + std::to_string(px) + " " + std::to_string(py) + " click 1");
+  bool Click(int px, int py) { return Do("mousemove " + std::to_string(px) + " " + std::to_string(py) + " click 1"); }
+
+  // Presses the left button at (fromX, fromY) and moves the pointer to (toX, toY). The window manager takes
+  // a move or resize over once it has the pointer, so the pointer goes on moving until the window is at
+  // until (or a few seconds have passed).
+  void Drag(int fromX, int fromY, int toX, int toY, const Geometry& until) {
+    ASSERT_TRUE(Do("mousemove " + std::to_string(fromX) + " " + std::to_string(fromY) + " mousedown 1"));
+    for (int i = 0; i < 50 && Where() != until; ++i) {
+      Do("mousemove " + std::to_string(toX - i % 2) + " " + std::to_string(toY));
+      std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(Do("mousemove " + std::to_string(toX) + " " + std::to_string(toY) + " mouseup 1"));
+    std::this_thread::sleep_for(200ms);
   }
 
   // Until the window shows expected (its whole area), up to a few seconds; an empty string when it does,
@@ -109,15 +120,8 @@ TEST_F(DesktopWindow, OneTitleBarThatMovesTheWindowAndADoubleClickThatChangesNot
   EXPECT_NE(x->X("xprop -id " + window + " _NET_FRAME_EXTENTS").value_or("").find("= 0, 0, 0, 0"), std::string::npos);
   EXPECT_EQ(Shows(pictures[0]), "");
 
-  // Dragging the caption by (100, 50) moves the window as far. The window manager takes the move over
-  // once it has the pointer, so the pointer goes on moving until the window follows.
-  ASSERT_TRUE(Do("mousemove 512 153 mousedown 1"));
-  for (int i = 0; i < 50 && Where().x != 292; ++i) {
-    Do("mousemove " + std::to_string(611 + i % 2) + " 203");
-    std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_TRUE(Do("mousemove 612 203 mouseup 1"));
-  std::this_thread::sleep_for(200ms);
+  // Dragging the caption by (100, 50) moves the window as far.
+  Drag(512, 153, 612, 203, Geometry{292, 194, 640, 480});
   EXPECT_EQ(Where(), (Geometry{292, 194, 640, 480}));
   EXPECT_EQ(Shows(pictures[0]), "");
 
@@ -171,14 +175,24 @@ TEST_F(DesktopWindow, ALargerWindowShowsTheLargestScaleCentredAndTheMouseFollows
   ASSERT_EQ(at.height, 1000);
   EXPECT_EQ(Shows(Enlarged(pictures[0], 1400, 1000, 2, 60, 20)), "");
   // A press on the background round the desktop reaches no window of the program.
-  ASSERT_TRUE(
-      Do("mousemove " + std::to_string(at.x + 30) + " " + std::to_string(at.y + 20 + 632) + " mousedown 1"));
+  ASSERT_TRUE(Do("mousemove " + std::to_string(at.x + 30) + " " + std::to_string(at.y + 20 + 632) + " mousedown 1"));
   ASSERT_TRUE(Do("mouseup 1"));
   EXPECT_EQ(Shows(Enlarged(pictures[0], 1400, 1000, 2, 60, 20)), "");
   // Desktop (125, 316) is window (60 + 250, 20 + 632).
   const Geometry now = Where();
   ASSERT_TRUE(Click(now.x + 60 + 250, now.y + 20 + 632));
   EXPECT_EQ(Shows(Enlarged(pictures[1], 1400, 1000, 2, 60, 20)), "");
+}
+
+TEST_F(DesktopWindow, ItsOuterEdgeResizesIt) {
+  const auto pictures = HeadlessPictures({});
+  ASSERT_EQ(pictures.size(), 1u);
+  Open("2560x1600", {"--scale", "1"});
+  ASSERT_EQ(Where(), (Geometry{960, 560, 640, 480}));
+  // The bottom-right corner of the main window's border, dragged by (760, 520).
+  Drag(960 + 639, 560 + 479, 960 + 639 + 760, 560 + 479 + 520, Geometry{960, 560, 1400, 1000});
+  EXPECT_EQ(Where(), (Geometry{960, 560, 1400, 1000}));
+  EXPECT_EQ(Shows(Enlarged(pictures[0], 1400, 1000, 2, 60, 20)), "");
 }
 
 TEST_F(DesktopWindow, AScaleTooLargeForTheDisplayOpensAtTheLargestThatFitsAndSaysSo) {

@@ -195,11 +195,11 @@ class SdlBackend : public Backend {
   }
   static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-  // What a press of the left button at window point area does before the program sees it: on the
-  // caption of a window that fills the desktop, where a press only keeps the focus where it is, it
-  // moves the window; on the background round the desktop, near an edge, it resizes the window.
-  // The system-menu and minimize boxes, the menu bar, an open menu and everything else stay the
-  // program's.
+  // What a press of the left button at window point area does before the program sees it. On a window
+  // that fills the desktop, where a press only keeps the focus where it is: on its caption it moves the
+  // real window, on its border near the real window's edge it resizes it; on the background round the
+  // desktop, near an edge, it resizes too. The system-menu and minimize boxes, the menu bar, an open
+  // menu and everything else stay the program's.
   static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
     auto& self = *static_cast<SdlBackend*>(data);
     const Point p = self.ToPixels(area->x, area->y);
@@ -208,10 +208,10 @@ class SdlBackend : public Backend {
     if (!self.app_ || self.app_->menus().active()) return SDL_HITTEST_NORMAL;
     const Desktop& desktop = self.app_->desktop();
     const Hit hit = desktop.HitTest(at->x, at->y);
-    if (!hit.window || hit.area != HitArea::Caption) return SDL_HITTEST_NORMAL;
+    if (!hit.window || (hit.area != HitArea::Caption && hit.area != HitArea::Frame)) return SDL_HITTEST_NORMAL;
     if (LayoutOf(*hit.window).window != Rect{0, 0, kWidth, kHeight}) return SDL_HITTEST_NORMAL;
-    const bool keepsFocus = self.app_->FocusWindow() == hit.window || desktop.Blocked(*hit.window);
-    return keepsFocus ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+    if (self.app_->FocusWindow() != hit.window && !desktop.Blocked(*hit.window)) return SDL_HITTEST_NORMAL;
+    return hit.area == HitArea::Caption ? SDL_HITTEST_DRAGGABLE : self.Edge(p);
   }
   SDL_HitTestResult Edge(const Point& p) const {
     int w = 0, h = 0;
