@@ -13,6 +13,7 @@
 #include "app_bench.h"
 #include "bench_program.h"
 #include "figures.h"
+#include "present_bench.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   bench::RegisterResponseBenchmarks();
   bench::RegisterScaleBenchmarks(sizes);
   bench::RegisterLargePaintBenchmarks(32767, &bench::GeneratedHistory(32767));
+  bench::RegisterPresentBenchmarks();
 
   std::fprintf(stderr, "halvern_bench: running (each line: the first repetition's time)\n");
   Collector collector;

@@ -329,11 +329,13 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   std::unique_ptr<platform::Backend> sdl;
   if (!options.headless) {
     if (options.scale == 0) options.scale = ScaleFromEnvironment();
-    sdl = platform::MakeSdlBackend(options.scale, resources.icon("ZQ"), error);
+    std::string note;
+    sdl = platform::MakeSdlBackend(options.scale, resources.icon("ZQ"), error, &note);
     if (!sdl) {
       std::cerr << "halvern: cannot open a window (" << error << "); use --headless to run without a display\n";
       return 1;
     }
+    if (!note.empty()) std::cerr << "halvern: " << note << "\n";
   }
 
   std::optional<data::DrawHistory> history;
@@ -360,6 +362,7 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   RegisterShellCommands(shell);
   registerScreens(shell);
   app->SetMainWindow(std::make_unique<MainWindow>(shell));
+  if (sdl) sdl->attach(*app);
 
   int exitCode = 0;
   if (options.headless) {

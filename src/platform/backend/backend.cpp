@@ -5,6 +5,7 @@
 namespace platform {
 
 int RunApplication(Application& app, Backend& backend) {
+  backend.attach(app);
   int code = app.Run(backend);
   return backend.exitCode() != 0 ? backend.exitCode() : code;
 }

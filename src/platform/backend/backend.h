@@ -37,6 +37,9 @@ class Backend {
   // Shows text in place of the title for a few seconds (where a Print Screen picture went).
   virtual void notify(const std::string& text) { (void)text; }
   virtual void minimize() {}
+  // The application whose desktop this backend shows, before its loop runs: the real window asks it
+  // which presses move the window.
+  virtual void attach(Application& app) { (void)app; }
   // A headless backend: message boxes write to stderr and end by themselves.
   virtual bool headless() const { return false; }
   // The program's exit code as this backend sees it: 0, or 2 after a bad script line.

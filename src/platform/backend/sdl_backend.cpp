@@ -4,8 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/backend/frame_copy.h"
+#include "platform/ui/application.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/menu_tracker.h"
+#include "platform/ui/window.h"
 
 namespace platform {
 
@@ -13,8 +20,10 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kDisplayMargin = 64;  // left free round the window for the window manager's frame and panels
-constexpr Uint64 kNoticeMs = 4000;  // how long a notice stays in the title
+constexpr int kDisplayMargin = 64;              // left free round the window for the window manager's frame and panels
+constexpr Uint64 kNoticeMs = 4000;              // how long a notice stays in the title
+constexpr Color kBackground = RGB(32, 32, 32);  // round the desktop when the window is larger than it
+constexpr int kGrip = 8;                        // how far from the window's edge a press on the background resizes it
 
 Key MapKey(SDL_Keycode code) {
   switch (code) {
@@ -49,15 +58,22 @@ Key MapKey(SDL_Keycode code) {
   }
 }
 
-// The real window. Frames go to the window's own surface, scaled by whole pixels; the loop sleeps in
-// SDL_WaitEvent, so an idle program takes no time.
+// The real window, borderless: the desktop's own caption is its title bar. Frames go to the window's own
+// surface, enlarged by a whole scale and centred on a dark background, and only where they changed; the
+// loop sleeps in SDL_WaitEvent, so an idle program takes no time.
 class SdlBackend : public Backend {
  public:
-  SdlBackend(SDL_Window* window, int scale) : window_(window), scale_(scale) {}
+  explicit SdlBackend(SDL_Window* window) : window_(window) {
+    SDL_SetWindowHitTest(window_, &SdlBackend::HitTest, this);
+    Relayout();
+  }
   ~SdlBackend() override {
+    SDL_SetWindowHitTest(window_, nullptr, nullptr);
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
+
+  void attach(Application& app) override { app_ = &app; }
 
   // Sleeps until input comes; while a notice shows, only until it is due to go.
   bool waitEvent(Application&, InputEvent& event) override {
@@ -87,8 +103,8 @@ class SdlBackend : public Backend {
   }
 
   void present(const Surface& desktop) override {
-    frame_ = desktop;
-    Show();
+    if (desktop.width() != kWidth || desktop.height() != kHeight) return;
+    Copy(frames_.Changes(desktop));
   }
 
   // A new title (another window became active) takes the place of a notice at once.
@@ -104,7 +120,8 @@ class SdlBackend : public Backend {
   void minimize() override { SDL_MinimizeWindow(window_); }
 
  private:
-  // Turns an SDL event into input for the loop; the window's own events (exposure) are served here.
+  // Turns an SDL event into input for the loop; the window's own events (exposure, a new size, another
+  // display) are served here.
   bool Translate(const SDL_Event& e, InputEvent& event) {
     event = InputEvent{};
     switch (e.type) {
@@ -112,20 +129,35 @@ class SdlBackend : public Backend {
         event.type = InputEvent::Type::Close;
         return true;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          event.type = InputEvent::Type::Close;
-          return true;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            event.type = InputEvent::Type::Close;
+            return true;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            Relayout();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            // The surface still holds the whole picture; only the screen lost it.
+            if (SDL_GetWindowSurface(window_)) SDL_UpdateWindowSurface(window_);
+            break;
+          default:
+            break;
         }
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Show();
         return false;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEBUTTONUP: {
         if (e.button.button != SDL_BUTTON_LEFT) return false;
-        event.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        // A press on the background round the desktop goes nowhere; a release there still ends what a
+        // press on the desktop began.
+        if (down && !DesktopPoint(e.button.x, e.button.y)) return false;
+        event.type = down ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
         SetPoint(e.button.x, e.button.y, event);
         return true;
+      }
       case SDL_MOUSEMOTION:
         event.type = InputEvent::Type::MouseMove;
         SetPoint(e.motion.x, e.motion.y, event);
@@ -142,47 +174,158 @@ class SdlBackend : public Backend {
     }
   }
 
+  // Window pixels from the window coordinates SDL gives events in (they differ where the desktop
+  // scales windows itself).
+  Point ToPixels(int x, int y) const {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    if (w <= 0 || h <= 0 || (w == pw && h == ph)) return {x, y};
+    return {int(std::int64_t(x) * pw / w), int(std::int64_t(y) * ph / h)};
+  }
+  std::optional<Point> DesktopPoint(int x, int y) const {
+    Point p = ToPixels(x, y);
+    return ToDesktop(layout_, p.x, p.y);
+  }
+  // Off the desktop (the mouse held down and dragged away), the nearest desktop pixel.
   void SetPoint(int x, int y, InputEvent& event) const {
-    event.x = std::clamp(x / scale_, 0, kWidth - 1);
-    event.y = std::clamp(y / scale_, 0, kHeight - 1);
+    Point p = ToPixels(x, y);
+    event.x = std::clamp(FloorDiv(p.x - layout_.left, layout_.scale), 0, kWidth - 1);
+    event.y = std::clamp(FloorDiv(p.y - layout_.top, layout_.scale), 0, kHeight - 1);
+  }
+  static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+  // What a press of the left button at window point area does before the program sees it. On a window
+  // that fills the desktop, where a press only keeps the focus where it is: on its caption it moves the
+  // real window, on its border near the real window's edge it resizes it; on the background round the
+  // desktop, near an edge, it resizes too. The system-menu and minimize boxes, the menu bar, an open
+  // menu and everything else stay the program's.
+  static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
+    auto& self = *static_cast<SdlBackend*>(data);
+    const Point p = self.ToPixels(area->x, area->y);
+    const std::optional<Point> at = ToDesktop(self.layout_, p.x, p.y);
+    if (!at) return self.Edge(p);
+    if (!self.app_ || self.app_->menus().active()) return SDL_HITTEST_NORMAL;
+    const Desktop& desktop = self.app_->desktop();
+    const Hit hit = desktop.HitTest(at->x, at->y);
+    if (!hit.window || (hit.area != HitArea::Caption && hit.area != HitArea::Frame)) return SDL_HITTEST_NORMAL;
+    if (LayoutOf(*hit.window).window != Rect{0, 0, kWidth, kHeight}) return SDL_HITTEST_NORMAL;
+    if (self.app_->FocusWindow() != hit.window && !desktop.Blocked(*hit.window)) return SDL_HITTEST_NORMAL;
+    return hit.area == HitArea::Caption ? SDL_HITTEST_DRAGGABLE : self.Edge(p);
+  }
+  SDL_HitTestResult Edge(const Point& p) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    const bool left = p.x < kGrip, right = p.x >= w - kGrip, top = p.y < kGrip, bottom = p.y >= h - kGrip;
+    if (top && left) return SDL_HITTEST_RESIZE_TOPLEFT;
+    if (top && right) return SDL_HITTEST_RESIZE_TOPRIGHT;
+    if (bottom && left) return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    if (bottom && right) return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    if (top) return SDL_HITTEST_RESIZE_TOP;
+    if (bottom) return SDL_HITTEST_RESIZE_BOTTOM;
+    if (left) return SDL_HITTEST_RESIZE_LEFT;
+    if (right) return SDL_HITTEST_RESIZE_RIGHT;
+    return SDL_HITTEST_NORMAL;
   }
 
-  // Copies the last frame to the window, each desktop pixel as a scale × scale square.
-  void Show() {
-    if (frame_.width() != kWidth || frame_.height() != kHeight) return;
+  // The window has a new size (or moved to another display): the largest whole scale that fits it, the
+  // background painted and the whole frame copied again.
+  void Relayout() {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
-    const int width = kWidth * scale_, height = kHeight * scale_;
-    const std::uint32_t* pixels = frame_.data();
-    if (scale_ > 1) {
-      scaled_.resize(std::size_t(width) * std::size_t(height));
-      for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = frame_.data() + std::size_t(y / scale_) * kWidth;
-        std::uint32_t* out = scaled_.data() + std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x) out[x] = row[x / scale_];
-      }
-      pixels = scaled_.data();
+    layout_ = LayoutFor(target->w, target->h);
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, kBackground.r, kBackground.g, kBackground.b));
+    const std::vector<std::uint32_t> shown = frames_.shown();
+    frames_.forget();
+    if (shown.empty()) {
+      SDL_UpdateWindowSurface(window_);
+      return;
     }
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
-                                                             width * 4, SDL_PIXELFORMAT_ARGB8888);
+    Surface frame(kWidth, kHeight);
+    std::copy(shown.begin(), shown.end(), frame.data());
+    Copy(frames_.Changes(frame), true);
+  }
+
+  // Enlarges the changed parts of the desktop into the window surface and hands just those to the
+  // display (all of the window when whole is set).
+  void Copy(const std::vector<Rect>& parts, bool whole = false) {
+    if (parts.empty()) return;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) {
+      frames_.forget();
+      return;
+    }
+    const int scale = layout_.scale;
+    const std::uint32_t* pixels = frames_.shown().data();
+    // The window surface is 32-bit XRGB on every X server in use; anything else goes through a blit.
+    const bool direct = target->format->BytesPerPixel == 4 && target->format->Rmask == 0xff0000 &&
+                        target->format->Gmask == 0x00ff00 && target->format->Bmask == 0x0000ff;
+    rects_.clear();
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    for (const Rect& part : parts) {
+      SDL_Rect to{layout_.left + part.left * scale, layout_.top + part.top * scale, part.width() * scale,
+                  part.height() * scale};
+      if (direct) {
+        auto* out = static_cast<std::uint32_t*>(target->pixels) + std::size_t(to.y) * std::size_t(target->pitch / 4) +
+                    std::size_t(to.x);
+        Enlarge(pixels, part, scale, out, std::size_t(target->pitch / 4));
+      } else {
+        Blit(pixels, part, to, target);
+      }
+      rects_.push_back(to);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (whole) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+    }
+  }
+  void Blit(const std::uint32_t* pixels, const Rect& part, SDL_Rect to, SDL_Surface* target) {
+    scratch_.resize(std::size_t(to.w) * std::size_t(to.h));
+    Enlarge(pixels, part, layout_.scale, scratch_.data(), std::size_t(to.w));
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), to.w, to.h, 32, to.w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!source) return;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_BlitSurface(source, nullptr, target, &to);
     SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(window_);
   }
 
   SDL_Window* window_;
-  int scale_;
+  Application* app_ = nullptr;
   std::string title_;
   Uint64 noticeUntil_ = 0;  // SDL ticks when the notice in the title goes; 0: none
-  Surface frame_;
-  std::vector<std::uint32_t> scaled_;
+  ViewLayout layout_;
+  FrameCopy frames_;
+  std::vector<SDL_Rect> rects_;
+  std::vector<std::uint32_t> scratch_;
 };
 
 bool Set(const char* variable) {
   const char* value = std::getenv(variable);
   return value && *value;
+}
+
+// The display that holds the mouse, or the first.
+int MouseDisplay() {
+  int x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && x >= bounds.x && x < bounds.x + bounds.w && y >= bounds.y &&
+        y < bounds.y + bounds.h)
+      return i;
+  }
+  return 0;
+}
+
+// The part of the display that panels leave free; the whole display when SDL cannot tell.
+SDL_Rect UsableArea(int display) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) return usable;
+  if (SDL_GetDisplayBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) return usable;
+  return SDL_Rect{0, 0, kWidth, kHeight};
 }
 
 }  // namespace
@@ -191,7 +334,11 @@ int FitScale(int width, int height) {
   return std::max(1, std::min((width - kDisplayMargin) / kWidth, (height - kDisplayMargin) / kHeight));
 }
 
-std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error) {
+int LimitScale(int scale, int width, int height) {
+  return std::clamp(std::min(width / kWidth, height / kHeight), 1, scale);
+}
+
+std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error, std::string* note) {
   // Without a display SDL would fall back to a window nobody sees; only SDL_VIDEODRIVER may ask for one.
   const bool driverChosen = Set("SDL_VIDEODRIVER");
   if (!driverChosen && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
@@ -214,21 +361,27 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
     SDL_Quit();
     return nullptr;
   }
+  // Centred on the display that holds the mouse, and wholly on it.
+  const SDL_Rect usable = UsableArea(MouseDisplay());
   if (scale <= 0) {
-    // The part of the display that panels leave free; the whole display when SDL cannot tell.
-    SDL_Rect usable{0, 0, kWidth + kDisplayMargin, kHeight + kDisplayMargin};
-    SDL_DisplayMode mode;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0)
-      usable = SDL_Rect{0, 0, mode.w, mode.h};
     scale = FitScale(usable.w, usable.h);
+  } else if (int fits = LimitScale(scale, usable.w, usable.h); fits != scale) {
+    if (note)
+      *note = "scale " + std::to_string(scale) + " does not fit the display (" + std::to_string(usable.w) + " x " +
+              std::to_string(usable.h) + " free); the window opens at scale " + std::to_string(fits);
+    scale = fits;
   }
-  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                                        kHeight * scale, SDL_WINDOW_SHOWN);
+  const int width = kWidth * scale, height = kHeight * scale;
+  const int x = usable.x + std::max(0, (usable.w - width) / 2), y = usable.y + std::max(0, (usable.h - height) / 2);
+  SDL_Window* window =
+      SDL_CreateWindow("", x, y, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
   if (!window) {
     error = SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
+  // Never smaller than the desktop at scale 1.
+  SDL_SetWindowMinimumSize(window, kWidth, kHeight);
   if (icon && icon->width > 0 && icon->height > 0 &&
       icon->pixels.size() == std::size_t(icon->width) * std::size_t(icon->height)) {
     SDL_Surface* image =
@@ -240,7 +393,7 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
     }
   }
   SDL_StopTextInput();
-  return std::make_unique<SdlBackend>(window, scale);
+  return std::make_unique<SdlBackend>(window);
 }
 
 }  // namespace platform

@@ -7,13 +7,18 @@
 
 namespace platform {
 
-// The real window: 640N × 480N for a whole scale N (0: the largest that fits the display with a margin),
-// nearest-neighbour scaling, sleeping in the event wait. Null with a reason when there is no display
-// (what failed, as SDL tells it: "no display: ...").
-std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error);
+// The real window, borderless and resizable, centred on the display that holds the mouse: 640N × 480N for a
+// whole scale N (0: the largest that fits the display with a margin), nearest-neighbour scaling, sleeping in
+// the event wait. A scale too large for the display is reduced to the largest that fits, and note (when
+// given) says so in one line. Null with a reason when there is no display (what failed, as SDL tells it:
+// "no display: ...").
+std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error,
+                                        std::string* note = nullptr);
 
 // The largest whole scale (at least 1) at which the 640 × 480 desktop, with a margin for the window
 // manager's frame, fits a display area of width × height pixels.
 int FitScale(int width, int height);
+// scale, or the largest whole scale below it (at least 1) at which the desktop fits width × height whole.
+int LimitScale(int scale, int width, int height);
 
 }  // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/backend/frame_copy.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ui/desktop.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kRow = kDesktopWidth;
+// Changed rows this close together go over in one rectangle: one more request to the display costs more
+// than copying a few unchanged rows.
+constexpr int kJoinGap = 4;
+
+}  // namespace
+
+ViewLayout LayoutFor(int width, int height) {
+  ViewLayout layout;
+  layout.scale = std::max(1, std::min(width / kDesktopWidth, height / kDesktopHeight));
+  layout.left = (width - kDesktopWidth * layout.scale) / 2;
+  layout.top = (height - kDesktopHeight * layout.scale) / 2;
+  return layout;
+}
+
+std::optional<Point> ToDesktop(const ViewLayout& layout, int x, int y) {
+  const int dx = x - layout.left, dy = y - layout.top;
+  if (dx < 0 || dy < 0 || dx >= kDesktopWidth * layout.scale || dy >= kDesktopHeight * layout.scale)
+    return std::nullopt;
+  return Point{dx / layout.scale, dy / layout.scale};
+}
+
+std::vector<Rect> FrameCopy::Changes(const Surface& frame) {
+  const std::uint32_t* next = frame.data();
+  std::vector<Rect> changes;
+  if (shown_.size() != kRow * kDesktopHeight) {
+    shown_.assign(next, next + kRow * kDesktopHeight);
+    changes.push_back({0, 0, kDesktopWidth, kDesktopHeight});
+    return changes;
+  }
+  for (int y = 0; y < kDesktopHeight; ++y) {
+    const std::uint32_t* a = next + std::size_t(y) * kRow;
+    std::uint32_t* b = shown_.data() + std::size_t(y) * kRow;
+    if (std::memcmp(a, b, kRow * sizeof *a) == 0) continue;
+    int left = 0, right = kDesktopWidth;
+    while (a[left] == b[left]) ++left;
+    while (a[right - 1] == b[right - 1]) --right;
+    std::memcpy(b + left, a + left, std::size_t(right - left) * sizeof *a);
+    Rect row{left, y, right, y + 1};
+    if (!changes.empty() && y - changes.back().bottom <= kJoinGap) {
+      changes.back() = changes.back().unite(row);
+    } else {
+      changes.push_back(row);
+    }
+  }
+  return changes;
+}
+
+void Enlarge(const std::uint32_t* pixels, const Rect& part, int scale, std::uint32_t* out, std::size_t pitch) {
+  const std::size_t width = std::size_t(part.width()) * std::size_t(scale);
+  for (int y = part.top; y < part.bottom; ++y) {
+    const std::uint32_t* row = pixels + std::size_t(y) * kRow + std::size_t(part.left);
+    std::uint32_t* line = out + std::size_t(y - part.top) * std::size_t(scale) * pitch;
+    if (scale == 1) {
+      std::memcpy(line, row, width * sizeof *row);
+      continue;
+    }
+    std::uint32_t* o = line;
+    for (int x = 0; x < part.width(); ++x) o = std::fill_n(o, scale, row[x]);
+    for (int k = 1; k < scale; ++k) std::memcpy(line + std::size_t(k) * pitch, line, width * sizeof *line);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+// The real window's view of the desktop: where it sits in a window of any size, which desktop pixel a
+// window pixel shows, and the frame copy that hands over only what changed.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/backend/frame_copy.h"
+#include "platform/backend/sdl_backend.h"
+
+namespace {
+
+using platform::Point;
+using platform::Rect;
+using platform::Surface;
+using platform::ViewLayout;
+
+TEST(ViewLayout, LargestWholeScaleThatFitsCentred) {
+  struct Case {
+    int width, height;
+    ViewLayout layout;
+  };
+  const Case cases[] = {
+      {640, 480, {1, 0, 0}},      {1280, 960, {2, 0, 0}},  {1400, 1000, {2, 60, 20}}, {1279, 2000, {1, 319, 760}},
+      {2000, 959, {1, 680, 239}}, {1920, 1440, {3, 0, 0}}, {600, 400, {1, -20, -40}},  // smaller than the desktop:
+                                                                                       // never below scale 1
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::LayoutFor(c.width, c.height), c.layout) << c.width << "x" << c.height;
+}
+
+TEST(ViewLayout, WindowPixelsMapToTheDesktopAndTheBackgroundToNothing) {
+  const ViewLayout layout{2, 60, 20};
+  struct Case {
+    int x, y;
+    std::optional<Point> desktop;
+  };
+  const Case cases[] = {
+      {60, 20, Point{0, 0}},   {61, 21, Point{0, 0}},     {62, 21, Point{1, 0}},   {1339, 979, Point{639, 479}},
+      {59, 100, std::nullopt}, {1340, 100, std::nullopt}, {100, 19, std::nullopt}, {100, 980, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::ToDesktop(layout, c.x, c.y), c.desktop) << c.x << "," << c.y;
+}
+
+TEST(ViewLayout, AScaleTooLargeForTheDisplayIsReducedToTheLargestThatFits) {
+  struct Case {
+    int scale, width, height, fits;
+  };
+  const Case cases[] = {
+      {3, 1920, 1080, 2}, {2, 1920, 1080, 2}, {1, 1920, 1080, 1}, {4, 2880, 1800, 3},
+      {16, 1024, 768, 1}, {2, 1280, 960, 2},  {2, 1279, 960, 1},  {2, 800, 400, 1},  // never below 1
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::LimitScale(c.scale, c.width, c.height), c.fits) << c.scale;
+}
+
+Surface Pattern() {
+  Surface s(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) s.set(x, y, platform::RGB(x & 0xff, y & 0xff, (x * 7 + y) & 0xff));
+  return s;
+}
+
+TEST(FrameCopy, TheFirstFrameIsWholeAndAnUnchangedOneIsNothing) {
+  platform::FrameCopy copy;
+  Surface frame = Pattern();
+  EXPECT_EQ(copy.Changes(frame), (std::vector<Rect>{{0, 0, 640, 480}}));
+  EXPECT_TRUE(copy.Changes(frame).empty());
+  copy.forget();
+  EXPECT_EQ(copy.Changes(frame), (std::vector<Rect>{{0, 0, 640, 480}}));
+}
+
+TEST(FrameCopy, ReportsTheChangedRowsSpansAndKeepsTheNewFrame) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> painted;
+    std::vector<Rect> changes;
+  };
+  const Case cases[] = {
+      {"one pixel", {{5, 7, 6, 8}}, {{5, 7, 6, 8}}},
+      {"the corners", {{0, 0, 1, 1}, {639, 479, 640, 480}}, {{0, 0, 1, 1}, {639, 479, 640, 480}}},
+      {"near rows join", {{10, 100, 20, 102}, {30, 105, 40, 106}}, {{10, 100, 40, 106}}},
+      {"far rows stay apart", {{10, 100, 20, 102}, {30, 107, 40, 108}}, {{10, 100, 20, 102}, {30, 107, 40, 108}}},
+      {"a whole row", {{0, 479, 640, 480}}, {{0, 479, 640, 480}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::FrameCopy copy;
+    Surface frame = Pattern();
+    copy.Changes(frame);
+    for (const Rect& r : c.painted) frame.fill(r, platform::RGB(1, 2, 3));
+    EXPECT_EQ(copy.Changes(frame), c.changes);
+    EXPECT_TRUE(std::equal(copy.shown().begin(), copy.shown().end(), frame.data()));
+    EXPECT_TRUE(copy.Changes(frame).empty());
+  }
+}
+
+// Every output pixel is the desktop pixel it enlarges, and nothing outside the part is written.
+TEST(FrameCopy, EnlargesEachPixelToAWholeSquare) {
+  const Surface frame = Pattern();
+  for (int scale : {1, 2, 3}) {
+    for (const Rect& part : {Rect{0, 0, 640, 480}, Rect{13, 27, 41, 30}, Rect{639, 479, 640, 480}}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " part " << part.left << "," << part.top);
+      const int width = part.width() * scale, height = part.height() * scale;
+      const std::size_t pitch = std::size_t(width) + 5;
+      std::vector<std::uint32_t> out(pitch * std::size_t(height), 0xdeadbeef);
+      platform::Enlarge(frame.data(), part, scale, out.data(), pitch);
+      int wrong = 0;
+      for (int y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < pitch; ++x) {
+          const std::uint32_t want =
+              int(x) < width
+                  ? frame.data()[std::size_t(part.top + y / scale) * 640 + std::size_t(part.left + int(x) / scale)]
+                  : 0xdeadbeef;
+          wrong += out[std::size_t(y) * pitch + x] != want;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+}  // namespace
