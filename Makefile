@@ -37,7 +37,8 @@ unit-asan: deps
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # The benchmarks, built as the program ships (RelWithDebInfo): first the whole-process figures (start-up,
-# idle, memory), then the in-process ones; halvern_bench prints the one table of both.
+# memory, the real window at scale 1 and at the default scale under Xvfb), then the in-process ones;
+# halvern_bench prints the one table of both.
 bench: deps
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVERN_BENCH=ON -DHALVERN_TESTS=OFF
 	$(CMAKE) --build build/bench -j $(JOBS)

@@ -2,10 +2,12 @@
 // for halvern_bench's table (--out=FILE; without it they are printed).
 //   - start-up: from exec to the first complete frame and exit, headless with a one-line script, against a
 //     program linked with the same libraries that exits at once (halvern_bench_floor), in turns;
-//   - idle: the real SDL window under an Xvfb the driver starts on a free display, left alone for ten
-//     seconds, as CPU time from /proc/PID/stat;
-//   - memory: the peak resident size (VmHWM) of that window after it showed a few screens, and of a
-//     headless run through every screen on a 32,767-draw history.
+//   - the real SDL window at scale 1 and at the default scale, each on a 1920 x 1080 Xvfb of its own that
+//     the driver starts, both running at once: idle CPU over ten seconds left alone, then a few screens
+//     through real clicks, then clicks on the Frequency Analyzer's period buttons through XTest in turns
+//     between the two windows (the CPU each click costs and the time until the changed frame can be read
+//     back from the X server), then the peak resident size (VmHWM);
+//   - memory: the peak resident size of a headless run through every screen on a 32,767-draw history.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -32,6 +34,7 @@
 
 #include "bench_program.h"
 #include "figures.h"
+#include "window_probe.h"
 
 extern char** environ;
 
@@ -196,7 +199,9 @@ void MeasureStartup(const std::string& halvern, const std::string& floor, const 
 
 // ---- memory of a headless run through every screen ----
 
-const char* kIdleSection = "5. Idle and memory";
+const char* kIdleSection = "5. Memory, headless";
+const char* kWindowSection =
+    "6. The real SDL window, scale 1 and the default scale side by side, each on a 1920 × 1080 Xvfb";
 
 std::string EveryScreenScript() {
   // Every screen opened and left, through its launch or open button's command.
@@ -294,101 +299,259 @@ std::string Xdotool(const std::vector<std::string>& args, const std::map<std::st
   return line;
 }
 
-// One run of the real window on the Xvfb display: optionally ten seconds left alone, then a few screens
-// through real clicks, then the peak resident size. extraEnv is added to the window's environment.
-void RunWindow(const std::string& halvern, const std::string& dir, std::map<std::string, std::string> env,
-               bool measureIdle, const std::string& memoryLabel, const std::string& memoryNote,
-               std::vector<ProcessRow>& rows) {
-  const std::string idleLabel = "idle SDL window under Xvfb, 10 s left alone";
-  const Spawned window = Spawn({halvern, "--scale", "1", "--data", dir + "/idle.dat"}, env);
-  std::string id;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(15);
-  while (window.pid > 0 && id.empty() && Alive(window.pid) && Clock::now() < deadline) {
-    id = Xdotool({"search", "--name", "^Halvern Analyzer$"}, env, dir);
-    if (id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// CPU time of every thread of a process, in nanoseconds, from /proc/PID/task/*/schedstat (the scheduler's
+// own count, far finer than the clock ticks of /proc/PID/stat).
+std::optional<double> CpuNs(pid_t pid) {
+  std::error_code error;
+  double total = 0;
+  bool any = false;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    double ns = 0;
+    if (in >> ns) {
+      total += ns;
+      any = true;
+    }
   }
-  if (id.empty()) {
-    Stop(window.pid);
-    if (measureIdle) rows.push_back(NotMeasured(kIdleSection, idleLabel, "the window did not show"));
-    rows.push_back(NotMeasured(kIdleSection, memoryLabel, "the window did not show"));
+  if (!any) return std::nullopt;
+  return total;
+}
+
+// A display number nobody uses, starting after from.
+int FreeDisplay(int from) {
+  for (int n = from + 1; n < 300; ++n)
+    if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock")) return n;
+  return -1;
+}
+
+// An Xvfb of 1920 × 1080 (where the default scale is 2), started on a free display; pid -1 when it did not.
+struct Xvfb {
+  Spawned server;
+  std::string name;
+};
+Xvfb StartXvfb(int from) {
+  Xvfb x;
+  const int display = FreeDisplay(from);
+  if (display < 0) return x;
+  x.name = ":" + std::to_string(display);
+  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+  x.server = Spawn({Which("Xvfb"), x.name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {});
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+  while (x.server.pid > 0 && !Exists(socket) && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!Exists(socket)) {
+    Stop(x.server.pid);
+    x.server.pid = -1;
+  }
+  return x;
+}
+
+// One real window on its own Xvfb, as the measurements see it.
+struct RealWindow {
+  std::string label;  // "scale 1", "default scale"
+  Xvfb x;
+  std::map<std::string, std::string> env;
+  Spawned process;
+  std::string id;  // the X window id, as xdotool prints it
+  std::unique_ptr<bench::WindowProbe> probe;
+  int scale = 0;
+  std::optional<double> idlePercent;
+  std::string idleNote;
+  std::vector<double> clickCpuNs, clickLatencySeconds;
+  std::string failure;  // why the window could not be measured
+};
+
+// Starts the window and waits until it shows.
+void Show(RealWindow& w, const std::string& halvern, const std::string& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{halvern};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.insert(argv.end(), {"--data", dir + "/window-" + std::to_string(w.x.server.pid) + ".dat"});
+  w.process = Spawn(argv, w.env);
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(15);
+  while (w.process.pid > 0 && w.id.empty() && Alive(w.process.pid) && Clock::now() < deadline) {
+    w.id = Xdotool({"search", "--name", "^Halvern Analyzer$"}, w.env, dir);
+    if (w.id.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (w.id.empty()) w.failure = "the window did not show";
+}
+
+// Clicks at desktop pixel (x, y) of the window with xdotool, and lets the frame settle.
+void DesktopClick(RealWindow& w, int x, int y, const std::string& dir) {
+  Xdotool({"mousemove", "--window", w.id, std::to_string(x * w.scale), std::to_string(y * w.scale), "click", "1"},
+          w.env, dir);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+constexpr int kClicks = 40;           // measured clicks in each window, in turns between the windows
+constexpr double kClickTarget = 1.5;  // the default scale against scale 1, CPU and latency
+constexpr double kMemoryTarget = 1.3;
+
+// The Frequency Analyzer's buttons "1 Year" and "2 Years" in desktop pixels: each click changes the chart.
+constexpr std::pair<int, int> kOneYear{164, 454}, kTwoYears{60, 454};
+
+// Opens the Frequency Analyzer and finds pixels that tell the two periods' frames apart; false when the
+// frames cannot be read or do not differ.
+struct ClickPlan {
+  std::vector<bench::WindowProbe::Pixel> oneYear, twoYears;
+};
+bool PlanClicks(RealWindow& w, const std::string& dir, ClickPlan& plan) {
+  DesktopClick(w, 126, 316, dir);  // the Frequency Analyzer's launch button
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  w.probe->Click(kOneYear.first * w.scale, kOneYear.second * w.scale);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const std::vector<std::uint32_t> oneYear = w.probe->Grab();
+  w.probe->Click(kTwoYears.first * w.scale, kTwoYears.second * w.scale);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const std::vector<std::uint32_t> twoYears = w.probe->Grab();
+  plan.oneYear = bench::ChangedPixels(twoYears, oneYear, w.probe->width(), 8);
+  plan.twoYears = bench::ChangedPixels(oneYear, twoYears, w.probe->width(), 8);
+  return !plan.oneYear.empty() && !plan.twoYears.empty();
+}
+
+// One measured click: the process's CPU time from the click until the frame shows and a little after,
+// and the time from the click to the changed frame on the X server.
+void MeasureClick(RealWindow& w, bool toOneYear, const ClickPlan& plan) {
+  const std::pair<int, int> button = toOneYear ? kOneYear : kTwoYears;
+  const std::optional<double> before = CpuNs(w.process.pid);
+  const std::optional<double> latency =
+      w.probe->ClickUntil(button.first * w.scale, button.second * w.scale, toOneYear ? plan.oneYear : plan.twoYears, 2);
+  // Whatever the program does after the frame (the release's paint, the cursor) belongs to the click.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const std::optional<double> after = CpuNs(w.process.pid);
+  if (!latency || !before || !after) {
+    w.failure = "a click did not change the frame within 2 s";
     return;
   }
-  // Let the first frames settle, then leave it alone.
+  w.clickLatencySeconds.push_back(*latency);
+  w.clickCpuNs.push_back(*after - *before);
+}
+
+void MeasureWindows(const std::string& halvern, const std::string& dir, std::vector<ProcessRow>& rows) {
+  const std::string section = kWindowSection;
+  if (Which("Xvfb").empty() || Which("xdotool").empty()) {
+    rows.push_back(NotMeasured(section, "the real SDL window", "Xvfb or xdotool missing"));
+    return;
+  }
+  // Each window on an Xvfb of its own, so that both run at the same time and are measured in turns.
+  RealWindow windows[2];
+  windows[0].label = "scale 1";
+  windows[1].label = "the default scale";
+  const std::vector<std::string> args[2] = {{"--scale", "1"}, {}};
+  int display = 90;
+  for (int k = 0; k < 2; ++k) {
+    RealWindow& w = windows[k];
+    w.x = StartXvfb(display);
+    if (w.x.server.pid <= 0) {
+      w.failure = "Xvfb did not start";
+      continue;
+    }
+    display = std::stoi(w.x.name.substr(1));
+    w.env = {{"HOME", dir},
+             {"XDG_DATA_HOME", dir + "/data"},
+             {"HALVERN_DATA", ""},
+             {"DISPLAY", w.x.name},
+             {"SDL_FRAMEBUFFER_ACCELERATION", ""}};
+    Show(w, halvern, dir, args[k]);
+    if (w.failure.empty()) {
+      w.probe = bench::WindowProbe::Open(w.x.name, std::stoul(w.id));
+      if (!w.probe)
+        w.failure = "the X server's XTest extension or the window cannot be reached";
+      else
+        w.scale = w.probe->width() / 640;
+    }
+  }
+  auto ready = [&](const RealWindow& w) { return w.failure.empty(); };
+
+  // Left alone, both at once.
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  if (measureIdle) {
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    const std::optional<long long> before = CpuTicks(window.pid);
-    const Clock::time_point start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
-    const std::optional<long long> after = CpuTicks(window.pid);
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    if (before && after) {
-      const double percent = 100.0 * double(*after - *before) / double(ticksPerSecond) / wall;
-      rows.push_back(Ratio(kIdleSection, idleLabel, percent, kIdleBudget, Format("%.2f %% of a core", percent),
-                           Format("%g %% budget", kIdleBudget), 1,
-                           std::to_string(*after - *before) + " ticks of 1/" + std::to_string(ticksPerSecond) +
-                               " s in " + Format("%.1f s", wall) + " (utime + stime)"));
-    } else {
-      rows.push_back(NotMeasured(kIdleSection, idleLabel, "no /proc/PID/stat"));
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  std::optional<long long> idleBefore[2], idleAfter[2];
+  for (int k = 0; k < 2; ++k)
+    if (ready(windows[k])) idleBefore[k] = CpuTicks(windows[k].process.pid);
+  const Clock::time_point idleStart = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
+  const double idleWall = std::chrono::duration<double>(Clock::now() - idleStart).count();
+  for (int k = 0; k < 2; ++k) {
+    RealWindow& w = windows[k];
+    if (!ready(w)) continue;
+    idleAfter[k] = CpuTicks(w.process.pid);
+    if (idleBefore[k] && idleAfter[k]) {
+      w.idlePercent = 100.0 * double(*idleAfter[k] - *idleBefore[k]) / double(ticksPerSecond) / idleWall;
+      w.idleNote = std::to_string(*idleAfter[k] - *idleBefore[k]) + " ticks of 1/" + std::to_string(ticksPerSecond) +
+                   " s in " + Format("%.1f s", idleWall) + " (utime + stime)";
     }
   }
 
-  // A few screens through real clicks (window coordinates at scale 1: client (x, y) is (x + 1, y + 39)).
-  const std::vector<std::pair<int, int>> clicks{{126, 316}, {580, 456},   // Frequency Analyzer, Exit
-                                                {515, 316}, {320, 454},   // Patterns, Exit
-                                                {206, 456}, {474, 379},   // Frequency Chart - Select Date, View Chart
-                                                {509, 455}, {474, 439}};  // Exit (chart), Exit (selector)
-  for (const auto& [x, y] : clicks) {
-    Xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", "1"}, env, dir);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
-  const std::optional<double> hwm = VmHwmMb(window.pid);
-  if (hwm)
-    rows.push_back(Ratio(kIdleSection, memoryLabel, *hwm, kMemoryBudgetMb, Format("%.1f MB", *hwm),
-                         Format("%.0f MB budget", kMemoryBudgetMb), 1, memoryNote));
-  else
-    rows.push_back(NotMeasured(kIdleSection, memoryLabel, "no /proc/PID/status"));
-  Stop(window.pid);
-}
+  // A few screens through real clicks, as a user opens them.
+  const std::vector<std::pair<int, int>> screens{{126, 316}, {580, 456},   // Frequency Analyzer, Exit
+                                                 {515, 316}, {320, 454},   // Patterns, Exit
+                                                 {206, 456}, {474, 379},   // Frequency Chart - Select Date, View Chart
+                                                 {509, 455}, {474, 439}};  // Exit (chart), Exit (selector)
+  for (const auto& [x, y] : screens)
+    for (RealWindow& w : windows)
+      if (ready(w)) DesktopClick(w, x, y, dir);
 
-void MeasureWindow(const std::string& halvern, const std::string& dir, std::vector<ProcessRow>& rows) {
-  const std::string memoryLabel = "peak resident size, SDL window, after three screens";
-  const std::string softwareLabel = "the same with SDL_FRAMEBUFFER_ACCELERATION=0";
-  if (Which("Xvfb").empty() || Which("xdotool").empty()) {
-    for (const std::string& label : {std::string("idle SDL window"), memoryLabel})
-      rows.push_back(NotMeasured(kIdleSection, label, "Xvfb or xdotool missing"));
-    return;
+  // The period buttons of the Frequency Analyzer in turns, window by window.
+  ClickPlan plans[2];
+  for (int k = 0; k < 2; ++k)
+    if (ready(windows[k]) && !PlanClicks(windows[k], dir, plans[k]))
+      windows[k].failure = "the frames of the two periods could not be told apart";
+  for (int i = 0; i < kClicks; ++i)
+    for (int turn = 0; turn < 2; ++turn) {
+      RealWindow& w = windows[(i + turn) % 2];  // each window goes first every other time
+      if (ready(w)) MeasureClick(w, i % 2 == 0, plans[(i + turn) % 2]);
+    }
+
+  std::optional<double> peakMb[2];
+  for (int k = 0; k < 2; ++k)
+    if (windows[k].process.pid > 0) peakMb[k] = VmHwmMb(windows[k].process.pid);
+
+  // The rows: each window's idle CPU and peak memory, then the default scale's click against scale 1's.
+  const std::string scaleNote = windows[1].scale ? "scale " + std::to_string(windows[1].scale) + " on 1920 × 1080" : "";
+  for (int k = 0; k < 2; ++k) {
+    RealWindow& w = windows[k];
+    const std::string idleLabel = "idle SDL window under Xvfb, " + w.label + ", 10 s left alone";
+    if (w.idlePercent)
+      rows.push_back(Ratio(section, idleLabel, *w.idlePercent, kIdleBudget, Format("%.2f %% of a core", *w.idlePercent),
+                           Format("%g %% budget", kIdleBudget), 1, w.idleNote));
+    else
+      rows.push_back(NotMeasured(section, idleLabel, w.failure.empty() ? "no /proc/PID/stat" : w.failure));
   }
-  // A display number nobody uses.
-  int display = -1;
-  for (int n = 91; n < 200 && display < 0; ++n)
-    if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
-      display = n;
-  const std::string name = ":" + std::to_string(display);
-  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-  const Spawned xvfb = Spawn({Which("Xvfb"), name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-  while (xvfb.pid > 0 && !Exists(socket) && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (xvfb.pid <= 0 || !Exists(socket)) {
-    Stop(xvfb.pid);
-    for (const std::string& label : {std::string("idle SDL window"), memoryLabel})
-      rows.push_back(NotMeasured(kIdleSection, label, "Xvfb did not start"));
-    return;
+  const std::string memoryLabel = "peak resident size, SDL window, scale 1, after three screens and the clicks";
+  if (peakMb[0])
+    rows.push_back(Ratio(section, memoryLabel, *peakMb[0], kMemoryBudgetMb, Format("%.1f MB", *peakMb[0]),
+                         Format("%.0f MB budget", kMemoryBudgetMb), 1, "VmHWM from /proc/PID/status"));
+  else
+    rows.push_back(NotMeasured(section, memoryLabel, windows[0].failure));
+  const std::string defaultMemoryLabel = "the same at the default scale, against scale 1";
+  if (peakMb[0] && peakMb[1])
+    rows.push_back(Ratio(section, defaultMemoryLabel, *peakMb[1], *peakMb[0], Format("%.1f MB", *peakMb[1]),
+                         Format("%.1f MB at scale 1", *peakMb[0]), kMemoryTarget, scaleNote));
+  else
+    rows.push_back(NotMeasured(section, defaultMemoryLabel, windows[1].failure));
+
+  const std::string cpuLabel = "CPU per click at the default scale (Frequency Analyzer period button), against scale 1";
+  const std::string latencyLabel = "click to changed frame at the default scale, against scale 1";
+  if (windows[0].clickCpuNs.size() == kClicks && windows[1].clickCpuNs.size() == kClicks) {
+    const double cpu0 = Median(windows[0].clickCpuNs), cpu1 = Median(windows[1].clickCpuNs);
+    const double lat0 = Median(windows[0].clickLatencySeconds), lat1 = Median(windows[1].clickLatencySeconds);
+    const std::string clicks = "median of " + std::to_string(kClicks) + " XTest clicks in each window, in turns; ";
+    rows.push_back(Ratio(section, cpuLabel, cpu1, cpu0, bench::FormatTime(cpu1),
+                         bench::FormatTime(cpu0) + " at scale 1", kClickTarget,
+                         clicks + "all threads' CPU from /proc/PID/task/*/schedstat; " + scaleNote));
+    rows.push_back(Ratio(section, latencyLabel, lat1, lat0, Millis(lat1), Millis(lat0) + " at scale 1", kClickTarget,
+                         clicks + "the window's pixels polled with XGetImage until the new frame shows"));
+  } else {
+    const std::string why = !windows[0].failure.empty() ? windows[0].failure : windows[1].failure;
+    rows.push_back(NotMeasured(section, cpuLabel, why));
+    rows.push_back(NotMeasured(section, latencyLabel, why));
   }
-  const std::map<std::string, std::string> env{{"HOME", dir},
-                                               {"XDG_DATA_HOME", dir + "/data"},
-                                               {"HALVERN_DATA", ""},
-                                               {"DISPLAY", name},
-                                               {"SDL_FRAMEBUFFER_ACCELERATION", ""}};
-  RunWindow(halvern, dir, env, true, memoryLabel, "VmHWM from /proc/PID/status", rows);
-  // SDL presents a window surface through an OpenGL texture unless told not to, which under Xvfb loads
-  // Mesa's software OpenGL; the same run with the plain X11 framebuffer shows what that costs.
-  std::map<std::string, std::string> software = env;
-  software["SDL_FRAMEBUFFER_ACCELERATION"] = "0";
-  RunWindow(halvern, dir, software, false, softwareLabel,
-            "SDL's framebuffer hint set to 0 through the environment: what setting it in the backend gives", rows);
-  Stop(xvfb.pid);
+
+  for (RealWindow& w : windows) {
+    w.probe.reset();
+    Stop(w.process.pid);
+    Stop(w.x.server.pid);
+  }
 }
 
 }  // namespace
@@ -421,7 +584,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "halvern_bench_process: memory of a headless run through every screen\n");
   MeasureHeadlessMemory(halvern, dir, rows);
   std::fprintf(stderr, "halvern_bench_process: the SDL window under Xvfb, %.0f s idle\n", kIdleSeconds);
-  MeasureWindow(halvern, dir, rows);
+  MeasureWindows(halvern, dir, rows);
 
   std::string text;
   for (const ProcessRow& r : rows) text += bench::ProcessRowLine(r);

@@ -74,6 +74,16 @@ FrequencyChartWindow::FrequencyChartWindow(shell::Shell& shell, shell::AnalyzerW
   AddButton(1017, "Exit", 383, 396, 250, 40);
 }
 
+const std::array<int, 45>& FrequencyChartWindow::CountsToCursor() {
+  const shell::SharedState& st = state();
+  if (st.DrawCursor != countedCursor_ || st.history.DrawCount() != countedDrawCount_) {
+    counts_ = ArchiveCounts(st.history, st.DrawCursor);
+    countedCursor_ = st.DrawCursor;
+    countedDrawCount_ = st.history.DrawCount();
+  }
+  return counts_;
+}
+
 void FrequencyChartWindow::Paint(HDC dc, const Rect&) {
   const shell::SharedState& st = state();
   SetBkColor(dc, palette::kLightGrey);
@@ -99,7 +109,7 @@ void FrequencyChartWindow::Paint(HDC dc, const Rect&) {
   DrawLine(dc, 40, 5, 40, 356, PS_SOLID, 3, palette::kDarkGreen);
   SetTextColor(dc, palette::kPurple);
 
-  const std::array<int, 45> counts = ArchiveCounts(st.history, st.DrawCursor);
+  const std::array<int, 45>& counts = CountsToCursor();
   const ChartScale scale = ChartScaleOf(counts);
   for (const ChartTick& tick : ChartTicks(scale)) {
     const int y = kAxisY - tick.height;

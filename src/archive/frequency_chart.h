@@ -45,6 +45,15 @@ class FrequencyChartWindow : public shell::AnalyzerWindow {
  public:
   FrequencyChartWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
+
+ private:
+  // The counts up to the selected draw, counted once for each draw the chart shows, so that a repaint
+  // does not walk the whole archive again. The history cannot change while the chart is open (entry is
+  // reached only from another screen), and the selected draw cannot move.
+  const std::array<int, 45>& CountsToCursor();
+  std::array<int, 45> counts_{};
+  int countedCursor_ = -1;
+  int countedDrawCount_ = -1;
 };
 
 // The maker of screen 11 (opened by the shell's command 1020 on the chart's selector).

@@ -1,8 +1,10 @@
 #include "shell/text.h"
 
+#include <cassert>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <vector>
+#include <cstdint>
+#include <system_error>
 
 namespace shell {
 
@@ -13,30 +15,51 @@ std::string PadLeft(std::string text, int width) {
   return text;
 }
 
+namespace {
+
+// The decimal digits of v, an integer of at most 128 bits.
+std::string Digits(unsigned __int128 v) {
+  char buf[40];
+  char* p = buf + sizeof buf;
+  do {
+    *--p = char('0' + int(v % 10));
+    v /= 10;
+  } while (v != 0);
+  return std::string(p, buf + sizeof buf);
+}
+
+}  // namespace
+
 std::string Fixed(double value, int decimals) {
-  // Round the exact binary value, not a scaled copy of it: print its full decimal expansion, then round
-  // that string at the wanted digit with halves going away from zero.
-  std::vector<char> buf(1400);
-  std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(value));
-  std::string digits(buf.data());
-  std::size_t point = digits.find('.');
-  std::string whole = digits.substr(0, point);
-  std::string frac = digits.substr(point + 1);
-  bool roundUp = frac[std::size_t(decimals)] >= '5';
-  std::string kept = whole + frac.substr(0, std::size_t(decimals));
-  if (roundUp) {
-    int i = int(kept.size()) - 1;
-    while (i >= 0 && kept[std::size_t(i)] == '9') kept[std::size_t(i--)] = '0';
-    if (i < 0)
-      kept.insert(0, 1, '1');
-    else
-      ++kept[std::size_t(i)];
-  }
-  std::size_t wholeLen = kept.size() - std::size_t(decimals);
-  std::string text = kept.substr(0, wholeLen);
-  if (decimals > 0) {
-    text += '.';
-    text.append(kept, wholeLen);
+  assert(decimals >= 0 && decimals <= kMaxFixedDecimals);
+  const double magnitude = std::fabs(value);
+  std::string text;
+  if (!std::isfinite(magnitude)) {
+    text = std::isnan(magnitude) ? "nan" : "inf";
+  } else if (magnitude == std::trunc(magnitude)) {
+    // A whole number: its digits are exact, and every decimal is 0.
+    char buf[400];
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0);
+    assert(error == std::errc());
+    text.assign(buf, end);
+    if (decimals > 0) text += '.' + std::string(std::size_t(decimals), '0');
+  } else {
+    // Below 2^52, so the value is m / 2^shift exactly with m < 2^53 and shift >= 1. The first
+    // decimals + 1 digits after the point, cut off, are floor(m * 10^(decimals + 1) / 2^shift), which
+    // fits 128 bits; adding 5 to that and dropping the last digit rounds the exact binary value with
+    // halves going away from zero.
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);  // magnitude = fraction * 2^exponent
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;
+    unsigned __int128 scaled = m;
+    for (int i = 0; i <= decimals; ++i) scaled *= 10;
+    const unsigned __int128 cut = shift >= 128 ? 0 : scaled >> shift;
+    std::string digits = Digits((cut + 5) / 10);
+    if (digits.size() <= std::size_t(decimals)) digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');
+    const std::size_t wholeLen = digits.size() - std::size_t(decimals);
+    text = digits.substr(0, wholeLen);
+    if (decimals > 0) text += '.' + digits.substr(wholeLen);
   }
   if (value < 0) text.insert(0, 1, '-');
   return text;

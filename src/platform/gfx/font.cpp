@@ -1,5 +1,9 @@
 #include "platform/gfx/font.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/gfx/system_font_data.h"
 
 namespace platform {
@@ -10,6 +14,9 @@ const font_data::Glyph& GlyphOf(unsigned char c) {
   if (c < font_data::kFirstChar || c > font_data::kLastChar) c = '?';
   return font_data::kGlyphs[c - font_data::kFirstChar];
 }
+
+// The bits of columns 0..count - 1 of a glyph row.
+unsigned ColumnMask(int count) { return count >= 32 ? ~0u : (1u << count) - 1; }
 
 }  // namespace
 
@@ -39,15 +46,21 @@ void Font::draw(Surface& surface, const Rect& clip, int x, int y, std::string_vi
   const Rect area = clip.intersect(surface.bounds());
   if (area.empty()) return;
   surface.fill(Rect{x, y, x + textWidth(text), y + height()}.intersect(area), bg);
+  // The glyph rows hold a bit for each column of the cell; only the set bits are visited, and only those
+  // of the columns inside the clip.
+  const std::uint32_t ink = fg.packed();
+  const std::size_t stride = std::size_t(surface.width());
   int cellX = x;
   for (char ch : text) {
     const font_data::Glyph& g = GlyphOf(static_cast<unsigned char>(ch));
     const Rect cell = Rect{cellX, y, cellX + g.advance, y + height()}.intersect(area);
-    for (int py = cell.top; py < cell.bottom; ++py) {
-      const unsigned bits = g.rows[py - y];
-      if (!bits) continue;
-      for (int px = cell.left; px < cell.right; ++px)
-        if ((bits >> (px - cellX)) & 1u) surface.set(px, py, fg);
+    if (!cell.empty()) {
+      const unsigned inside = ColumnMask(cell.right - cellX) & ~ColumnMask(cell.left - cellX);
+      for (int py = cell.top; py < cell.bottom; ++py) {
+        unsigned bits = g.rows[py - y] & inside;
+        std::uint32_t* row = surface.data() + std::size_t(py) * stride;
+        for (; bits != 0; bits &= bits - 1) row[cellX + std::countr_zero(bits)] = ink;
+      }
     }
     cellX += g.advance;
   }

@@ -109,6 +109,29 @@ Rect PenBounds(int minX, int minY, int maxX, int maxY, int width) {
   return {minX + PenLow(width), minY + PenLow(width), maxX + PenHigh(width) + 1, maxY + PenHigh(width) + 1};
 }
 
+// Point k of a dotted line along a row, at x = fromX + k * step for k = 0..count - 1: a dot where k % 4 is
+// 0 or 1, a gap where it is 2 or 3. Written from left to right four pixels at a time, which the compiler
+// turns into whole-vector stores.
+void DottedRow(std::uint32_t* row, int fromX, int step, int count, std::uint32_t dot, std::uint32_t gap) {
+  if (count <= 0) return;
+  const int left = step > 0 ? fromX : fromX - (count - 1);
+  // The colour of the pixel j places right of the leftmost one repeats with j % 4.
+  std::uint32_t pattern[4];
+  for (int j = 0; j < 4; ++j) {
+    const int k = step > 0 ? j : ((count - 1 - j) % 4 + 4) % 4;
+    pattern[j] = k % 4 < 2 ? dot : gap;
+  }
+  std::uint32_t* p = row + left;
+  int j = 0;
+  for (; j + 4 <= count; j += 4) {
+    p[j] = pattern[0];
+    p[j + 1] = pattern[1];
+    p[j + 2] = pattern[2];
+    p[j + 3] = pattern[3];
+  }
+  for (; j < count; ++j) p[j] = pattern[j % 4];
+}
+
 Rect Normalized(const Rect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
@@ -150,9 +173,14 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
     // A dotted line along a row or a column with nothing to clip (the guides of the charts): the pattern
     // written straight into the pixels, point k of the line at from + k steps.
     const int count = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
-    const std::ptrdiff_t step = from.y == to.y ? (from.x < to.x ? 1 : -1) : (from.y < to.y ? 1 : -1) * surface.width();
-    std::uint32_t* pixel = surface.data() + std::ptrdiff_t(from.y) * surface.width() + from.x;
     const std::uint32_t dot = stroke.color.packed(), gap = stroke.gapColor.packed();
+    if (from.y == to.y) {
+      DottedRow(surface.data() + std::ptrdiff_t(from.y) * surface.width(), from.x, from.x < to.x ? 1 : -1, count, dot,
+                gap);
+      return;
+    }
+    const std::ptrdiff_t step = (from.y < to.y ? 1 : -1) * std::ptrdiff_t(surface.width());
+    std::uint32_t* pixel = surface.data() + std::ptrdiff_t(from.y) * surface.width() + from.x;
     for (int k = 0; k < count; ++k, pixel += step) *pixel = k % 4 < 2 ? dot : gap;
     return;
   }

@@ -1,0 +1,82 @@
+// The fast paths of the rasterizer (whole-row fills, straight dotted lines written four pixels at a time,
+// glyphs drawn by their set bits) set exactly the pixels the pixel-by-pixel paths set.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gfx/font.h"
+#include "platform/gfx/raster.h"
+#include "platform/gfx_pixels.h"
+
+namespace {
+
+using namespace platform;
+using namespace gfx_test;
+
+// The whole surface as one clip rectangle takes the fast paths; the same area as one rectangle a pixel
+// takes the pixel-by-pixel ones.
+const std::vector<Rect> kWhole{{0, 0, 48, 9}};
+std::vector<Rect> EveryPixel() {
+  std::vector<Rect> pixels;
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 48; ++x) pixels.push_back({x, y, x + 1, y + 1});
+  return pixels;
+}
+
+TEST(RasterFastPaths, StraightLinesMatchThePixelByPixelStroke) {
+  const std::vector<Rect> pixels = EveryPixel();
+  for (bool dotted : {true, false})
+    for (int length = 1; length <= 40; ++length)
+      for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const Point from{dx < 0 ? 44 : 3, dy < 0 ? 8 : 0};
+        const Point to{from.x + dx * length, from.y + dy * std::min(length, 8)};
+        Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
+        const Stroke stroke{1, kInk, dotted, kGap};
+        RasterLine(fast, kWhole, from, to, stroke);
+        RasterLine(slow, pixels, from, to, stroke);
+        EXPECT_EQ(Picture(fast), Picture(slow))
+            << (dotted ? "dotted " : "solid ") << from.x << "," << from.y << " to " << to.x << "," << to.y;
+      }
+}
+
+TEST(RasterFastPaths, FillsMatchPixelByPixelStores) {
+  // Runs shorter and longer than the library call takes, inside rows and across whole rows.
+  for (const Rect& r : std::vector<Rect>{{0, 0, 48, 9},
+                                         {0, 2, 48, 5},
+                                         {3, 1, 4, 8},
+                                         {5, 0, 20, 9},
+                                         {1, 3, 46, 4},
+                                         {-5, -5, 60, 3},
+                                         {30, 7, 48, 20}}) {
+    Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
+    fast.fill(r, kInk);
+    const Rect inside = r.intersect(slow.bounds());
+    for (int y = inside.top; y < inside.bottom; ++y)
+      for (int x = inside.left; x < inside.right; ++x) slow.set(x, y, kInk);
+    EXPECT_EQ(Picture(fast), Picture(slow)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+}
+
+TEST(RasterFastPaths, TextSetsTheGlyphBitsInsideTheClip) {
+  const Font& font = SystemFont();
+  const std::string text = "W@g 1997 %-]";
+  const int width = font.textWidth(text);
+  // Clips that cut through cells and glyphs on every side.
+  for (const Rect& clip : std::vector<Rect>{{0, 0, 200, 20}, {7, 3, 53, 12}, {0, 0, 1, 20}, {11, -4, 12, 30}}) {
+    Surface drawn(width + 4, 20, kPaper), expected(width + 4, 20, kPaper);
+    font.draw(drawn, clip, 2, 2, text, kInk, kGap);
+    int cellX = 2;
+    for (char c : text) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      for (int y = 0; y < font.height(); ++y)
+        for (int x = 0; x < font.advance(u); ++x)
+          if (clip.contains(cellX + x, 2 + y) && expected.bounds().contains(cellX + x, 2 + y))
+            expected.set(cellX + x, 2 + y, font.covers(u, x, y) ? kInk : kGap);
+      cellX += font.advance(u);
+    }
+    EXPECT_EQ(Picture(drawn), Picture(expected)) << clip.left << "," << clip.top << "," << clip.right;
+  }
+}
+
+}  // namespace
