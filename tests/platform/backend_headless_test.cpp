@@ -29,20 +29,21 @@ TEST_F(UiTest, BadScriptLineStopsTheProgramWithExitCodeTwo) {
     std::string err;
   };
   const Case cases[] = {
-      {"bogus 1 2\n", "script:1: unknown command 'bogus'\n"},
+      {"bogus 1 2\n", "script:1: unknown command \"bogus\"\n"},
       {"# a comment\n\n   \nclick 10\n", "script:4: click needs two whole numbers X Y\n"},
       {"click 10 10 # fine\ndown 640 10\n", "script:2: down 640 10 is outside the 640 x 480 desktop\n"},
       {"up -1 5\n", "script:1: up -1 5 is outside the 640 x 480 desktop\n"},
       {"click 1x 5\n", "script:1: click needs two whole numbers X Y\n"},
-      {"key Hyper\n", "script:1: unknown key 'Hyper'\n"},
+      {"key Hyper\n", "script:1: unknown key \"Hyper\"\n"},
       {"key\n", "script:1: key needs a key name\n"},
       {"menu\n", "script:1: menu needs one whole number ID\n"},
       {"command 12 13\n", "script:1: command needs one whole number ID\n"},
       {"screenshot\n", "script:1: screenshot needs a file name\n"},
       {"trace\n", "script:1: trace needs a file name or off\n"},
-      {"trace /nonexistent-dir/t.txt\n", "script:1: cannot open /nonexistent-dir/t.txt for the trace\n"},
+      {"trace /nonexistent-dir/t.txt\n",
+       "script:1: cannot open \"/nonexistent-dir/t.txt\" for the trace: No such file or directory\n"},
       {"count\ncount 3\n", "script:2: count takes no arguments\n"},
-      {"Click 1 1\n", "script:1: unknown command 'Click'\n"},
+      {"Click 1 1\n", "script:1: unknown command \"Click\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -62,7 +63,7 @@ TEST_F(UiTest, BadScriptLineStopsTheProgramWithExitCodeTwo) {
 TEST_F(UiTest, ScreenshotOfAnUnwritableFileIsABadLine) {
   ScriptRun run = RunScript(app, "screenshot /nonexistent-dir/a.png\n");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err.rfind("script:1: cannot write /nonexistent-dir/a.png: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("script:1: cannot write \"/nonexistent-dir/a.png\": ", 0), 0u) << run.err;
 }
 
 TEST_F(UiTest, ScriptDrivesTheWindowAndEndsAsIfTheMainWindowWereClosed) {
