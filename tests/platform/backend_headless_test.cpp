@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/backend/headless_backend.h"
@@ -44,6 +45,15 @@ TEST_F(UiTest, BadScriptLineStopsTheProgramWithExitCodeTwo) {
        "script:1: cannot open \"/nonexistent-dir/t.txt\" for the trace: No such file or directory\n"},
       {"count\ncount 3\n", "script:2: count takes no arguments\n"},
       {"Click 1 1\n", "script:1: unknown command \"Click\"\n"},
+      // Control bytes of the script come out escaped, never raw to the terminal.
+      {"\x1b]0;title\x07\x1b[2J\n", "script:1: unknown command \"\\x1b]0;title\\x07\\x1b[2J\"\n"},
+      {"key \xff\n", "script:1: unknown key \"\\xff\"\n"},
+      {"count\n" + std::string(HeadlessBackend::kMaxLineBytes + 1, 'a') + "\n",
+       "script:2: the line is longer than 4096 bytes\n"},
+      {std::string(HeadlessBackend::kMaxLineBytes + 1, '\0'), "script:1: the line is longer than 4096 bytes\n"},
+      {"key \"left alt\n", "script:1: a quote that starts at column 5 is not closed\n"},
+      {"screenshot \"a\"b\n", "script:1: a blank must follow the closing quote at column 14\n"},
+      {"screenshot a \"b\"\n", "script:1: put the whole file name in double quotes, or none of it\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -58,6 +68,20 @@ TEST_F(UiTest, BadScriptLineStopsTheProgramWithExitCodeTwo) {
     EXPECT_EQ(log2.entries, (Entries{"Test Window:destroyed"}));
     EXPECT_EQ(app2.MainWindow(), nullptr);
   }
+}
+
+// '#' starts a comment only where a word begins; quotes hold blanks and '#'; unquoted, a file name is
+// the rest of the line.
+TEST_F(UiTest, FileNamesMayHoldHashesAndBlanks) {
+  std::string dir = testing_support::MakeTempDir();
+  ScriptRun run = RunScript(app, "screenshot " + dir + "/shot#1.png\n" +                    //
+                                     "screenshot \"" + dir + "/a b #2.png\" # comment\n" +  //
+                                     "screenshot " + dir + "/c  d.png   # comment\n" +      //
+                                     "screenshot \"" + dir + "/q\\\"e\\\\.png\"\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"shot#1.png", "a b #2.png", "c  d.png", "q\"e\\.png"})
+    EXPECT_TRUE(std::filesystem::exists(dir + "/" + name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/shot"));
 }
 
 TEST_F(UiTest, ScreenshotOfAnUnwritableFileIsABadLine) {
@@ -128,6 +152,16 @@ TEST_F(UiTest, TraceCommandRecordsTheProgramsDrawingUntilOff) {
   EXPECT_EQ(lines[1].rfind("[Test Window] TextOut 30 32 ", 0), 0u) << lines[1];
   EXPECT_NE(lines[1].find("\"Count: 1\""), std::string::npos) << lines[1];
   EXPECT_EQ(finalCount, 2);
+}
+
+// A trace that cannot be written is a fault of the line that opened it, not a success.
+TEST_F(UiTest, TraceThatCannotBeWrittenEndsTheScript) {
+  Point count = ButtonCentre(*main, kCountButton);
+  std::string click = "click " + std::to_string(count.x) + " " + std::to_string(count.y) + "\n";
+  ScriptRun run = RunScript(app, "count\ntrace /dev/full\n" + click + "count\n", {{"count", CountHook(main)}});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "script:2: cannot write the trace \"/dev/full\": No space left on device\n");
+  EXPECT_EQ(run.out, "count 0\n");  // the line after the click never ran
 }
 
 TEST_F(UiTest, ScriptEndsEarlyWhenTheProgramClosesItsMainWindow) {
