@@ -21,13 +21,12 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/halvern $(ARGS)
 
-# Every test: unit, trace, pixel and golden; then the real window under Xvfb, where a test may run up to
-# three times (under heavy load the X server now and then refuses one of SDL's requests as a window
-# closes); then the unit and trace tests again in the address and undefined-behaviour sanitizer build (the
-# 20,000-event soak among them); then a few seconds of each fuzz target.
+# Every test: unit, trace, pixel and golden; then the real window under Xvfb, each test once; then the
+# unit and trace tests again in the address and undefined-behaviour sanitizer build (the 20,000-event
+# soak among them); then a few seconds of each fuzz target.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e --repeat until-pass:3
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e
 	$(MAKE) unit-asan
 	$(MAKE) fuzz FUZZ_TIME=5
 

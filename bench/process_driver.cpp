@@ -335,7 +335,8 @@ Xvfb StartXvfb(int from) {
   if (display < 0) return x;
   x.name = ":" + std::to_string(display);
   const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-  x.server = Spawn({Which("Xvfb"), x.name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {});
+  // -noreset: Xvfb would otherwise restart each time its last client leaves, refusing clients meanwhile.
+  x.server = Spawn({Which("Xvfb"), x.name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"}, {});
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
   while (x.server.pid > 0 && !Exists(socket) && Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,7 +1,10 @@
 #include "shell/program.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -9,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "data/history_commands.h"
 #include "data/history_file.h"
 #include "data/random_set.h"
 #include "data/ticket_check.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/backend/quit_signals.h"
+#include "platform/backend/raise_socket.h"
 #include "platform/backend/sdl_backend.h"
 #include "shell/commands.h"
 #include "shell/inspect.h"
@@ -109,14 +115,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (name == "--scale") {
       if (!value(v)) return false;
       if (!ParseNumber(v, o.scale) || o.scale < 1 || o.scale > 16) {
-        error = "--scale takes a whole number from 1 to 16, not '" + v + "'";
+        error = "--scale takes a whole number from 1 to 16, not " + base::QuoteInput(v);
         return false;
       }
     } else if (name == "--seed") {
       std::uint64_t seed = 0;
       if (!value(v)) return false;
       if (!ParseNumber(v, seed)) {
-        error = "--seed takes a whole number, not '" + v + "'";
+        error = "--seed takes a whole number, not " + base::QuoteInput(v);
         return false;
       }
       o.seed = seed;
@@ -137,7 +143,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
        : name == "--import" ? o.importFile
                             : o.exportFile) = v;
     } else {
-      error = "unknown option '" + args[i] + "'";
+      error = "unknown option " + base::QuoteInput(args[i]);
       return false;
     }
   }
@@ -188,8 +194,8 @@ int ScaleFromEnvironment() {
   if (!text || !*text) return 0;
   int scale = 0;
   if (ParseNumber(std::string(text), scale) && scale >= 1 && scale <= 16) return scale;
-  std::cerr << "halvern: HALVERN_SCALE takes a whole number from 1 to 16, not '" << text
-            << "'; the window takes the largest scale that fits\n";
+  std::cerr << "halvern: HALVERN_SCALE takes a whole number from 1 to 16, not " << base::QuoteInput(text)
+            << "; the window takes the largest scale that fits\n";
   return 0;
 }
 
@@ -211,27 +217,12 @@ LockOutcome TakeLock(data::HistoryFile& file, bool headless) {
   return LockOutcome::Failed;
 }
 
-// Shows a message box over the main window as soon as the loop first waits for input; the box's own
-// modal loop then reads its input through this same backend.
-class StartupMessage : public platform::Backend {
- public:
-  StartupMessage(platform::Backend& inner, std::string text) : inner_(inner), text_(std::move(text)) {}
-  bool waitEvent(platform::Application& app, platform::InputEvent& event) override {
-    if (!text_.empty()) {
-      std::string text = std::move(text_);
-      text_.clear();
-      app.MessageBox(app.MainWindow(), text, kMainCaption);
-    }
-    return inner_.waitEvent(app, event);
-  }
-  void present(const platform::Surface& desktop) override { inner_.present(desktop); }
-  void setTitle(const std::string& title) override { inner_.setTitle(title); }
-  void minimize() override { inner_.minimize(); }
-
- private:
-  platform::Backend& inner_;
-  std::string text_;
-};
+// The raise socket of the copies of the window program that run on this history, or empty when there
+// is no private place for it.
+std::string RaiseSocket(const data::HistoryFile& file) {
+  std::string why;
+  return platform::RaiseSocketPath("halvern", file.instanceKey(), why);
+}
 
 void AddHeadlessCommands(platform::HeadlessBackend& backend, Shell& shell) {
   backend.addCommand("state", [&shell](const std::vector<std::string>& args, std::string& reason) {
@@ -250,7 +241,7 @@ void AddHeadlessCommands(platform::HeadlessBackend& backend, Shell& shell) {
     }
     std::optional<std::string> word = MenuStateWord(shell, args[0], id);
     if (!word) {
-      reason = "menustate: no window '" + args[0] + "' (main, active or owner)";
+      reason = "menustate: no window " + base::QuoteInput(args[0]) + " (main, active or owner)";
       return false;
     }
     std::cout << *word << std::endl;
@@ -297,11 +288,20 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
                               : data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);
   }
 
+  // From here on SIGTERM, SIGINT and SIGHUP close the program as the user would, with exit code 0.
+  platform::InstallQuitSignals();
+
   std::ifstream scriptFile;
   if (options.script) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(*options.script, ec)) {
+      std::cerr << "halvern: the script " << base::QuoteInput(*options.script) << " is a folder, not a file\n";
+      return 1;
+    }
     scriptFile.open(*options.script);
     if (!scriptFile) {
-      std::cerr << "halvern: cannot read the script " << *options.script << "\n";
+      std::cerr << "halvern: cannot read the script " << base::QuoteInput(*options.script) << ": "
+                << std::strerror(errno) << "\n";
       return 1;
     }
   }
@@ -315,7 +315,11 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
       case LockOutcome::Locked:
         break;
       case LockOutcome::Busy:
-        return options.headless ? 1 : 0;
+        // The window program's running copy comes to the front and this one ends, as a second copy always
+        // has; a headless run was told the history is in use.
+        if (options.headless) return 1;
+        if (const std::string socket = RaiseSocket(*file); !socket.empty()) platform::AskToRaise(socket);
+        return 0;
       case LockOutcome::Failed:
         return 1;
     }
@@ -336,6 +340,14 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
       return 1;
     }
     if (!note.empty()) std::cerr << "halvern: " << note << "\n";
+  }
+  // A second copy started later brings this window to the front through the socket. Without one
+  // (no private folder for it) the program runs as well; the second copy then just ends.
+  platform::RaiseListener raiseListener;
+  if (sdl && file) {
+    std::string why;
+    const std::string socket = RaiseSocket(*file);
+    if (!socket.empty() && raiseListener.listen(socket, why)) sdl->acceptRaiseRequests(raiseListener.fd());
   }
 
   std::optional<data::DrawHistory> history;
@@ -364,17 +376,16 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   app->SetMainWindow(std::make_unique<MainWindow>(shell));
   if (sdl) sdl->attach(*app);
 
+  // Shown over the main window before the loop takes any input (headless: on stderr).
+  if (!brokenFileMessage.empty()) app->MessageBox(app->MainWindow(), brokenFileMessage, kMainCaption);
+
   int exitCode = 0;
   if (options.headless) {
-    if (!brokenFileMessage.empty()) std::cerr << brokenFileMessage << "\n";
     std::istream& script = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
     platform::HeadlessBackend backend(script, options.script ? *options.script : "script");
     AddHeadlessCommands(backend, shell);
     exitCode = app->Run(backend);
     if (backend.exitCode() != 0) exitCode = backend.exitCode();
-  } else if (!brokenFileMessage.empty()) {
-    StartupMessage backend(*sdl, brokenFileMessage);
-    exitCode = app->Run(backend);
   } else {
     exitCode = app->Run(*sdl);
   }

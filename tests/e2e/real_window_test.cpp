@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -32,27 +34,53 @@ bool OnPath(const std::string& tool) {
   return false;
 }
 
-// Starts a program with extra environment; standard input from /dev/null, output into files of dir.
+// Starts a program with extra environment; standard input from /dev/null, standard output into outPath
+// and standard error into errPath (outPath too when none is given).
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outPath,
-            int keepFd = -1) {
+            const std::string& errPath = "") {
   pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
     std::FILE* in = std::fopen("/dev/null", "r");
     std::FILE* out = std::fopen(outPath.c_str(), "w");
+    std::FILE* err = errPath.empty() ? out : std::fopen(errPath.c_str(), "w");
     dup2(fileno(in), 0);
     dup2(fileno(out), 1);
-    dup2(fileno(out), 2);
+    dup2(fileno(err), 2);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    (void)keepFd;
     execvp(args[0], args.data());
     _exit(127);
   }
   return pid;
 }
+
+// Keeps every core busy while it lives: one spinning child process a core.
+class FullLoad {
+ public:
+  FullLoad() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < cores; ++i) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spin = 0;
+        while (true) spin = spin + 1;
+      }
+      if (pid > 0) spinners_.push_back(pid);
+    }
+  }
+  ~FullLoad() {
+    for (pid_t pid : spinners_) kill(pid, SIGKILL);
+    for (pid_t pid : spinners_) waitpid(pid, nullptr, 0);
+  }
+  FullLoad(const FullLoad&) = delete;
+  FullLoad& operator=(const FullLoad&) = delete;
+
+ private:
+  std::vector<pid_t> spinners_;
+};
 
 // Waits for a child to end, up to limit; its exit code, or nothing when it still runs.
 std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds limit) {
@@ -96,7 +124,9 @@ class RealWindow : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     dir = MakeTempDir();
-    // Xvfb picks a free display itself and writes its number into the pipe.
+    // Xvfb picks a free display itself and writes its number into the pipe once it accepts clients.
+    // -noreset: by default the server starts over each time its last client leaves (the program that
+    // just closed, an xdotool call), and a client that connects meanwhile cannot open its display.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     xvfb = fork();
@@ -107,7 +137,7 @@ class RealWindow : public ::testing::Test {
       dup2(fileno(log), 1);
       dup2(fileno(log), 2);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -282,6 +312,113 @@ TEST_F(RealWindow, ABrokenHistoryFileIsToldInAMessageBox) {
   std::optional<int> code = WaitFor(first, 10s);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0);
+  first = -1;
+}
+
+// Every way of closing the window ends the program with exit code 0 and nothing on stderr, run after
+// run, while every core is busy: Alt+F4, "Exit Program" and SIGTERM in turn.
+TEST_F(RealWindow, StartsAndClosesAHundredTimesUnderFullLoad) {
+  constexpr int kRuns = 100;
+  FullLoad load;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    const std::string err = dir + "/run.err";
+    first = Spawn(Halvern({}), env, dir + "/run.out", err);
+    ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(err) << testing_support::ReadFile(dir + "/xvfb.log");
+    const std::string at = std::to_string(left + 320) + " " + std::to_string(top + 100);
+    switch (run % 3) {
+      case 0:
+        ASSERT_TRUE(Capture(X("xdotool mousemove --sync " + at + " key alt+F4")));
+        break;
+      case 1:
+        Click(320, 334);  // "Exit Program"
+        break;
+      case 2:
+        kill(first, SIGTERM);
+        break;
+    }
+    std::optional<int> code = WaitFor(first, 30s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    first = -1;
+    ASSERT_EQ(*code, 0) << testing_support::ReadFile(err);
+    ASSERT_EQ(testing_support::ReadFile(err), "");
+  }
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program with exit code 0 at once, whatever is open: the notice
+// about a damaged history, a help dialog, a menu. Nothing is saved on the way.
+TEST_F(RealWindow, QuitSignalsEndTheProgramWithExitCodeZeroWhateverIsOpen) {
+  const std::string script =
+      "click 619 29\nscreenshot " + dir + "/menu.png\nclick 470 48\nscreenshot " + dir + "/dialog.png\n";
+  testing_support::RunResult headless = testing_support::RunHalvern(script, {"--seed", "11"});
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const std::string open : {"notice", "menu", "dialog"}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + " with the " + open + " open");
+      std::filesystem::remove_all(dir + "/run");
+      std::filesystem::create_directories(dir + "/run");
+      const std::string history = dir + "/run/history.dat";
+      if (open == "notice") testing_support::WriteFile(history, "not a history");
+      std::vector<std::string> argv = Halvern({});
+      argv[4] = history;
+      first = Spawn(argv, env, dir + "/run.out", dir + "/run.err");
+      ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(dir + "/run.err");
+      if (open == "notice") {
+        // The box is up once the damaged file has been set aside.
+        EXPECT_FALSE(std::filesystem::exists(history));
+      } else {
+        Click(619, 29);  // "Help"
+        if (open == "dialog") Click(470, 48);
+        ASSERT_EQ(MatchesWithin(dir + "/" + open + ".png", 5s), "");
+      }
+      kill(first, sig);
+      std::optional<int> code = WaitFor(first, 10s);
+      ASSERT_TRUE(code.has_value()) << "the program did not end";
+      first = -1;
+      EXPECT_EQ(*code, 0) << testing_support::ReadFile(dir + "/run.err");
+      // No history was written: only the set-aside file and the lock are in the folder.
+      for (const auto& entry : std::filesystem::directory_iterator(dir + "/run")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "history.dat.lock" || name.starts_with("history.dat.broken-")) << name;
+      }
+    }
+  }
+}
+
+// A second copy on the same history brings the running window to the front and ends with code 0.
+TEST_F(RealWindow, ASecondCopyBringsTheRunningWindowToTheFront) {
+  const std::string script = "screenshot " + dir + "/start.png\nclick 125 316\nscreenshot " + dir + "/frequency.png\n";
+  testing_support::RunResult headless = testing_support::RunHalvern(script, {"--seed", "11"});
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+
+  first = Spawn(Halvern({}), env, dir + "/first.log");
+  ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(dir + "/first.log");
+  ASSERT_EQ(MatchesWithin(dir + "/start.png", 5s), "");
+  // A copy on another history opens at the same place, on top, and shows the Frequency Analyzer.
+  std::vector<std::string> cover = Halvern({});
+  cover[4] = dir + "/other.dat";
+  pid_t coverPid = Spawn(cover, env, dir + "/cover.log");
+  bool covered = false;
+  for (auto end = std::chrono::steady_clock::now() + 10s; !covered && std::chrono::steady_clock::now() < end;) {
+    std::optional<std::string> ids = Capture(X("xdotool search --onlyvisible --name 'Halvern Analyzer'"));
+    covered = ids && std::count(ids->begin(), ids->end(), '\n') == 2;
+    if (!covered) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(covered) << testing_support::ReadFile(dir + "/cover.log");
+  Click(125, 316);
+  EXPECT_EQ(MatchesWithin(dir + "/frequency.png", 5s), "");
+
+  second = Spawn(Halvern({}), env, dir + "/second.log");
+  std::optional<int> secondCode = WaitFor(second, 10s);
+  ASSERT_TRUE(secondCode.has_value());
+  second = -1;
+  EXPECT_EQ(*secondCode, 0);
+  EXPECT_EQ(testing_support::ReadFile(dir + "/second.log"), "");
+  EXPECT_EQ(MatchesWithin(dir + "/start.png", 5s), "");
+
+  for (pid_t pid : {coverPid, first}) kill(pid, SIGTERM);
+  EXPECT_EQ(WaitFor(coverPid, 10s), std::optional<int>(0));
+  EXPECT_EQ(WaitFor(first, 10s), std::optional<int>(0));
   first = -1;
 }
 

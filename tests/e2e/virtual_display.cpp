@@ -65,7 +65,7 @@ VirtualDisplay::VirtualDisplay(const std::string& size, bool windowManager) : di
     dup2(fileno(log), 1);
     dup2(fileno(log), 2);
     std::string fd = std::to_string(fds[1]), screen = size + "x24";
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/backend/headless_backend.h"
@@ -29,20 +30,30 @@ TEST_F(UiTest, BadScriptLineStopsTheProgramWithExitCodeTwo) {
     std::string err;
   };
   const Case cases[] = {
-      {"bogus 1 2\n", "script:1: unknown command 'bogus'\n"},
+      {"bogus 1 2\n", "script:1: unknown command \"bogus\"\n"},
       {"# a comment\n\n   \nclick 10\n", "script:4: click needs two whole numbers X Y\n"},
       {"click 10 10 # fine\ndown 640 10\n", "script:2: down 640 10 is outside the 640 x 480 desktop\n"},
       {"up -1 5\n", "script:1: up -1 5 is outside the 640 x 480 desktop\n"},
       {"click 1x 5\n", "script:1: click needs two whole numbers X Y\n"},
-      {"key Hyper\n", "script:1: unknown key 'Hyper'\n"},
+      {"key Hyper\n", "script:1: unknown key \"Hyper\"\n"},
       {"key\n", "script:1: key needs a key name\n"},
       {"menu\n", "script:1: menu needs one whole number ID\n"},
       {"command 12 13\n", "script:1: command needs one whole number ID\n"},
       {"screenshot\n", "script:1: screenshot needs a file name\n"},
       {"trace\n", "script:1: trace needs a file name or off\n"},
-      {"trace /nonexistent-dir/t.txt\n", "script:1: cannot open /nonexistent-dir/t.txt for the trace\n"},
+      {"trace /nonexistent-dir/t.txt\n",
+       "script:1: cannot open \"/nonexistent-dir/t.txt\" for the trace: No such file or directory\n"},
       {"count\ncount 3\n", "script:2: count takes no arguments\n"},
-      {"Click 1 1\n", "script:1: unknown command 'Click'\n"},
+      {"Click 1 1\n", "script:1: unknown command \"Click\"\n"},
+      // Control bytes of the script come out escaped, never raw to the terminal.
+      {"\x1b]0;title\x07\x1b[2J\n", "script:1: unknown command \"\\x1b]0;title\\x07\\x1b[2J\"\n"},
+      {"key \xff\n", "script:1: unknown key \"\\xff\"\n"},
+      {"count\n" + std::string(HeadlessBackend::kMaxLineBytes + 1, 'a') + "\n",
+       "script:2: the line is longer than 4096 bytes\n"},
+      {std::string(HeadlessBackend::kMaxLineBytes + 1, '\0'), "script:1: the line is longer than 4096 bytes\n"},
+      {"key \"left alt\n", "script:1: a quote that starts at column 5 is not closed\n"},
+      {"screenshot \"a\"b\n", "script:1: a blank must follow the closing quote at column 14\n"},
+      {"screenshot a \"b\"\n", "script:1: put the whole file name in double quotes, or none of it\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -59,10 +70,24 @@ TEST_F(UiTest, BadScriptLineStopsTheProgramWithExitCodeTwo) {
   }
 }
 
+// '#' starts a comment only where a word begins; quotes hold blanks and '#'; unquoted, a file name is
+// the rest of the line.
+TEST_F(UiTest, FileNamesMayHoldHashesAndBlanks) {
+  std::string dir = testing_support::MakeTempDir();
+  ScriptRun run = RunScript(app, "screenshot " + dir + "/shot#1.png\n" +                    //
+                                     "screenshot \"" + dir + "/a b #2.png\" # comment\n" +  //
+                                     "screenshot " + dir + "/c  d.png   # comment\n" +      //
+                                     "screenshot \"" + dir + "/q\\\"e\\\\.png\"\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const char* name : {"shot#1.png", "a b #2.png", "c  d.png", "q\"e\\.png"})
+    EXPECT_TRUE(std::filesystem::exists(dir + "/" + name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/shot"));
+}
+
 TEST_F(UiTest, ScreenshotOfAnUnwritableFileIsABadLine) {
   ScriptRun run = RunScript(app, "screenshot /nonexistent-dir/a.png\n");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err.rfind("script:1: cannot write /nonexistent-dir/a.png: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("script:1: cannot write \"/nonexistent-dir/a.png\": ", 0), 0u) << run.err;
 }
 
 TEST_F(UiTest, ScriptDrivesTheWindowAndEndsAsIfTheMainWindowWereClosed) {
@@ -127,6 +152,16 @@ TEST_F(UiTest, TraceCommandRecordsTheProgramsDrawingUntilOff) {
   EXPECT_EQ(lines[1].rfind("[Test Window] TextOut 30 32 ", 0), 0u) << lines[1];
   EXPECT_NE(lines[1].find("\"Count: 1\""), std::string::npos) << lines[1];
   EXPECT_EQ(finalCount, 2);
+}
+
+// A trace that cannot be written is a fault of the line that opened it, not a success.
+TEST_F(UiTest, TraceThatCannotBeWrittenEndsTheScript) {
+  Point count = ButtonCentre(*main, kCountButton);
+  std::string click = "click " + std::to_string(count.x) + " " + std::to_string(count.y) + "\n";
+  ScriptRun run = RunScript(app, "count\ntrace /dev/full\n" + click + "count\n", {{"count", CountHook(main)}});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "script:2: cannot write the trace \"/dev/full\": No space left on device\n");
+  EXPECT_EQ(run.out, "count 0\n");  // the line after the click never ran
 }
 
 TEST_F(UiTest, ScriptEndsEarlyWhenTheProgramClosesItsMainWindow) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -162,36 +161,26 @@ std::string CompareArea(const Image& screen, int x, int y, const Image& expected
 
 class Xvfb {
  public:
-  // Starts Xvfb on the first free display number from 90 up; false when none would start.
+  // Starts Xvfb on a display number it picks itself, and waits until it accepts clients: the server
+  // writes the number to the pipe only then. -noreset: by default the server starts over each time its
+  // last client leaves (an xdotool call between two steps), and a client that connects meanwhile fails.
   bool Start() {
-    for (int n = 90; n < 190; ++n) {
-      if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
-      if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
-      int fds[2];
-      if (pipe(fds) != 0) return false;
-      // The server writes its display number to the pipe once it accepts clients.
-      pid_ = Spawn({"Xvfb", ":" + std::to_string(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd",
-                    std::to_string(fds[1])},
-                   {}, -1, fds[0]);
-      close(fds[1]);
-      std::string said;
-      pollfd p{fds[0], POLLIN, 0};
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (pid_ > 0 && said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        if (poll(&p, 1, 100) <= 0) continue;
-        char buffer[32];
-        ssize_t got = read(fds[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        said.append(buffer, std::size_t(got));
-      }
-      close(fds[0]);
-      if (said.find('\n') != std::string::npos) {
-        display_ = ":" + std::to_string(n);
-        return true;
-      }
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_ = Spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+        {}, -1, fds[0]);
+    close(fds[1]);
+    std::string said;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') said += c;
+    close(fds[0]);
+    if (said.empty()) {
       Stop();
+      return false;
     }
-    return false;
+    display_ = ":" + said;
+    return true;
   }
   void Stop() {
     if (pid_ > 0) {

@@ -469,4 +469,32 @@ TEST(Program, ImportAndExportGoThroughTheHistoryFile) {
   EXPECT_EQ(Fields(RunHalvern("state\n").out)["DrawCount"], "1260");
 }
 
+// A script that cannot be read as one is said, with a non-zero exit; nothing passes as a finished run.
+TEST(Program, ScriptsThatCannotBeReadFail) {
+  struct Case {
+    std::string script;
+    int exitCode;
+    std::string err;
+  };
+  const std::string dir = testing_support::MakeTempDir();
+  const Case cases[] = {
+      {"/dev/zero", 2, "script:1: the line is longer than 4096 bytes\n"},
+      {dir, 1, "halvern: the script \"" + dir + "\" is a folder, not a file\n"},
+      {dir + "/missing", 1, "halvern: cannot read the script \"" + dir + "/missing\": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    RunResult r = RunHalvernArgs({"--headless", "--script", c.script});
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// Command-line words come back escaped in messages.
+TEST(Program, OptionMessagesEscapeControlBytes) {
+  RunResult r = RunHalvernArgs({"--scale", "\x1b[2J"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "halvern: --scale takes a whole number from 1 to 16, not \"\\x1b[2J\"");
+}
+
 }  // namespace

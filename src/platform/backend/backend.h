@@ -40,6 +40,9 @@ class Backend {
   // The application whose desktop this backend shows, before its loop runs: the real window asks it
   // which presses move the window.
   virtual void attach(Application& app) { (void)app; }
+  // Hands over a listening, non-blocking socket: every connection to it asks the window to come to the
+  // front (a second copy of the program was started). The caller keeps it open while the loop runs.
+  virtual void acceptRaiseRequests(int listenFd) { (void)listenFd; }
   // A headless backend: message boxes write to stderr and end by themselves.
   virtual bool headless() const { return false; }
   // The program's exit code as this backend sees it: 0, or 2 after a bad script line.

@@ -1,10 +1,14 @@
 #include "platform/backend/headless_backend.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <sstream>
+#include <cstring>
+#include <iostream>
 
+#include "base/quote.h"
+#include "platform/backend/quit_signals.h"
 #include "platform/gfx/surface.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop.h"
@@ -83,6 +87,8 @@ bool ParseKey(std::string name, InputEvent& event) {
   return false;
 }
 
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 InputEvent MouseEvent(InputEvent::Type type, int x, int y) {
   InputEvent event;
   event.type = type;
@@ -100,9 +106,9 @@ void HeadlessBackend::addCommand(const std::string& name, Hook hook) { hooks_[na
 
 void HeadlessBackend::present(const Surface&) {}
 
-bool HeadlessBackend::Fail(const std::string& reason) {
+bool HeadlessBackend::Fail(const std::string& reason, int line) {
   std::fflush(stdout);
-  std::fprintf(stderr, "script:%d: %s\n", line_, reason.c_str());
+  std::fprintf(stderr, "script:%d: %s\n", line > 0 ? line : line_, reason.c_str());
   exitCode_ = 2;
   pending_.clear();
   return false;
@@ -119,28 +125,115 @@ bool HeadlessBackend::waitEvent(Application& app, InputEvent& event) {
   while (true) {
     // Every command sees the program with nothing left to do, paints included.
     app.DispatchPending();
-    if (!app.MainWindow()) return false;
-    if (!std::getline(script_, text)) return false;
-    ++line_;
-    std::size_t comment = text.find('#');
-    if (comment != std::string::npos) text.resize(comment);
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    if (words.empty()) continue;
-    // A file name is the rest of the line, so that it may hold blanks.
-    if (words[0] == "screenshot" || (words[0] == "trace" && words.size() > 1)) {
-      std::size_t start = text.find(words[0]) + words[0].size();
-      std::size_t first = text.find_first_not_of(" \t", start);
-      std::size_t last = text.find_last_not_of(" \t\r");
-      words.resize(1);
-      if (first != std::string::npos) words.push_back(text.substr(first, last - first + 1));
+    if (!app.MainWindow() || QuitRequested()) return false;
+    if (app.trace().failed()) return Fail(TraceFault(app), traceLine_);
+    std::fflush(stdout);
+    SetIdleInScriptRead(true);
+    const LineRead read = ReadLine(text);
+    SetIdleInScriptRead(false);
+    if (read == LineRead::End) {
+      if (!app.trace().close()) return Fail(TraceFault(app), traceLine_);
+      return false;
     }
+    ++line_;
+    if (read == LineRead::TooLong) return Fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    if (read == LineRead::Failed) return Fail("cannot read " + base::QuoteInput(scriptName_) + ": " + readError_);
+    std::vector<std::string> words;
     std::string reason;
-    bool isEvent = false;
-    if (!RunLine(app, words, event, reason, isEvent)) return Fail(reason);
-    if (isEvent) return true;
+    if (!SplitWords(text, words, reason)) return Fail(reason);
+    if (words.empty()) continue;
+    if (!RunLine(app, words, event, reason, isEvent_)) return Fail(reason);
+    if (isEvent_) {
+      isEvent_ = false;
+      return true;
+    }
   }
+}
+
+HeadlessBackend::LineRead HeadlessBackend::ReadLine(std::string& text) {
+  text.clear();
+  std::streambuf* in = script_.rdbuf();
+  if (!in || !script_.good()) return LineRead::End;
+  try {
+    for (;;) {
+      const int c = in->sbumpc();
+      if (c == std::char_traits<char>::eof()) {
+        // Standard input goes through stdio, which reports a failed read as the end with its error flag.
+        if (in == std::cin.rdbuf() && std::ferror(stdin)) {
+          readError_ = "read error";
+          script_.setstate(std::ios::badbit);
+          return LineRead::Failed;
+        }
+        script_.setstate(std::ios::eofbit);
+        return text.empty() ? LineRead::End : LineRead::Line;
+      }
+      if (c == '\n') return LineRead::Line;
+      if (text.size() >= kMaxLineBytes) return LineRead::TooLong;
+      text.push_back(char(c));
+    }
+  } catch (const std::ios_base::failure& e) {
+    // A file stream reports a failed read (a folder, an I/O error) by throwing.
+    readError_ = e.code().value() != 0 ? std::strerror(e.code().value()) : "read error";
+    script_.setstate(std::ios::badbit);
+    return LineRead::Failed;
+  }
+}
+
+// Words are parted by blanks. A '#' where a word would begin starts a comment; inside a word it is a
+// character like any other. A word in double quotes may hold blanks and '#', with \" for a quote and
+// \\ for a backslash. A file name (screenshot, trace) is the rest of the line, so that it may hold blanks
+// without quotes; quoted, it is the one word.
+bool HeadlessBackend::SplitWords(const std::string& text, std::vector<std::string>& words, std::string& reason) {
+  struct Span {
+    std::size_t begin, end;
+    bool quoted;
+  };
+  std::vector<Span> spans;
+  words.clear();
+  std::size_t i = 0;
+  while (true) {
+    while (i < text.size() && Blank(text[i])) ++i;
+    if (i == text.size() || text[i] == '#') break;
+    Span span{i, i, text[i] == '"'};
+    std::string word;
+    if (span.quoted) {
+      for (++i;; ++i) {
+        if (i == text.size()) {
+          reason = "a quote that starts at column " + std::to_string(span.begin + 1) + " is not closed";
+          return false;
+        }
+        if (text[i] == '"') break;
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) ++i;
+        word.push_back(text[i]);
+      }
+      ++i;
+      if (i < text.size() && !Blank(text[i])) {
+        reason = "a blank must follow the closing quote at column " + std::to_string(i);
+        return false;
+      }
+    } else {
+      while (i < text.size() && !Blank(text[i])) word.push_back(text[i++]);
+    }
+    span.end = i;
+    spans.push_back(span);
+    words.push_back(std::move(word));
+  }
+  const bool takesFileName = !words.empty() && (words[0] == "screenshot" || words[0] == "trace");
+  if (takesFileName && words.size() > 2) {
+    for (std::size_t w = 1; w < spans.size(); ++w) {
+      if (spans[w].quoted) {
+        reason = "put the whole file name in double quotes, or none of it";
+        return false;
+      }
+    }
+    words[1] = text.substr(spans[1].begin, spans.back().end - spans[1].begin);
+    words.resize(2);
+  }
+  return true;
+}
+
+std::string HeadlessBackend::TraceFault(Application& app) const {
+  return "cannot write the trace " + base::QuoteInput(traceName_) + ": " + app.trace().error();
 }
 
 bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& words, InputEvent& event,
@@ -155,7 +248,7 @@ bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& 
       return false;
     }
     if (x < 0 || x >= kDesktopWidth || y < 0 || y >= kDesktopHeight) {
-      reason = command + " " + words[1] + " " + words[2] + " is outside the 640 x 480 desktop";
+      reason = command + " " + std::to_string(x) + " " + std::to_string(y) + " is outside the 640 x 480 desktop";
       return false;
     }
     // The mouse moves to the point first, as a hand on the mouse would.
@@ -170,7 +263,7 @@ bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& 
     for (std::size_t i = 1; i < words.size(); ++i) name += (i > 1 ? " " : "") + words[i];
     InputEvent key;
     if (name.empty() || !ParseKey(name, key)) {
-      reason = name.empty() ? "key needs a key name" : "unknown key '" + name + "'";
+      reason = name.empty() ? "key needs a key name" : "unknown key " + base::QuoteInput(name);
       return false;
     }
     key.type = InputEvent::Type::KeyDown;
@@ -205,7 +298,7 @@ bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& 
     }
     std::string error;
     if (!WritePng(app.screen(), words[1], &error)) {
-      reason = "cannot write " + words[1] + ": " + error;
+      reason = "cannot write " + base::QuoteInput(words[1]) + ": " + error;
       return false;
     }
     return true;
@@ -215,12 +308,17 @@ bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& 
       reason = "trace needs a file name or off";
       return false;
     }
-    if (words[1] == "off") {
-      app.trace().close();
-    } else if (!app.trace().open(words[1])) {
-      reason = "cannot open " + words[1] + " for the trace";
+    if (!app.trace().close()) {
+      reason = TraceFault(app);
       return false;
     }
+    if (words[1] == "off") return true;
+    if (!app.trace().open(words[1])) {
+      reason = "cannot open " + base::QuoteInput(words[1]) + " for the trace: " + std::strerror(errno);
+      return false;
+    }
+    traceName_ = words[1];
+    traceLine_ = line_;
     return true;
   }
   auto hook = hooks_.find(command);
@@ -231,7 +329,7 @@ bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& 
     if (!ok && reason.empty()) reason = "bad " + command + " line";
     return ok;
   }
-  reason = "unknown command '" + command + "'";
+  reason = "unknown command " + base::QuoteInput(command);
   return false;
 }
 

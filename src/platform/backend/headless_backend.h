@@ -9,14 +9,18 @@
 
 namespace platform {
 
-// Reads a script of input events, one command a line ('#' starts a comment), and turns it into input for
-// the loop; screenshot, trace and the program's own commands run here between events. Before each line
-// every pending message (paints included) has been handled.
+// Reads a script of input events, one command a line, and turns it into input for the loop; screenshot,
+// trace and the program's own commands run here between events. Before each line every pending message
+// (paints included) has been handled. A '#' where a word would begin starts a comment; a word in double
+// quotes may hold blanks and '#'. A line that cannot be run, cannot be read or is longer than
+// kMaxLineBytes ends the script with "script:LINE: reason" on stderr.
 class HeadlessBackend : public Backend {
  public:
   // A program command: gets the words after its name; returns false with a reason to stop the script
   // as a bad line. What it prints goes to stdout.
   using Hook = std::function<bool(const std::vector<std::string>& args, std::string& reason)>;
+
+  static constexpr std::size_t kMaxLineBytes = 4096;
 
   HeadlessBackend(std::istream& script, std::string scriptName);
   void addCommand(const std::string& name, Hook hook);
@@ -29,12 +33,21 @@ class HeadlessBackend : public Backend {
   int exitCode() const override { return exitCode_; }
 
  private:
+  enum class LineRead { Line, End, TooLong, Failed };
+  LineRead ReadLine(std::string& text);
+  static bool SplitWords(const std::string& text, std::vector<std::string>& words, std::string& reason);
   bool RunLine(Application& app, const std::vector<std::string>& words, InputEvent& event, std::string& reason,
                bool& isEvent);
-  bool Fail(const std::string& reason);
+  // Prints "script:LINE: reason" (the current line unless line is given) and ends the script.
+  bool Fail(const std::string& reason, int line = 0);
+  std::string TraceFault(Application& app) const;
 
   std::istream& script_;
   std::string scriptName_;
+  std::string readError_;
+  std::string traceName_;  // the file the trace goes to, and the line that opened it
+  int traceLine_ = 0;
+  bool isEvent_ = false;
   std::map<std::string, Hook> hooks_;
   std::vector<InputEvent> pending_;  // the second half of a click or key press
   int line_ = 0;

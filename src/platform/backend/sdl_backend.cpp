@@ -1,14 +1,20 @@
 #include "platform/backend/sdl_backend.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend/frame_copy.h"
+#include "platform/backend/quit_signals.h"
+#include "platform/backend/sdl_x11.h"
 #include "platform/ui/application.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/menu_tracker.h"
@@ -58,12 +64,20 @@ Key MapKey(SDL_Keycode code) {
   }
 }
 
+// How long one wait lasts on a video driver other than X11, where the loop cannot sleep on the
+// display's descriptor: a quit signal or a raise request is served within this time.
+constexpr int kSliceMs = 250;
+
 // The real window, borderless: the desktop's own caption is its title bar. Frames go to the window's own
-// surface, enlarged by a whole scale and centred on a dark background, and only where they changed; the
-// loop sleeps in SDL_WaitEvent, so an idle program takes no time.
+// surface, enlarged by a whole scale and centred on a dark background, and only where they changed. The
+// loop sleeps until input comes, so an idle program takes no time. On X11 it sleeps in poll() on the
+// display connection, the quit-signal pipe and the raise socket, never in SDL's own wait: SDL wakes that
+// wait by sending its window a message over a second X connection, and one still on its way when the
+// window is destroyed at exit makes the X server answer BadWindow, which Xlib's default handler turns
+// into exit(1).
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(SDL_Window* window) : window_(window) {
+  explicit SdlBackend(SDL_Window* window) : window_(window), displayFd_(X11Descriptor(window)) {
     SDL_SetWindowHitTest(window_, &SdlBackend::HitTest, this);
     Relayout();
   }
@@ -75,10 +89,12 @@ class SdlBackend : public Backend {
 
   void attach(Application& app) override { app_ = &app; }
 
-  // Sleeps until input comes; while a notice shows, only until it is due to go.
+  // Sleeps until input comes; while a notice shows, only until it is due to go. False once a quit signal
+  // came: the loop then closes the main window.
   bool waitEvent(Application&, InputEvent& event) override {
     SDL_Event e;
-    while (true) {
+    while (!QuitRequested()) {
+      int timeout = -1;
       if (noticeUntil_ != 0) {
         const Uint64 now = SDL_GetTicks64();
         if (now >= noticeUntil_) {
@@ -86,21 +102,38 @@ class SdlBackend : public Backend {
           SDL_SetWindowTitle(window_, title_.c_str());
           continue;
         }
-        if (!SDL_WaitEventTimeout(&e, int(noticeUntil_ - now))) continue;
-      } else if (!SDL_WaitEvent(&e)) {
-        return false;
+        timeout = int(noticeUntil_ - now);
       }
-      if (Translate(e, event)) return true;
+      if (displayFd_ < 0) {
+        if (raiseFd_ >= 0) ServeRaiseRequests();
+        const int slice = timeout < 0 ? kSliceMs : std::min(timeout, kSliceMs);
+        if (SDL_WaitEventTimeout(&e, slice) && Translate(e, event)) return true;
+        continue;
+      }
+      // SDL_PollEvent reads what the X connection has queued; only when nothing is left is it safe to sleep.
+      if (SDL_PollEvent(&e)) {
+        if (Translate(e, event)) return true;
+        continue;
+      }
+      pollfd fds[3] = {{displayFd_, POLLIN, 0}, {QuitWakeFd(), POLLIN, 0}, {raiseFd_, POLLIN, 0}};
+      // poll() fails only on a signal (served above) or with no memory left; then wait a moment and look again.
+      if (poll(fds, 3, timeout) < 0 && errno != EINTR) SDL_Delay(kSliceMs);
+      if (fds[1].revents) DrainQuitWake();
+      if (fds[2].revents) ServeRaiseRequests();
     }
+    return false;
   }
 
   bool pollEvent(InputEvent& event) override {
+    if (QuitRequested()) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (Translate(e, event)) return true;
     }
     return false;
   }
+
+  void acceptRaiseRequests(int listenFd) override { raiseFd_ = listenFd; }
 
   void present(const Surface& desktop) override {
     if (desktop.width() != kWidth || desktop.height() != kHeight) return;
@@ -120,6 +153,18 @@ class SdlBackend : public Backend {
   void minimize() override { SDL_MinimizeWindow(window_); }
 
  private:
+  // Each connection to the raise socket is a second copy asking this window to come to the front.
+  void ServeRaiseRequests() {
+    bool asked = false;
+    for (int client; (client = accept4(raiseFd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+      close(client);
+      asked = true;
+    }
+    if (!asked) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+  }
+
   // Turns an SDL event into input for the loop; the window's own events (exposure, a new size, another
   // display) are served here.
   bool Translate(const SDL_Event& e, InputEvent& event) {
@@ -294,6 +339,8 @@ class SdlBackend : public Backend {
 
   SDL_Window* window_;
   Application* app_ = nullptr;
+  int displayFd_;     // the X connection, or -1 off X11
+  int raiseFd_ = -1;  // the listening raise socket, or -1
   std::string title_;
   Uint64 noticeUntil_ = 0;  // SDL ticks when the notice in the title goes; 0: none
   ViewLayout layout_;
@@ -346,6 +393,8 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SIGINT and SIGTERM are the program's own to handle (QuitSignals), not turned into SDL_QUIT.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The frames are copied into the window surface by hand; a GL-backed surface would only load a
   // renderer (a software one on many desktops) and cost many megabytes for nothing.

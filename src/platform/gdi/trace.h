@@ -15,13 +15,20 @@ class Trace {
 
   // Appends to path from now on; false when it cannot be opened.
   bool open(const std::string& path);
-  void close();
+  // Stops tracing; false when a line since open could not be written (then error() says why).
+  bool close();
   bool active() const { return file_ != nullptr; }
   // Writes "[label] line\n".
   void record(const std::string& label, const std::string& line);
+  // Whether a line since open could not be written (a full disk): the trace is then incomplete.
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
 
  private:
+  void NoteError(int error);
+
   std::FILE* file_ = nullptr;
+  std::string error_;
 };
 
 }  // namespace platform
