@@ -34,10 +34,7 @@ std::string Fixed(double value, int decimals) {
   }
   std::size_t wholeLen = kept.size() - std::size_t(decimals);
   std::string text = kept.substr(0, wholeLen);
-  if (decimals > 0) {
-    text += '.';
-    text.append(kept, wholeLen);
-  }
+  if (decimals > 0) text += "." + kept.substr(wholeLen);
   if (value < 0) text.insert(0, 1, '-');
   return text;
 }
