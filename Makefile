@@ -5,7 +5,7 @@ JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
 ARGS    ?=
 
-.PHONY: all deps build run test unit-asan bench golden clean
+.PHONY: all deps build program run test release-check unit-asan bench golden clean
 
 all: build
 
@@ -18,20 +18,39 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program and what it installs with it (icons, compressed manual page), without the tests.
+program: deps $(BUILD)/CMakeCache.txt
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target halvern halvern_icons halvern_docs
+
+run: program
 	./$(BUILD)/halvern $(ARGS)
 
 # Every test: unit, trace, pixel and golden; then the real window under Xvfb, each test once; then the
 # unit and trace tests again in the address and undefined-behaviour sanitizer build (the 20,000-event
-# soak among them); then a few seconds of each fuzz target.
-test: build
+# soak among them); then a few seconds of each fuzz target; then the Release builds. Every build here
+# treats warnings as errors.
+test: deps $(BUILD)/CMakeCache.txt
+	$(CMAKE) -S . -B $(BUILD) -DHALVERN_WERROR=ON
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e
 	$(MAKE) unit-asan
 	$(MAKE) fuzz FUZZ_TIME=5
+	$(MAKE) release-check
+
+# What a packager or a user building from source does first: a Release build (-O3) with GCC and with
+# clang, warnings as errors, of the program, its tests and tools, and the unit and trace tests run in each.
+RELEASE_COMPILERS = gcc:g++ clang:clang++
+release-check: deps
+	@for c in $(RELEASE_COMPILERS); do \
+	  dir=build/release-$${c%%:*}; \
+	  CXX=$${c#*:} $(CMAKE) -S . -B $$dir -DCMAKE_BUILD_TYPE=Release -DHALVERN_WERROR=ON >/dev/null && \
+	  $(CMAKE) --build $$dir -j $(JOBS) && \
+	  (cd $$dir && ctest --output-on-failure -j $(JOBS) -LE e2e) || exit 1; \
+	done
 
 unit-asan: deps
-	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON
+	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON -DHALVERN_WERROR=ON
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE e2e
 
@@ -51,28 +70,27 @@ golden: build
 clean:
 	rm -rf build
 
-# ---- Pictures for the README, installing and uninstalling ----
+# ---- Pictures for the README, installing, uninstalling and the Debian package ----
 PREFIX  ?= /usr/local
-# `cmake --install` rewrites install_manifest.txt on every run (the install test runs one too), so
-# `make install` keeps its own copy of the manifest for `make uninstall`.
-MANIFEST = $(BUILD)/halvern-install-manifest.txt
 
-.PHONY: docs install uninstall
+.PHONY: docs install uninstall deb
 
 # Renders every screen headless, from the built-in history, into docs/*.png.
 docs: build
 	bash scripts/make-docs ./$(BUILD)/halvern docs
 
-install: build
-	$(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
-	cp $(BUILD)/install_manifest.txt $(MANIFEST)
+# The stripped program and its files into PREFIX; the list of what went there stays in the prefix
+# (share/halvern/install-manifest.txt), so `make uninstall PREFIX=…` works after `make clean` too.
+install: program
+	CMAKE=$(CMAKE) bash scripts/install-prefix install $(BUILD) "$(PREFIX)"
 
 uninstall:
-	@test -f $(MANIFEST) || { echo "uninstall: $(MANIFEST) is missing: nothing was installed with make install"; exit 1; }
-	@status=0; while IFS= read -r f || [ -n "$$f" ]; do \
-	  if [ -e "$$f" ] || [ -L "$$f" ]; then echo "Removing $$f"; rm -f -- "$$f" || status=1; fi; \
-	done < $(MANIFEST); \
-	if [ $$status -eq 0 ]; then rm -f $(MANIFEST); fi; exit $$status
+	@bash scripts/install-prefix uninstall "$(PREFIX)"
+
+# halvern-analyzer_VERSION_ARCH.deb in $(BUILD)/package.
+deb: program
+	$(CMAKE) --build $(BUILD) --target deb
+	@ls $(BUILD)/package/*.deb
 
 # ---- Soak and fuzzing ----
 FUZZ        ?= build/fuzz
@@ -86,7 +104,7 @@ SOAK_SHARDS ?= $(JOBS)
 # its own seed; a failure prints its seed and the shortest script that reproduces it (kept in
 # $(ASAN)/tests/soak-failure-SEED.txt).
 soak: deps
-	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON
+	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON -DHALVERN_WERROR=ON
 	$(CMAKE) --build $(ASAN) -j $(JOBS) --target test_reliability
 	@rm -f $(ASAN)/soak-*.log
 	@seq 1 $(SOAK_SHARDS) | xargs -P $(SOAK_SHARDS) -I{} sh -c \
@@ -101,7 +119,7 @@ soak: deps
 # seconds, from the seed corpus in tests/fuzz_corpus/; what it finds goes to $(FUZZ)/artifacts/.
 FUZZ_TARGETS = history_file:history history_csv:csv script:script
 fuzz: deps
-	CXX=clang++ $(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_FUZZ=ON -DHALVERN_TESTS=OFF
+	CXX=clang++ $(CMAKE) -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_FUZZ=ON -DHALVERN_TESTS=OFF -DHALVERN_WERROR=ON
 	$(CMAKE) --build $(FUZZ) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),fuzz_$(firstword $(subst :, ,$(t))))
 	@mkdir -p $(FUZZ)/artifacts
 	@for t in $(FUZZ_TARGETS); do \

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <initializer_list>
 
 #include "data/draw_calendar.h"
 #include "data/history_file.h"
@@ -23,13 +22,8 @@ std::string Plural(int n, const char* word) { return std::to_string(n) + " " + w
 }  // namespace
 
 std::optional<DrawRecord> ParseTicket(std::string_view text, std::string* error) {
-  // The reasons are appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) on chains of +.
-  auto fail = [&](std::initializer_list<std::string_view> why) -> std::optional<DrawRecord> {
-    if (error) {
-      error->clear();
-      for (std::string_view piece : why) error->append(piece);
-      error->append("; a ticket is six different numbers from 1 to 44, such as 3,7,15,21,33,40");
-    }
+  auto fail = [&](const std::string& why) -> std::optional<DrawRecord> {
+    if (error) *error = why + "; a ticket is six different numbers from 1 to 44, such as 3,7,15,21,33,40";
     return std::nullopt;
   };
   std::vector<int> numbers;
@@ -40,15 +34,15 @@ std::optional<DrawRecord> ParseTicket(std::string_view text, std::string* error)
     int value = 0;
     auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
     if (field.empty() || ec != std::errc() || end != field.data() + field.size())
-      return fail({"\"", field, "\" is not a number"});
-    const std::string number = std::to_string(value);
-    if (value < 1 || value > 44) return fail({number, " is not between 1 and 44"});
-    if (std::find(numbers.begin(), numbers.end(), value) != numbers.end()) return fail({number, " is there twice"});
+      return fail("\"" + std::string(field) + "\" is not a number");
+    if (value < 1 || value > 44) return fail(std::to_string(value) + " is not between 1 and 44");
+    if (std::find(numbers.begin(), numbers.end(), value) != numbers.end())
+      return fail(std::to_string(value) + " is there twice");
     numbers.push_back(value);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  if (numbers.size() != 6) return fail({"the ticket has ", std::to_string(numbers.size()), " numbers"});
+  if (numbers.size() != 6) return fail("the ticket has " + std::to_string(numbers.size()) + " numbers");
   std::sort(numbers.begin(), numbers.end());
   DrawRecord ticket{};
   for (std::size_t i = 0; i < 6; ++i) ticket[i] = std::uint8_t(numbers[i]);

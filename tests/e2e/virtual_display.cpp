@@ -103,8 +103,10 @@ void VirtualDisplay::Start(const std::vector<std::string>& args, const std::stri
 
 bool VirtualDisplay::Running() { return program_ > 0 && waitpid(program_, nullptr, WNOHANG) == 0; }
 
+// Under full load (every core busy) a start under the window manager can take several seconds.
 std::string VirtualDisplay::Window() {
-  for (int i = 0; i < 250; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < deadline) {
     if (auto ids = X("xdotool search --onlyvisible --name 'Halvern Analyzer'"); ids && !ids->empty())
       return ids->substr(0, ids->find('\n'));
     std::this_thread::sleep_for(20ms);

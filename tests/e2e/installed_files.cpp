@@ -1,0 +1,231 @@
+#include "e2e/installed_files.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+#include "platform/ui/resources.h"
+#include "resources/zq_icon.xpm"
+#include "support/test_support.h"
+
+namespace installed_files {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::MakeTempDir;
+using testing_support::ReadFile;
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Rgba {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, as the icon's XPM is parsed
+  std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// Reads a PNG and says whether the file itself has an alpha channel.
+bool ReadRgba(const std::string& path, Rgba& picture, bool& hasAlpha) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  if (!ok) return false;
+  picture.width = int(image.width);
+  picture.height = int(image.height);
+  picture.pixels.clear();
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+    picture.pixels.push_back(std::uint32_t(rgba[i + 3]) << 24 | std::uint32_t(rgba[i]) << 16 |
+                             std::uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
+  return true;
+}
+
+// A transparent XPM pixel has no colour worth comparing.
+std::uint32_t Normal(std::uint32_t p) { return (p >> 24) == 0 ? 0 : p; }
+
+}  // namespace
+
+const std::vector<std::string> kFiles = {
+    "bin/halvern",
+    "share/applications/halvern.desktop",
+    "share/metainfo/org.halvern.analyzer.metainfo.xml",
+    "share/man/man1/halvern.1.gz",
+    "share/doc/halvern-analyzer/copyright",
+    "share/doc/halvern-analyzer/changelog.gz",
+    "share/icons/hicolor/16x16/apps/halvern.png",
+    "share/icons/hicolor/24x24/apps/halvern.png",
+    "share/icons/hicolor/32x32/apps/halvern.png",
+    "share/icons/hicolor/48x48/apps/halvern.png",
+    "share/icons/hicolor/64x64/apps/halvern.png",
+    "share/icons/hicolor/128x128/apps/halvern.png",
+    "share/icons/hicolor/256x256/apps/halvern.png",
+    "share/icons/hicolor/scalable/apps/halvern.svg",
+};
+
+Ran RunCommand(const std::vector<std::string>& argv) {
+  std::string command;
+  for (const std::string& a : argv) command += Quote(a) + " ";
+  command += "2>&1";
+  Ran ran;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return ran;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.output.append(buffer, n);
+  int status = pclose(pipe);
+  ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+bool OnPath(const std::string& tool) { return RunCommand({"sh", "-c", "command -v " + tool}).exitCode == 0; }
+
+std::set<std::string> TreeOf(const std::string& root) {
+  std::set<std::string> tree;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    tree.insert(e.path().string() + (e.is_directory() && !e.is_symlink() ? "/" : ""));
+  return tree;
+}
+
+void ExpectProgramRuns(const std::string& prefix) {
+  const std::string program = prefix + "/bin/halvern";
+  ASSERT_EQ(access(program.c_str(), X_OK), 0);
+  Ran version = RunCommand({program, "--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output, "halvern 1.0.0\n");
+  // Stripped: no symbol table and no debugging information left.
+  Ran sections = RunCommand({"readelf", "-S", "-W", program});
+  ASSERT_EQ(sections.exitCode, 0) << sections.output;
+  EXPECT_EQ(sections.output.find(".symtab"), std::string::npos);
+  EXPECT_EQ(sections.output.find(".debug_"), std::string::npos);
+}
+
+void ExpectDesktopEntry(const std::string& prefix) {
+  const std::string path = prefix + "/share/applications/halvern.desktop";
+  const std::string entry = ReadFile(path);
+  for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Halvern Analyzer\n", "\nExec=halvern\n",
+                           "\nIcon=halvern\n", "\nTerminal=false\n"})
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+  if (!OnPath("desktop-file-validate")) {
+    std::printf("desktop-file-validate is not installed: the desktop entry is not validated\n");
+    return;
+  }
+  Ran validate = RunCommand({"desktop-file-validate", path});
+  EXPECT_EQ(validate.exitCode, 0) << validate.output;
+  EXPECT_EQ(validate.output, "");
+}
+
+void ExpectMetainfo(const std::string& prefix) {
+  const std::string path = prefix + "/share/metainfo/org.halvern.analyzer.metainfo.xml";
+  const std::string xml = ReadFile(path);
+  EXPECT_NE(xml.find("<launchable type=\"desktop-id\">halvern.desktop</launchable>"), std::string::npos);
+  EXPECT_NE(xml.find("<binary>halvern</binary>"), std::string::npos);
+  if (!OnPath("appstreamcli")) {
+    std::printf("appstreamcli is not installed: the AppStream metadata is not validated\n");
+    return;
+  }
+  Ran validate = RunCommand({"appstreamcli", "validate", "--no-net", "--pedantic", path});
+  EXPECT_EQ(validate.exitCode, 0) << validate.output;
+  EXPECT_NE(validate.output.find("Validation was successful"), std::string::npos) << validate.output;
+}
+
+// Every size is RGBA. Where an icon pixel covers output pixels whole (every pixel at 32, 64, 128 and 256,
+// most at the other sizes) they are its exact copy, transparent corners included.
+void ExpectIcons(const std::string& prefix) {
+  const platform::ImageDef icon = platform::ParseXpm(kZqIconXpm);
+  ASSERT_EQ(icon.width, 32);
+  ASSERT_EQ(icon.height, 32);
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    Rgba picture;
+    bool hasAlpha = false;
+    ASSERT_TRUE(ReadRgba(prefix + "/share/icons/hicolor/" + name + "/apps/halvern.png", picture, hasAlpha));
+    EXPECT_TRUE(hasAlpha);
+    ASSERT_EQ(picture.width, size);
+    ASSERT_EQ(picture.height, size);
+    EXPECT_EQ(picture.at(0, 0) >> 24, 0u) << "the corner is not transparent";
+    EXPECT_EQ(picture.at(size / 2, size / 2) >> 24, 0xffu);
+    int wrong = 0, compared = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        // The icon pixels that output pixel (x, y) touches.
+        int x0 = x * 32 / size, x1 = ((x + 1) * 32 + size - 1) / size;
+        int y0 = y * 32 / size, y1 = ((y + 1) * 32 + size - 1) / size;
+        std::uint32_t first = Normal(icon.pixels[std::size_t(y0) * 32 + std::size_t(x0)]);
+        bool uniform = true;
+        for (int iy = y0; iy < y1; ++iy)
+          for (int ix = x0; ix < x1; ++ix)
+            uniform &= Normal(icon.pixels[std::size_t(iy) * 32 + std::size_t(ix)]) == first;
+        if (!uniform) continue;
+        ++compared;
+        if (Normal(picture.at(x, y)) != first && wrong++ == 0)
+          ADD_FAILURE() << "first wrong pixel at (" << x << ", " << y << ")";
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    if (size % 32 == 0) {
+      EXPECT_EQ(compared, size * size);
+    }
+  }
+}
+
+// The SVG paints exactly the icon's pixels: every opaque one once, in its colour, and nothing else.
+void ExpectScalableIcon(const std::string& prefix) {
+  const platform::ImageDef icon = platform::ParseXpm(kZqIconXpm);
+  const std::string svg = ReadFile(prefix + "/share/icons/hicolor/scalable/apps/halvern.svg");
+  EXPECT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
+  std::vector<std::uint32_t> painted(32 * 32, 0);
+  const std::regex rect("<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\" fill=\"#([0-9a-f]{6})\"/>");
+  int rects = 0;
+  for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it, ++rects) {
+    int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), w = std::stoi((*it)[3]), h = std::stoi((*it)[4]);
+    std::uint32_t colour = 0xff000000u | std::uint32_t(std::stoul((*it)[5], nullptr, 16));
+    ASSERT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= 32 && y + h <= 32) << it->str();
+    for (int py = y; py < y + h; ++py)
+      for (int px = x; px < x + w; ++px) {
+        ASSERT_EQ(painted[std::size_t(py) * 32 + std::size_t(px)], 0u) << "painted twice: " << px << ", " << py;
+        painted[std::size_t(py) * 32 + std::size_t(px)] = colour;
+      }
+  }
+  EXPECT_GT(rects, 0);
+  // No rectangle of another form went unread.
+  int written = 0;
+  for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) ++written;
+  EXPECT_EQ(written, rects);
+  for (std::size_t i = 0; i < painted.size(); ++i)
+    ASSERT_EQ(painted[i], Normal(icon.pixels[i])) << "pixel " << i % 32 << ", " << i / 32;
+}
+
+void ExpectManualPage(const std::string& prefix) {
+  const std::string path = prefix + "/share/man/man1/halvern.1.gz";
+  Ran unpacked = RunCommand({"gzip", "-d", "-c", path});
+  ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
+  const std::string& page = unpacked.output;
+  EXPECT_EQ(page, ReadFile(std::string(HALVERN_SOURCE_DIR) + "/dist/halvern.1"));
+  EXPECT_EQ(page.rfind(".TH HALVERN 1 ", 0), 0u);
+  // Every option of --help has its own entry.
+  for (const char* option :
+       {"scale", "data", "seed", "headless", "script", "import", "export", "check", "help", "version"})
+    EXPECT_TRUE(std::regex_search(page, std::regex("\\n\\.TP\\n\\.B[IR]? \\\\-\\\\-" + std::string(option) + "\\b")))
+        << option;
+  if (!OnPath("groff")) return;
+  const std::string plain = MakeTempDir() + "/halvern.1";
+  testing_support::WriteFile(plain, page);
+  Ran render = RunCommand({"groff", "-man", "-ww", "-z", plain});
+  EXPECT_EQ(render.exitCode, 0);
+  EXPECT_EQ(render.output, "") << "groff warned";
+}
+
+}  // namespace installed_files

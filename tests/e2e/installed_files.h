@@ -1,0 +1,33 @@
+#pragma once
+// What an install of the program puts in place, and the checks of each installed file, shared by the
+// install test (`make install` into a prefix) and the package test (the .deb unpacked into a root).
+#include <set>
+#include <string>
+#include <vector>
+
+namespace installed_files {
+
+struct Ran {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs argv through the shell, every word quoted.
+Ran RunCommand(const std::vector<std::string>& argv);
+bool OnPath(const std::string& tool);
+
+// Every file and (with a trailing '/') every folder under root, as full paths.
+std::set<std::string> TreeOf(const std::string& root);
+
+// The files an install writes, relative to its prefix.
+extern const std::vector<std::string> kFiles;
+
+// The checks, one a kind of file, each given the prefix the files were installed into.
+void ExpectProgramRuns(const std::string& prefix);
+void ExpectDesktopEntry(const std::string& prefix);
+void ExpectMetainfo(const std::string& prefix);
+void ExpectIcons(const std::string& prefix);
+void ExpectScalableIcon(const std::string& prefix);
+void ExpectManualPage(const std::string& prefix);
+
+}  // namespace installed_files
