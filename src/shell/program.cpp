@@ -26,7 +26,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: halvern [--scale N] [--data FILE] [--seed N]\n"
     "       halvern --headless [--script FILE] [--data FILE] [--seed N]\n"
-    "       halvern [--data FILE] --import FILE.csv\n"
+    "       halvern [--data FILE] --import FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
+    "       halvern [--data FILE] --merge FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
     "       halvern [--data FILE] --export FILE.csv\n"
     "       halvern [--data FILE] --check TICKET\n"
     "       halvern --help | --version\n"
@@ -38,7 +39,11 @@ constexpr const char* kUsage =
     "  --headless       run without a window, driven by a script of input events\n"
     "  --script FILE    read the script from FILE instead of standard input\n"
     "  --seed N         seed the random numbers with N instead of the time of day\n"
-    "  --import FILE    replace the stored history by the draws of a CSV file\n"
+    "  --import FILE    replace the stored history by the draws of a result file\n"
+    "  --merge FILE     bring the draws of a result file into the stored history: append\n"
+    "                   the new ones, correct the ones that differ\n"
+    "  --dry-run        with --import or --merge: report what would change, change nothing\n"
+    "  --date-order O   read numeric dates as DMY, MDY or YMD where the file leaves it open\n"
     "  --export FILE    write the stored history to a CSV file\n"
     "  --check TICKET   check six numbers, such as 3,7,15,21,33,40, against every stored draw\n"
     "  --help           show this help\n"
@@ -49,7 +54,8 @@ struct Options {
   bool help = false;
   bool version = false;
   int scale = 0;
-  std::optional<std::string> data, script, importFile, exportFile, ticket;
+  bool merge = false, dryRun = false;
+  std::optional<std::string> data, script, importFile, exportFile, ticket, dateOrder;
   std::optional<std::uint64_t> seed;
 };
 
@@ -109,6 +115,27 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.seed = seed;
+    } else if (name == "--dry-run") {
+      if (!flag(o.dryRun)) return false;
+    } else if (name == "--date-order") {
+      if (!value(v)) return false;
+      if (!data::ParseDateOrder(v)) {
+        error = "--date-order takes DMY, MDY or YMD, not '" + v + "'";
+        return false;
+      }
+      o.dateOrder = v;
+    } else if (name == "--merge") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--merge needs a file name";
+        return false;
+      }
+      if (o.importFile) {
+        error = "--import and --merge cannot be combined";
+        return false;
+      }
+      o.importFile = v;
+      o.merge = true;
     } else if (name == "--check") {
       if (!value(v)) return false;
       o.ticket = v;
@@ -116,6 +143,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(v)) return false;
       if (v.empty()) {
         error = name + " needs a file name";
+        return false;
+      }
+      if (name == "--import" && o.merge) {
+        error = "--import and --merge cannot be combined";
         return false;
       }
       (name == "--data"     ? o.data
@@ -131,16 +162,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = "--script goes with --headless";
     return false;
   }
+  const char* importName = o.merge ? "--merge" : "--import";
+  if ((o.dryRun || o.dateOrder) && !o.importFile) {
+    error = std::string(o.dryRun ? "--dry-run" : "--date-order") + " goes with --import or --merge";
+    return false;
+  }
   if (o.importFile && o.exportFile) {
-    error = "--import and --export cannot be combined";
+    error = std::string(importName) + " and --export cannot be combined";
     return false;
   }
   if ((o.importFile || o.exportFile) && o.headless) {
-    error = (o.importFile ? "--import" : "--export") + std::string(" cannot be combined with --headless");
+    error = (o.importFile ? importName : "--export") + std::string(" cannot be combined with --headless");
     return false;
   }
   if (o.ticket && (o.importFile || o.exportFile || o.headless)) {
-    error = std::string("--check cannot be combined with ") + (o.importFile   ? "--import"
+    error = std::string("--check cannot be combined with ") + (o.importFile   ? importName
                                                                : o.exportFile ? "--export"
                                                                               : "--headless");
     return false;
@@ -241,12 +277,18 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
     return 0;
   }
 
-  // --import and --export take the history file's lock themselves; --check only reads the file.
+  // --import, --merge and --export take the history file's lock themselves; --check only reads the file.
   if (options.importFile || options.exportFile || options.ticket) {
     std::string path = options.data ? *options.data : data::DefaultHistoryPath();
     if (options.ticket) return data::CheckCommand(*options.ticket, path, std::cout, std::cerr);
-    return options.importFile ? data::ImportCommand(*options.importFile, path, std::cout, std::cerr)
-                              : data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);
+    if (options.importFile) {
+      data::ImportOptions how;
+      how.merge = options.merge;
+      how.dryRun = options.dryRun;
+      if (options.dateOrder) how.dateOrder = *data::ParseDateOrder(*options.dateOrder);
+      return data::ImportCommand(*options.importFile, path, std::cout, std::cerr, how);
+    }
+    return data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);
   }
 
   std::ifstream scriptFile;
