@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "       halvern [--data FILE] --import FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
     "       halvern [--data FILE] --merge FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
     "       halvern [--data FILE] --export FILE.csv\n"
-    "       halvern [--data FILE] --check TICKET\n"
+    "       halvern [--data FILE] --check TICKET | --check FILE\n"
     "       halvern --help | --version\n"
     "\n"
     "  --scale N        show the 640 x 480 desktop N times enlarged (default: $HALVERN_SCALE,\n"
@@ -45,7 +45,8 @@ constexpr const char* kUsage =
     "  --dry-run        with --import or --merge: report what would change, change nothing\n"
     "  --date-order O   read numeric dates as DMY, MDY or YMD where the file leaves it open\n"
     "  --export FILE    write the stored history to a CSV file\n"
-    "  --check TICKET   check six numbers, such as 3,7,15,21,33,40, against every stored draw\n"
+    "  --check TICKET   check six numbers, such as 3,7,15,21,33,40, against every stored draw;\n"
+    "                   a FILE of tickets, one a line, checks each of them\n"
     "  --help           show this help\n"
     "  --version        show the program's version\n";
 
