@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   bench::RegisterPaintBenchmarks();
   bench::RegisterResponseBenchmarks();
   bench::RegisterScaleBenchmarks(sizes);
+  bench::RegisterImportBenchmarks(sizes);
   bench::RegisterLargePaintBenchmarks(32767, &bench::GeneratedHistory(32767));
 
   std::fprintf(stderr, "halvern_bench: running (each line: the first repetition's time)\n");
