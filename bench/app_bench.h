@@ -10,6 +10,8 @@ void RegisterPaintBenchmarks();
 void RegisterResponseBenchmarks();
 // Every analysis and chart computation on generated histories of each size.
 void RegisterScaleBenchmarks(const int (&sizes)[3]);
+// Reading and merging downloaded result files at the same sizes.
+void RegisterImportBenchmarks(const int (&sizes)[3]);
 // The full paint of the fourteen windows on a generated history of draws draws.
 void RegisterLargePaintBenchmarks(int draws, const data::DrawHistory* history);
 

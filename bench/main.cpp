@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   bench::RegisterPaintBenchmarks();
   bench::RegisterResponseBenchmarks();
   bench::RegisterScaleBenchmarks(sizes);
+  bench::RegisterImportBenchmarks(sizes);
   bench::RegisterLargePaintBenchmarks(32767, &bench::GeneratedHistory(32767));
   bench::RegisterPresentBenchmarks();
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "data/draw_calendar.h"
+#include "platform/backend/backend.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -194,6 +195,19 @@ void DateDisplay(shell::AnalyzerWindow& screen) {
 
 DateSelectWindow::DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption, int kind)
     : AnalyzerWindow(shell, parent, std::move(caption), kind) {}
+
+bool DateSelectWindow::KeyDown(platform::Key key, bool shift) {
+  static constexpr std::pair<platform::Key, int> kKeyButtons[] = {
+      {platform::Key::Left, 1021},     {platform::Key::Right, 1022}, {platform::Key::PageUp, 1023},
+      {platform::Key::PageDown, 1024}, {platform::Key::End, 1026},
+  };
+  for (const auto& [k, button] : kKeyButtons) {
+    if (k != key) continue;
+    Command(button);
+    return true;
+  }
+  return AnalyzerWindow::KeyDown(key, shift);
+}
 
 void DateSelectWindow::Paint(HDC dc, const Rect&) {
   SetBkColor(dc, palette::kLightGrey);

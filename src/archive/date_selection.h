@@ -53,6 +53,8 @@ void DateDisplay(shell::AnalyzerWindow& screen);
 class DateSelectWindow : public shell::AnalyzerWindow {
  public:
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
+  // Left and Right step one draw, PageUp and PageDown eight, End goes to the newest: as the buttons do.
+  bool KeyDown(platform::Key key, bool shift) override;
 
  protected:
   DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption, int kind);

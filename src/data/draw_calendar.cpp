@@ -1,6 +1,7 @@
 #include "data/draw_calendar.h"
 
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -32,7 +33,48 @@ std::string DateTextWith(int index, const char* afterWeekday) {
          std::to_string(d.year);
 }
 
+// Days from the first draw to (year, month, day) by the standard calendar; negative before it. Used only
+// to guess an index, which DrawDate then confirms, so the schedule stays the one authority on dates.
+long DaysFromFirstDraw(int year, int month, int day) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year{year} / std::chrono::month(unsigned(month)) / std::chrono::day(unsigned(day))};
+  return long((date - sys_days{1983y / November / 18}).count());
+}
+
+// The index of the last draw on or before a day `days` after the first draw (days >= 0).
+int LastDrawBy(long days) {
+  constexpr long kFirstTwiceWeekly = 7L * (kLastWeeklyDraw + 1);
+  if (days < kFirstTwiceWeekly) return int(days / 7);
+  const long e = days - kFirstTwiceWeekly;
+  return int(kLastWeeklyDraw + 1 + 2 * (e / 7) + (e % 7 >= 4 ? 1 : 0));
+}
+
+bool SameDay(const DrawDay& d, int year, int month, int day) {
+  return d.year == year && d.month == month && d.day == day;
+}
+
 }  // namespace
+
+int DrawIndexOn(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1 || day > MonthLength(year, month)) return -1;
+  const long days = DaysFromFirstDraw(year, month, day);
+  if (days < 0 || days > 7L * 40000) return -1;
+  const int index = LastDrawBy(days);
+  return SameDay(DrawDate(index), year, month, day) ? index : -1;
+}
+
+NearestDraws DrawsAround(int year, int month, int day) {
+  NearestDraws n;
+  const long days = DaysFromFirstDraw(year, month, day);
+  if (days < 0) {
+    n.after = 0;
+    return n;
+  }
+  n.before = LastDrawBy(days);
+  n.after = n.before + 1;
+  if (SameDay(DrawDate(n.before), year, month, day)) n.before -= 1;
+  return n;
+}
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year == 2000; }
 

@@ -15,12 +15,20 @@ inline constexpr std::array<const char*, 13> MonthNames{"",        "January",  "
 struct DrawDay {
   int weekday = 0;  // index into DayNames (5 Friday, 2 Tuesday)
   int year = 0;
-  int month = 0;    // 1..12
-  int day = 0;      // 1..31
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
 };
 
 // The date of draw index i (i >= 0), by the schedule's offset walk.
 DrawDay DrawDate(int index);
+// The draw index whose date is (year, month, day), or -1 when no draw falls on that day.
+int DrawIndexOn(int year, int month, int day);
+// The draws just before and just after a day that holds none: -1 where there is no draw before it.
+struct NearestDraws {
+  int before = -1;
+  int after = -1;
+};
+NearestDraws DrawsAround(int year, int month, int day);
 bool IsLeapYear(int year);
 int MonthLength(int year, int month);
 // 1 = Sunday .. 7 = Saturday, by the floating-point formula of the date-selection screens.

@@ -6,6 +6,7 @@
 
 #include "data/history_csv.h"
 #include "data/history_file.h"
+#include "data/history_merge.h"
 
 namespace data {
 
@@ -47,25 +48,82 @@ bool ReadTextFile(const std::string& path, std::string* text, std::string* error
 
 }  // namespace
 
-int ImportCommand(const std::string& csvPath, const std::string& historyPath, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The program's own export is one shape among many; where the tolerant reader refuses a file that
+// carries its header, the own reader's exact reason is told.
+std::optional<ResultFile> ReadAnyResultFile(std::string_view text, const std::string& path, DateOrder order,
+                                            std::string* error) {
+  std::optional<ResultFile> file = ReadResultFile(text, path, order, error);
+  if (file) return file;
+  std::string_view head = text.substr(0, text.find('\n'));
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  if (!head.empty() && head.back() == '\r') head.remove_suffix(1);
+  if (head != "draw,date,n1,n2,n3,n4,n5,n6") return std::nullopt;
+  std::string ownError;
+  std::optional<DrawHistory> own = ReadHistoryCsv(text, path, &ownError);
+  if (!own) {
+    *error = ownError;
+    return std::nullopt;
+  }
+  ResultFile whole;
+  whole.delimiter = "comma";
+  whole.header = true;
+  whole.columns = "the program's own format";
+  whole.dateOrder = "year-month-day";
+  for (int k = 0; k < own->DrawCount(); ++k) whole.rows.push_back({long(k) + 2, k, own->DrawArchive(k)});
+  return whole;
+}
+
+}  // namespace
+
+int ImportCommand(const std::string& csvPath, const std::string& historyPath, std::ostream& out, std::ostream& err,
+                  const ImportOptions& options) {
   HistoryFile file(historyPath);
-  if (!TakeLock(file, err)) return 1;
+  // A dry run changes nothing and so reads without the lock, as --check does.
+  if (!options.dryRun && !TakeLock(file, err)) return 1;
 
   std::string text, why;
   if (!ReadTextFile(csvPath, &text, &why)) {
     err << csvPath << ": cannot be read: " << why << "\n";
     return 1;
   }
-  std::optional<DrawHistory> history = ReadHistoryCsv(text, csvPath, &why);
-  if (!history) {
+  std::optional<ResultFile> read = ReadAnyResultFile(text, csvPath, options.dateOrder, &why);
+  if (!read) {
     err << why << "\n";
     return 1;
   }
-  if (!file.save(*history, &why)) {
+  bool missing = false;
+  std::string storedWhy;
+  std::optional<DrawHistory> stored = file.read(&storedWhy, &missing);
+  if (!stored && !missing && options.merge) {
+    err << "The history file " << historyPath << " cannot be used: " << storedWhy << ". Nothing was merged.\n";
+    return 1;
+  }
+  const DrawHistory& base = stored ? *stored : BuiltinHistory();
+  std::optional<HistoryChange> change =
+      options.merge ? PlanMerge(base, *read, csvPath, &why) : PlanImport(base, *read, csvPath, &why);
+  if (!change) {
     err << why << "\n";
     return 1;
   }
-  out << "Imported " << history->DrawCount() << " draws from " << csvPath << " into " << historyPath << "\n";
+  out << "Read " << csvPath << " as:\n";
+  for (const std::string& line : read->Describe()) out << line << "\n";
+  for (const std::string& line : DescribeChange(*change)) out << line << "\n";
+  if (options.dryRun) {
+    out << "Dry run: nothing was changed.\n";
+    return 0;
+  }
+  if (!file.save(*change->history, &why)) {
+    err << why << "\n";
+    return 1;
+  }
+  if (options.merge) {
+    out << "Merged " << change->added << " new and " << change->corrections.size() << " corrected draws from "
+        << csvPath << " into " << historyPath << " (" << change->history->DrawCount() << " draws)\n";
+  } else {
+    out << "Imported " << change->history->DrawCount() << " draws from " << csvPath << " into " << historyPath << "\n";
+  }
   return 0;
 }
 

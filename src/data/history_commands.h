@@ -4,12 +4,22 @@
 #include <ostream>
 #include <string>
 
+#include "data/result_file.h"
+
 namespace data {
 
-// Takes the history file's lock, reads and checks the CSV and saves it as the history file. Exit code 0,
-// or 1 with the reason on err (a fault in the CSV as "FILE:LINE: reason"); on failure the history file is
-// left as it was.
-int ImportCommand(const std::string& csvPath, const std::string& historyPath, std::ostream& out, std::ostream& err);
+struct ImportOptions {
+  bool merge = false;   // bring a stretch of draws into the stored history instead of replacing it
+  bool dryRun = false;  // report what would change and change nothing
+  DateOrder dateOrder = DateOrder::Unknown;
+};
+
+// Takes the history file's lock, reads and checks the result file, reports on out what it was understood
+// as and what changes, and saves the new history (the whole file, or the stored one with the file merged
+// into it). Exit code 0, or 1 with the reason on err (a fault in the file as "FILE:LINE: reason"); on
+// failure, and with dryRun always, the history file is left as it was.
+int ImportCommand(const std::string& csvPath, const std::string& historyPath, std::ostream& out, std::ostream& err,
+                  const ImportOptions& options = {});
 // Writes the history (the file, or the built-in history when there is none) as CSV: "-" to out, a device
 // or pipe directly, a file (through links) replaced only once the whole text is written. It only reads
 // the history, beside a running copy too. Exit code 0, or 1 with the reason on err. A broken history file

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/quote.h"
 #include "data/draw_calendar.h"
 
 namespace data {
@@ -63,13 +64,8 @@ bool LooksLikeIsoDate(std::string_view s) {
   return true;
 }
 
-std::string Quoted(std::string_view s) {
-  constexpr std::size_t kShown = 20;
-  std::string q(1, '"');
-  q.append(s.substr(0, kShown));
-  q.append(s.size() > kShown ? "...\"" : "\"");
-  return q;
-}
+// Outside input in a message: quoted, cut, its control bytes escaped.
+std::string Quoted(std::string_view s) { return base::QuoteInput(s, 0, 20); }
 
 // The reason a data line is not draw `index`, or empty when it is; the record goes to *record.
 std::string CheckLine(std::string_view line, int index, DrawRecord* record) {

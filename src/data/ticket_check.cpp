@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "base/quote.h"
 #include "data/draw_calendar.h"
 #include "data/history_file.h"
 
@@ -27,18 +31,24 @@ std::optional<DrawRecord> ParseTicket(std::string_view text, std::string* error)
     return std::nullopt;
   };
   std::vector<int> numbers;
+  // Commas separate numbers; blanks do too, where no comma stands beside them.
   std::size_t start = 0;
   while (true) {
-    std::size_t comma = text.find(',', start);
-    std::string_view field = Trim(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
-    int value = 0;
-    auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || ec != std::errc() || end != field.data() + field.size())
-      return fail("\"" + std::string(field) + "\" is not a number");
-    if (value < 1 || value > 44) return fail(std::to_string(value) + " is not between 1 and 44");
-    if (std::find(numbers.begin(), numbers.end(), value) != numbers.end())
-      return fail(std::to_string(value) + " is there twice");
-    numbers.push_back(value);
+    const std::size_t comma = text.find(',', start);
+    std::string_view piece = Trim(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    do {
+      const std::size_t blank = piece.find_first_of(" \t");
+      std::string_view field = piece.substr(0, blank);
+      piece = blank == std::string_view::npos ? std::string_view() : Trim(piece.substr(blank));
+      int value = 0;
+      auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+      if (field.empty() || ec != std::errc() || end != field.data() + field.size())
+        return fail(base::QuoteInput(field, 0, 20) + " is not a number");
+      const std::string number = std::to_string(value);
+      if (value < 1 || value > 44) return fail(number + " is not between 1 and 44");
+      if (std::find(numbers.begin(), numbers.end(), value) != numbers.end()) return fail(number + " is there twice");
+      numbers.push_back(value);
+    } while (!piece.empty());
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -47,6 +57,36 @@ std::optional<DrawRecord> ParseTicket(std::string_view text, std::string* error)
   DrawRecord ticket{};
   for (std::size_t i = 0; i < 6; ++i) ticket[i] = std::uint8_t(numbers[i]);
   return ticket;
+}
+
+std::optional<std::vector<DrawRecord>> ReadTicketList(std::string_view text, const std::string& fileName,
+                                                      std::string* error) {
+  std::vector<DrawRecord> tickets;
+  long lineNo = 0;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (lineNo == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    const std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == '#') continue;
+    std::string why;
+    std::optional<DrawRecord> ticket = ParseTicket(trimmed, &why);
+    if (!ticket) {
+      if (error)
+        *error = fileName + ":" + std::to_string(lineNo) + ": " + why + "\n  line " + std::to_string(lineNo) + ": " +
+                 base::QuoteInput(line, 0, 72);
+      return std::nullopt;
+    }
+    tickets.push_back(*ticket);
+  }
+  if (tickets.empty()) {
+    if (error) *error = fileName + ": no tickets in the file (one a line, such as 3,7,15,21,33,40)";
+    return std::nullopt;
+  }
+  return tickets;
 }
 
 TicketMatches CheckTicket(const DrawHistory& history, const DrawRecord& ticket) {
@@ -67,11 +107,96 @@ TicketMatches CheckTicket(const DrawHistory& history, const DrawRecord& ticket) 
   return result;
 }
 
+namespace {
+
+// "Tuesday February 18, 1997 (draw 1259)": the date and the same draw index the CSV files use.
+std::string DrawName(int k) { return DateText(k) + " (draw " + std::to_string(k) + ")"; }
+
+std::string TicketText(const DrawRecord& ticket) {
+  std::string s;
+  for (std::uint8_t n : ticket) s += (s.empty() ? "" : " ") + std::to_string(int(n));
+  return s;
+}
+
+void ReportOne(const DrawHistory& history, const DrawRecord& ticket, std::ostream& out) {
+  TicketMatches m = CheckTicket(history, ticket);
+  out << "Ticket " << TicketText(ticket) << " against " << Plural(history.DrawCount(), "draw") << ", " << DateText(0)
+      << " to " << DateText(history.DrawCount() - 1) << ":\n";
+  for (int k = 6; k >= 3; --k) out << "  " << k << " numbers: " << Plural(m.draws[std::size_t(k)], "draw") << "\n";
+  if (m.best == 0) {
+    out << "No draw holds any of its numbers.\n";
+    return;
+  }
+  out << "Best match, " << Plural(m.best, "number") << ":\n";
+  for (std::size_t i = 0; i < m.bestDraws.size() && i < kMostDatesListed; ++i)
+    out << "  " << DrawName(m.bestDraws[i]) << "\n";
+  if (m.bestDraws.size() > kMostDatesListed)
+    out << "  and " << Plural(int(m.bestDraws.size() - kMostDatesListed), "more draw") << "\n";
+}
+
+// One line a ticket: its counts and its best match; then the best matches of the whole list.
+void ReportList(const DrawHistory& history, const std::vector<DrawRecord>& tickets, std::ostream& out) {
+  constexpr std::size_t kShownPerTicket = 3;
+  out << Plural(int(tickets.size()), "ticket") << " against " << Plural(history.DrawCount(), "draw") << ", "
+      << DateText(0) << " to " << DateText(history.DrawCount() - 1) << ":\n";
+  int best = 0;
+  std::vector<std::pair<std::size_t, int>> bestOfAll;  // (ticket, draw)
+  for (std::size_t t = 0; t < tickets.size(); ++t) {
+    const TicketMatches m = CheckTicket(history, tickets[t]);
+    out << "  " << TicketText(tickets[t]) << ": 6: " << m.draws[6] << ", 5: " << m.draws[5] << ", 4: " << m.draws[4]
+        << ", 3: " << m.draws[3] << "; best " << m.best;
+    for (std::size_t i = 0; i < m.bestDraws.size() && i < kShownPerTicket && m.best > 0; ++i)
+      out << (i ? ", " : " on ") << DrawName(m.bestDraws[i]);
+    if (m.best > 0 && m.bestDraws.size() > kShownPerTicket)
+      out << " and " << Plural(int(m.bestDraws.size() - kShownPerTicket), "more draw");
+    out << "\n";
+    if (m.best > best) {
+      best = m.best;
+      bestOfAll.clear();
+    }
+    if (m.best == best && best > 0)
+      for (int k : m.bestDraws) bestOfAll.push_back({t, k});
+  }
+  if (best == 0) {
+    out << "No draw holds any of their numbers.\n";
+    return;
+  }
+  out << "Best matches, " << Plural(best, "number") << ":\n";
+  for (std::size_t i = 0; i < bestOfAll.size() && i < kMostDatesListed; ++i)
+    out << "  " << TicketText(tickets[bestOfAll[i].first]) << " on " << DrawName(bestOfAll[i].second) << "\n";
+  if (bestOfAll.size() > kMostDatesListed)
+    out << "  and " << Plural(int(bestOfAll.size() - kMostDatesListed), "more") << "\n";
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  *text = all.str();
+  return !in.bad();
+}
+
+}  // namespace
+
 int CheckCommand(const std::string& ticketText, const std::string& historyPath, std::ostream& out, std::ostream& err) {
   std::string why;
   std::optional<DrawRecord> ticket = ParseTicket(ticketText, &why);
-  if (!ticket) {
-    err << "halvern: --check " << ticketText << ": " << why << "\n";
+  std::optional<std::vector<DrawRecord>> list;
+  std::error_code ec;
+  if (!ticket && std::filesystem::is_regular_file(ticketText, ec)) {
+    std::string text;
+    if (!ReadWholeFile(ticketText, &text)) {
+      err << "halvern: " << base::EscapeBytes(ticketText) << ": cannot be read\n";
+      return 1;
+    }
+    list = ReadTicketList(text, base::EscapeBytes(ticketText), &why);
+    if (!list) {
+      err << why << "\n";
+      return 1;
+    }
+  } else if (!ticket) {
+    err << "halvern: --check " << base::EscapeBytes(ticketText) << ": " << why << "\n";
     return 2;
   }
   // Reading only: the file is neither locked nor set aside when broken.
@@ -82,22 +207,11 @@ int CheckCommand(const std::string& ticketText, const std::string& historyPath, 
     return 1;
   }
   const DrawHistory& history = fromFile ? *fromFile : BuiltinHistory();
-  TicketMatches m = CheckTicket(history, *ticket);
-
-  out << "Ticket";
-  for (std::uint8_t n : *ticket) out << " " << int(n);
-  out << " against " << Plural(history.DrawCount(), "draw") << ", " << DateText(0) << " to "
-      << DateText(history.DrawCount() - 1) << ":\n";
-  for (int k = 6; k >= 3; --k) out << "  " << k << " numbers: " << Plural(m.draws[std::size_t(k)], "draw") << "\n";
-  if (m.best == 0) {
-    out << "No draw holds any of its numbers.\n";
-    return 0;
+  if (list) {
+    ReportList(history, *list, out);
+  } else {
+    ReportOne(history, *ticket, out);
   }
-  out << "Best match, " << Plural(m.best, "number") << ":\n";
-  for (std::size_t i = 0; i < m.bestDraws.size() && i < kMostDatesListed; ++i)
-    out << "  " << DateText(m.bestDraws[i]) << " (draw " << m.bestDraws[i] + 1 << ")\n";
-  if (m.bestDraws.size() > kMostDatesListed)
-    out << "  and " << Plural(int(m.bestDraws.size() - kMostDatesListed), "more draw") << "\n";
   return 0;
 }
 

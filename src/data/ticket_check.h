@@ -1,5 +1,6 @@
 #pragma once
-// Checking a ticket against the whole history: `halvern --check 3,7,15,21,33,40`.
+// Checking a ticket against the whole history: `halvern --check 3,7,15,21,33,40`, or every ticket of a
+// file with `halvern --check FILE`.
 #include <array>
 #include <optional>
 #include <ostream>
@@ -11,8 +12,12 @@
 
 namespace data {
 
-// Six different numbers 1..44 separated by commas (blanks allowed around them), stored ascending.
+// Six different numbers 1..44 separated by commas, blanks or both, stored ascending.
 std::optional<DrawRecord> ParseTicket(std::string_view text, std::string* error);
+// A list of tickets, one a line, each as ParseTicket takes it; blank lines and lines starting with #
+// are left out. On a fault returns nothing and sets *error to "FILE:LINE: reason" with the line quoted.
+std::optional<std::vector<DrawRecord>> ReadTicketList(std::string_view text, const std::string& fileName,
+                                                      std::string* error);
 
 struct TicketMatches {
   std::array<int, 7> draws{};  // draws[k]: how many draws share exactly k numbers with the ticket
@@ -21,9 +26,11 @@ struct TicketMatches {
 };
 TicketMatches CheckTicket(const DrawHistory& history, const DrawRecord& ticket);
 
-// Prints how many draws matched 3, 4, 5 and 6 of the ticket's numbers and the dates of the best matches,
-// using the history file at historyPath (the built-in history when there is none). Exit code 0; 2 for a
-// ticket that is not six different numbers 1..44; 1 when the history file is broken.
+// Prints how many draws matched 3, 4, 5 and 6 of the ticket's numbers and the best matches, each named by
+// its date and its draw index, using the history file at historyPath (the built-in history when there is
+// none). A ticketText that is no ticket but names a file checks every ticket in it, one summary line
+// each. Exit code 0; 2 for a ticket that is not six different numbers 1..44; 1 when the history file is
+// broken or the ticket file cannot be read or holds a fault.
 int CheckCommand(const std::string& ticketText, const std::string& historyPath, std::ostream& out, std::ostream& err);
 
 }  // namespace data

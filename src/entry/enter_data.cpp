@@ -1,5 +1,6 @@
 #include "entry/enter_data.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 #include <utility>
@@ -126,6 +127,7 @@ void EnterDataWindow::Paint(HDC dc, const Rect&) {
     }
   }
   Validity();
+  if (focusShown_) DrawFocusFrame(dc, focusNumber_, true);
 }
 
 void EnterDataWindow::LButtonDown(int x, int y) {
@@ -133,6 +135,90 @@ void EnterDataWindow::LButtonDown(int x, int y) {
   s.EntryClickX = std::int16_t(x);
   s.EntryClickY = std::int16_t(y);
   if (InGridBand(x, y)) SendRefresh(shell::kRefreshEntry);
+}
+
+void EnterDataWindow::Toggle(int n) {
+  const Rect cell = GridCell(n);
+  LButtonDown((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+}
+
+void EnterDataWindow::DrawFocusFrame(HDC dc, int n, bool shown) {
+  const Rect cell = GridCell(n);
+  HPEN pen = CreatePen(shown ? PS_DOT : PS_SOLID, 1, shown ? palette::kBlack : palette::kLightGrey);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+  Rectangle(dc, cell.left - 2, cell.top - 2, cell.right + 3, cell.bottom + 3);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+}
+
+void EnterDataWindow::MoveFocus(int n) {
+  HDC dc = GetDC();
+  if (focusShown_) DrawFocusFrame(dc, focusNumber_, false);
+  focusNumber_ = n;
+  focusShown_ = true;
+  DrawFocusFrame(dc, focusNumber_, true);
+  ReleaseDC(dc);
+  // The grid now has the keyboard: Space toggles its number rather than pressing a button.
+  app().SetFocus(this);
+}
+
+bool EnterDataWindow::KeyDown(Key key, bool shift) {
+  const int k = int(key);
+  if (k >= int(Key::Digit0) && k <= int(Key::Digit9)) {
+    if (typed_.size() == 2) typed_.clear();  // a third digit starts a new number
+    typed_ += char('0' + (k - int(Key::Digit0)));
+    return true;
+  }
+  switch (key) {
+    case Key::Backspace:
+      typed_.clear();
+      return true;
+    case Key::Space:
+    case Key::Return:
+    case Key::Comma:
+      if (!typed_.empty()) {
+        const int n = std::stoi(typed_);
+        typed_.clear();
+        if (n >= 1 && n <= 44) Toggle(n);
+        return true;
+      }
+      if (key == Key::Comma) return true;
+      if (key == Key::Space && focusShown_ && !app().FocusButton()) {
+        Toggle(focusNumber_);
+        return true;
+      }
+      break;
+    case Key::Up:
+    case Key::Down:
+    case Key::Left:
+    case Key::Right: {
+      if (!focusShown_ && focusNumber_ == 0) {
+        MoveFocus(1);
+        return true;
+      }
+      int col = Column(focusNumber_ ? focusNumber_ : 1), row = Row(focusNumber_ ? focusNumber_ : 1);
+      if (key == Key::Up) row = std::max(0, row - 1);
+      if (key == Key::Down) row = std::min(6, row + 1);
+      if (key == Key::Left) col = std::max(0, col - 1);
+      if (key == Key::Right) col = std::min(6, col + 1);
+      MoveFocus(std::min(44, 7 * col + row + 1));  // the last column holds only 43 and 44
+      return true;
+    }
+    case Key::Tab:
+      // The buttons take the keyboard; the frame goes until an arrow key brings it back.
+      if (focusShown_) {
+        HDC dc = GetDC();
+        DrawFocusFrame(dc, focusNumber_, false);
+        ReleaseDC(dc);
+        focusShown_ = false;
+      }
+      break;
+    default:
+      break;
+  }
+  return AnalyzerWindow::KeyDown(key, shift);
 }
 
 void EnterDataWindow::Validity() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/draw_history.h"
+#include "platform/backend/backend.h"
 #include "shell/analyzer_window.h"
 
 namespace entry {
@@ -42,6 +43,10 @@ class EnterDataWindow : public shell::AnalyzerWindow {
   EnterDataWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
   void LButtonDown(int x, int y) override;
+  // The keyboard path: digits, then Space, Return or a comma, toggle that number as a click does;
+  // arrows move a focus frame over the grid and Space toggles the number under it; Backspace clears
+  // what was typed. Other keys (Tab to the buttons, Escape, F1) go on as on every screen.
+  bool KeyDown(platform::Key key, bool shift) override;
 
   // RefreshCommand 11118: applies the last click, then redraws the slots, the red boxes and the message.
   void Validity();
@@ -51,6 +56,15 @@ class EnterDataWindow : public shell::AnalyzerWindow {
 
  private:
   void Leave();
+  // Applies number n (1..44) exactly as a left click on its cell.
+  void Toggle(int n);
+  // Draws the focus frame round number n's cell, dotted, or wipes it out in the background colour.
+  void DrawFocusFrame(platform::HDC dc, int n, bool shown);
+  void MoveFocus(int n);
+
+  std::string typed_;    // digits typed and not yet applied
+  int focusNumber_ = 0;  // the number under the focus frame; 0 until an arrow key is used
+  bool focusShown_ = false;
 };
 
 // The maker of screen 13, its save command 1000 and its RefreshCommand 11118.

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/backend/backend.h"
 #include "shell/picture.h"
 
 namespace shell {
@@ -30,6 +31,37 @@ AnalyzerWindow::AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string
 AnalyzerWindow::~AnalyzerWindow() {
   // A window object released without ever being destroyed on the desktop still owns its picture.
   if (PictureBitmap) platform::DeleteObject(PictureBitmap);
+}
+
+namespace {
+
+constexpr int kFirstSecondLevel = 11;
+constexpr int kExitFirstLevel = 1013, kExitSecondLevel = 1017;
+
+// The one item of a screen menu's "Help" pop-up, or 0 (the main window's has one a screen).
+int OwnHelpItem(const platform::Menu* menu) {
+  if (!menu) return 0;
+  for (const platform::MenuItemDef& bar : menu->def()) {
+    if (!bar.helpFlushRight || bar.popup.size() != 1) continue;
+    const int id = bar.popup[0].id;
+    return menu->state(id) == platform::MenuItemState::Enabled ? id : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool AnalyzerWindow::KeyDown(platform::Key key, bool) {
+  if (kind_ == 0) return false;  // the main window: Escape would end the program, F1 has ten helps
+  if (key == platform::Key::Escape) {
+    Command(kind_ >= kFirstSecondLevel ? kExitSecondLevel : kExitFirstLevel);
+    return true;
+  }
+  if (key == platform::Key::F1) {
+    if (const int help = OwnHelpItem(GetMenu())) Command(help);
+    return true;
+  }
+  return false;
 }
 
 bool AnalyzerWindow::Command(int id) {

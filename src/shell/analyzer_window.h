@@ -65,6 +65,8 @@ class AnalyzerWindow : public platform::Window {
 
   // Looks the command up in the one table; false when no row serves it.
   bool Command(int id) override;
+  // On every screen Escape does what its Exit button does and F1 opens the help of its own menu.
+  bool KeyDown(platform::Key key, bool shift) override;
   void Destroyed() override;  // releases PictureBitmap
 
   // Screen attributes: a visible pop-up with a caption bar at (0,0), 640 × 480, and the named menu.

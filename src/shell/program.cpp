@@ -32,9 +32,11 @@ namespace {
 constexpr const char* kUsage =
     "Usage: halvern [--scale N] [--data FILE] [--seed N]\n"
     "       halvern --headless [--script FILE] [--data FILE] [--seed N]\n"
-    "       halvern [--data FILE] --import FILE.csv\n"
+    "       halvern [--data FILE] --import FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
+    "       halvern [--data FILE] --merge FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
     "       halvern [--data FILE] --export FILE.csv\n"
     "       halvern [--data FILE] --check TICKET\n"
+    "       halvern [--data FILE] --check FILE\n"
     "       halvern [--data FILE] --report FILE|- [--period P] [--to DATE]\n"
     "       halvern [--data FILE] --restore-backup\n"
     "       halvern --help | --version\n"
@@ -46,9 +48,14 @@ constexpr const char* kUsage =
     "  --headless       run without a window, driven by a script of input events\n"
     "  --script FILE    read the script from FILE instead of standard input\n"
     "  --seed N         seed the random numbers with N instead of the time of day\n"
-    "  --import FILE    replace the stored history by the draws of a CSV file\n"
+    "  --import FILE    replace the stored history by the draws of a result file\n"
+    "  --merge FILE     bring the draws of a result file into the stored history: append\n"
+    "                   the new ones, correct the ones that differ\n"
+    "  --dry-run        with --import or --merge: report what would change, change nothing\n"
+    "  --date-order O   read numeric dates as DMY, MDY or YMD where the file leaves it open\n"
     "  --export FILE    write the stored history to a CSV file\n"
-    "  --check TICKET   check six numbers, such as 3,7,15,21,33,40, against every stored draw\n"
+    "  --check TICKET   check six numbers, such as 3,7,15,21,33,40, against every stored draw;\n"
+    "                   a FILE of tickets, one a line, checks each of them\n"
     "  --report FILE    write a report of every analysis, with tests of chance, as FILE.html,\n"
     "                   FILE.md or FILE.csv, or as Markdown on standard output for -\n"
     "  --period P       report only period P: 208, 104, 52, 26, 12 (draws) or all\n"
@@ -63,7 +70,8 @@ struct Options {
   bool version = false;
   bool restoreBackup = false;
   int scale = 0;
-  std::optional<std::string> data, script, importFile, exportFile, ticket;
+  bool merge = false, dryRun = false;
+  std::optional<std::string> data, script, importFile, exportFile, ticket, dateOrder;
   std::optional<std::string> report, reportPeriod, reportTo;
   std::optional<std::uint64_t> seed;
 };
@@ -126,6 +134,27 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.seed = seed;
+    } else if (name == "--dry-run") {
+      if (!flag(o.dryRun)) return false;
+    } else if (name == "--date-order") {
+      if (!value(v)) return false;
+      if (!data::ParseDateOrder(v)) {
+        error = "--date-order takes DMY, MDY or YMD, not '" + v + "'";
+        return false;
+      }
+      o.dateOrder = v;
+    } else if (name == "--merge") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--merge needs a file name";
+        return false;
+      }
+      if (o.importFile) {
+        error = "--import and --merge cannot be combined";
+        return false;
+      }
+      o.importFile = v;
+      o.merge = true;
     } else if (name == "--check") {
       if (!value(v)) return false;
       o.ticket = v;
@@ -136,6 +165,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(v)) return false;
       if (v.empty()) {
         error = name + " needs a file name";
+        return false;
+      }
+      if (name == "--import" && o.merge) {
+        error = "--import and --merge cannot be combined";
         return false;
       }
       (name == "--data"     ? o.data
@@ -151,23 +184,28 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     error = "--script goes with --headless";
     return false;
   }
+  const char* importName = o.merge ? "--merge" : "--import";
+  if ((o.dryRun || o.dateOrder) && !o.importFile) {
+    error = std::string(o.dryRun ? "--dry-run" : "--date-order") + " goes with --import or --merge";
+    return false;
+  }
   if (o.importFile && o.exportFile) {
-    error = "--import and --export cannot be combined";
+    error = std::string(importName) + " and --export cannot be combined";
     return false;
   }
   if ((o.importFile || o.exportFile) && o.headless) {
-    error = (o.importFile ? "--import" : "--export") + std::string(" cannot be combined with --headless");
+    error = (o.importFile ? importName : "--export") + std::string(" cannot be combined with --headless");
     return false;
   }
   if (o.restoreBackup && (o.importFile || o.exportFile || o.ticket || o.headless)) {
-    error = std::string("--restore-backup cannot be combined with ") + (o.importFile   ? "--import"
+    error = std::string("--restore-backup cannot be combined with ") + (o.importFile   ? importName
                                                                         : o.exportFile ? "--export"
                                                                         : o.ticket     ? "--check"
                                                                                        : "--headless");
     return false;
   }
   if (o.ticket && (o.importFile || o.exportFile || o.headless)) {
-    error = std::string("--check cannot be combined with ") + (o.importFile   ? "--import"
+    error = std::string("--check cannot be combined with ") + (o.importFile   ? importName
                                                                : o.exportFile ? "--export"
                                                                               : "--headless");
     return false;
@@ -278,14 +316,20 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
                        std::cout, std::cerr);
   }
 
-  // --import and --restore-backup take the history file's lock themselves; --export and --check only
-  // read the file, beside a running copy too.
+  // --import, --merge and --restore-backup take the history file's lock themselves; --export and --check
+  // only read the file, beside a running copy too.
   if (options.importFile || options.exportFile || options.ticket || options.restoreBackup) {
     std::string path = options.data ? *options.data : data::DefaultHistoryPath();
     if (options.restoreBackup) return data::RestoreBackupCommand(path, std::cout, std::cerr);
     if (options.ticket) return data::CheckCommand(*options.ticket, path, std::cout, std::cerr);
-    return options.importFile ? data::ImportCommand(*options.importFile, path, std::cout, std::cerr)
-                              : data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);
+    if (options.importFile) {
+      data::ImportOptions how;
+      how.merge = options.merge;
+      how.dryRun = options.dryRun;
+      if (options.dateOrder) how.dateOrder = *data::ParseDateOrder(*options.dateOrder);
+      return data::ImportCommand(*options.importFile, path, std::cout, std::cerr, how);
+    }
+    return data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);
   }
 
   // From here on SIGTERM, SIGINT and SIGHUP close the program as the user would, with exit code 0.

@@ -45,7 +45,7 @@ inline const CsvFault kFaults[] = {
     {"a blank line inside", [](auto& l) { l[300] = ""; }, "301: empty line where draw 299 was expected"},
     {"too few draws", [](auto& l) { l.resize(208); }, "209: only 207 draws; a history holds at least 208"},
     {"no header", [](auto& l) { l.erase(l.begin()); },
-     "1: expected the header line \"draw,date,n1,n2,n3,n4,n5,n6\", found \"0,1983-11-18,11,14,2...\""},
+     "1: expected the header line \"draw,date,n1,n2,n3,n4,n5,n6\", found \"0,1983-11-18,11,14,2…\""},
     {"an empty file", [](auto& l) { l.clear(); },
      "1: the file is empty; expected the header line \"draw,date,n1,n2,n3,n4,n5,n6\""},
     {"two faults: the first is told",

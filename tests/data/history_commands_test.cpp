@@ -84,12 +84,19 @@ TEST(HistoryCommands, FaultyCsvIsRefusedAndTheHistoryFileUntouched) {
   const std::vector<std::string> good = data_test::Lines(ReadFile(kResourceCsv));
   const std::string csv = dir + "/h.csv";
   for (const data_test::CsvFault& f : data_test::kFaults) {
+    // The import reads result files of other shapes too: one without a header is one of them (see the
+    // result file tests), and an empty file is told as such, with no line to name.
+    const std::string what = f.what;
+    if (what == "no header") continue;
     std::vector<std::string> lines = good;
     f.change(lines);
     WriteFile(csv, data_test::Join(lines));
     Outcome r = Import(csv, history);
     EXPECT_EQ(r.code, 1) << f.what;
-    EXPECT_EQ(r.err, csv + ":" + f.expected + "\n") << f.what;
+    if (what == "an empty file")
+      EXPECT_EQ(r.err, csv + ": the file is empty; it holds no draws\n");
+    else  // the reason's line; a hint may follow on lines of its own
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), csv + ":" + f.expected + "\n") << f.what;
     EXPECT_TRUE(r.out.empty()) << f.what;
     EXPECT_EQ(ReadFile(history), Bytes(old)) << f.what;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "data/draw_calendar.h"
@@ -9,11 +11,47 @@
 namespace data {
 namespace {
 
-TEST(TicketCheck, ParsesSixDifferentNumbersInAnyOrder) {
+TEST(TicketCheck, ParsesSixDifferentNumbersInAnyOrderSeparatedByCommasBlanksOrBoth) {
+  for (const char* text : {" 44,3 ,17,1, 9,40", "44 3 17 1 9 40", "44, 3 17,1\t9 ,40", "  44   3 17 1 9 40  "}) {
+    std::string error;
+    auto ticket = ParseTicket(text, &error);
+    ASSERT_TRUE(ticket) << text << ": " << error;
+    EXPECT_EQ(*ticket, (DrawRecord{1, 3, 9, 17, 40, 44})) << text;
+  }
+}
+
+TEST(TicketCheck, ReadsAListOfTicketsAndNamesTheLineOfAFault) {
   std::string error;
-  auto ticket = ParseTicket(" 44,3 ,17,1, 9,40", &error);
-  ASSERT_TRUE(ticket) << error;
-  EXPECT_EQ(*ticket, (DrawRecord{1, 3, 9, 17, 40, 44}));
+  auto list = ReadTicketList("# mine\n3,7,15,21,33,40\r\n\n1 2 5 12 42 44\n", "t.txt", &error);
+  ASSERT_TRUE(list) << error;
+  EXPECT_EQ(*list, (std::vector<DrawRecord>{{3, 7, 15, 21, 33, 40}, {1, 2, 5, 12, 42, 44}}));
+  EXPECT_FALSE(ReadTicketList("1,2,3,4,5,6\n1,2,\x1b[2J,4,5,6\n", "t.txt", &error));
+  EXPECT_EQ(error.substr(0, error.find(';')), "t.txt:2: \"\\x1b[2J\" is not a number");
+  EXPECT_NE(error.find("\n  line 2: \"1,2,\\x1b[2J,4,5,6\""), std::string::npos) << error;
+  EXPECT_FALSE(ReadTicketList("# none\n\n", "t.txt", &error));
+  EXPECT_EQ(error, "t.txt: no tickets in the file (one a line, such as 3,7,15,21,33,40)");
+}
+
+// A file of tickets: one summary line each, the best match named by its date and its CSV draw index.
+TEST(TicketCheck, ChecksEveryTicketOfAFile) {
+  const std::string path = ::testing::TempDir() + "/halvern-tickets.txt";
+  {
+    std::ofstream f(path);
+    f << "3,7,15,21,33,40\n44 42 12 5 2 1\n";
+  }
+  std::ostringstream out, err;
+  ASSERT_EQ(CheckCommand(path, "/nonexistent/halvern/history.dat", out, err), 0) << err.str();
+  const std::string text = out.str();
+  EXPECT_EQ(text.rfind("2 tickets against 1260 draws", 0), 0u) << text;
+  EXPECT_NE(text.find("\n  1 2 5 12 42 44: 6: 1, 5: 0, 4: 0, 3: 26; best 6 on Tuesday February 18, 1997 (draw "
+                      "1259)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n  3 7 15 21 33 40: 6: 0, 5: 0, 4: 3, "), std::string::npos) << text;
+  EXPECT_NE(text.find("Best matches, 6 numbers:\n  1 2 5 12 42 44 on Tuesday February 18, 1997 (draw 1259)\n"),
+            std::string::npos)
+      << text;
+  std::remove(path.c_str());
 }
 
 TEST(TicketCheck, RefusesWhatIsNotATicket) {
@@ -58,7 +96,7 @@ TEST(TicketCheck, FindsTheNewestBuiltInDrawWithItsDate) {
   int code = CheckCommand("1,2,5,12,42,44", "/nonexistent/halvern/history.dat", out, err);
   EXPECT_EQ(code, 0) << err.str();
   EXPECT_NE(out.str().find("6 numbers: 1 draw\n"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("Best match, 6 numbers:\n  Tuesday February 18, 1997 (draw 1260)"), std::string::npos)
+  EXPECT_NE(out.str().find("Best match, 6 numbers:\n  Tuesday February 18, 1997 (draw 1259)"), std::string::npos)
       << out.str();
 }
 

@@ -21,7 +21,7 @@ TEST(CheckOption, FindsTheNewestTellingDrawInTheBuiltInHistory) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(Has(r.out, "Ticket 1 2 5 12 42 44 against 1260 draws")) << r.out;
   EXPECT_TRUE(Has(r.out, "  6 numbers: 1 draw\n")) << r.out;
-  EXPECT_TRUE(Has(r.out, "Best match, 6 numbers:\n  Tuesday February 18, 1997 (draw 1260)\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Best match, 6 numbers:\n  Tuesday February 18, 1997 (draw 1259)\n")) << r.out;
 }
 
 // The history of --data, as --import left it: a draw added there is found, and the built-in history
@@ -37,7 +37,7 @@ TEST(CheckOption, ReadsTheHistoryFileThatImportWrote) {
   RunResult r = RunHalvernArgs({"--data", data, "--check", "3,9,17,25,33,41"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "against 1261 draws")) << r.out;
-  EXPECT_TRUE(Has(r.out, "Best match, 6 numbers:\n  Friday February 21, 1997 (draw 1261)\n")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Best match, 6 numbers:\n  Friday February 21, 1997 (draw 1260)\n")) << r.out;
   EXPECT_TRUE(Has(RunHalvernArgs({"--check", "3,9,17,25,33,41"}).out, "against 1260 draws"));
 }
 

@@ -5,7 +5,38 @@
 
 namespace platform {
 
-enum class Key { None, Return, Escape, Tab, Space, Up, Down, Left, Right, F10, Alt, F4, Print, Other };
+enum class Key : int {
+  None,
+  Return,
+  Escape,
+  Tab,
+  Space,
+  Up,
+  Down,
+  Left,
+  Right,
+  F10,
+  Alt,
+  F4,
+  Print,
+  Other,
+  F1,
+  Backspace,
+  PageUp,
+  PageDown,
+  End,
+  Comma,
+  Digit0,
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Digit9
+};
 
 struct InputEvent {
   enum class Type { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Close };

@@ -62,11 +62,17 @@ bool ParseKey(std::string name, InputEvent& event) {
       {"right alt", Key::Alt},
       {"printscreen", Key::Print},
       {"print", Key::Print},
+      {"f1", Key::F1},
+      {"backspace", Key::Backspace},
+      {"pageup", Key::PageUp},
+      {"pagedown", Key::PageDown},
+      {"end", Key::End},
+      {",", Key::Comma},
+      {"comma", Key::Comma},
   };
-  static const char* const kOtherKeys[] = {"backspace",   "delete",    "insert",     "home",     "end", "pageup",
-                                           "pagedown",    "f1",        "f2",         "f3",       "f5",  "f6",
-                                           "f7",          "f8",        "f9",         "f11",      "f12", "left shift",
-                                           "right shift", "left ctrl", "right ctrl", "capslock", "menu"};
+  static const char* const kOtherKeys[] = {"delete",     "insert",      "home",      "f2",         "f3",       "f5",
+                                           "f6",         "f7",          "f8",        "f9",         "f11",      "f12",
+                                           "left shift", "right shift", "left ctrl", "right ctrl", "capslock", "menu"};
   std::string lower = Lower(name);
   for (const auto& [keyName, key] : kKeys) {
     if (lower == keyName) {
@@ -79,6 +85,10 @@ bool ParseKey(std::string name, InputEvent& event) {
       event.key = Key::Other;
       return true;
     }
+  }
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+    event.key = Key(int(Key::Digit0) + (name[0] - '0'));
+    return true;
   }
   if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0]))) {
     event.key = Key::Other;

@@ -59,7 +59,23 @@ Key MapKey(SDL_Keycode code) {
       return Key::Alt;
     case SDLK_PRINTSCREEN:
       return Key::Print;
+    case SDLK_F1:
+      return Key::F1;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_PAGEUP:
+      return Key::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::PageDown;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_COMMA:
+    case SDLK_KP_COMMA:
+      return Key::Comma;
     default:
+      if (code >= SDLK_0 && code <= SDLK_9) return Key(int(Key::Digit0) + (code - SDLK_0));
+      if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return Key(int(Key::Digit1) + (code - SDLK_KP_1));
+      if (code == SDLK_KP_0) return Key::Digit0;
       return Key::Other;
   }
 }

@@ -482,6 +482,7 @@ void Application::HandleKey(const InputEvent& e) {
   if (capture_ || minimizeCapture_) return;
   Window* active = FocusWindow();
   if (!active) return;
+  if (down && !desktop_->Blocked(*active) && active->KeyDown(e.key, e.shift)) return;
 
   if (down) {
     switch (e.key) {

@@ -12,6 +12,7 @@ namespace platform {
 
 class Application;
 class PushButton;
+enum class Key : int;
 
 inline constexpr std::uint32_t WS_POPUP = 0x80000000u;
 inline constexpr std::uint32_t WS_VISIBLE = 0x10000000u;
@@ -78,7 +79,14 @@ class Window {
   virtual void Paint(HDC dc, const Rect& paintRect);  // the DC is clipped to paintRect
   virtual bool Command(int id);                       // WM_COMMAND; false when this kind has no handler
   virtual void LButtonDown(int x, int y);             // client coordinates
-  virtual void Destroyed();                           // WM_DESTROY
+  // A key pressed while this window is active and no menu is open; true when the window used it, and
+  // the platform then does nothing more with it.
+  virtual bool KeyDown(Key key, bool shift) {
+    (void)key;
+    (void)shift;
+    return false;
+  }
+  virtual void Destroyed();  // WM_DESTROY
 
  private:
   friend class Application;

@@ -1,0 +1,141 @@
+#include "data/history_merge.h"
+
+#include "data/draw_calendar.h"
+
+namespace data {
+
+namespace {
+
+std::string Numbers(const DrawRecord& r) {
+  if (r == DrawRecord{}) return "not recorded";
+  std::string s;
+  for (std::uint8_t n : r) s += (s.empty() ? "" : " ") + std::to_string(n);
+  return s;
+}
+
+std::string Plural(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
+std::vector<DrawRecord> StoredDraws(const DrawHistory& h) {
+  std::vector<DrawRecord> draws;
+  draws.reserve(std::size_t(h.DrawCount()));
+  for (int k = 0; k < h.DrawCount(); ++k) draws.push_back(h.DrawArchive(k));
+  return draws;
+}
+
+// Compares the file's draws with the stored ones where both have them, and counts the rest as new.
+void Compare(const std::vector<DrawRecord>& stored, const ResultFile& file, HistoryChange& change) {
+  for (const ResultRow& row : file.rows) {
+    if (std::size_t(row.index) >= stored.size()) {
+      ++change.added;
+    } else if (stored[std::size_t(row.index)] == row.record) {
+      ++change.equal;
+    } else {
+      change.corrections.push_back({row.index, stored[std::size_t(row.index)], row.record});
+    }
+  }
+}
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+// The change with the history it leads to, built from every draw in index order.
+std::optional<HistoryChange> Finish(HistoryChange change, const std::vector<DrawRecord>& draws,
+                                    const std::string& fileName, std::string* error) {
+  std::string why;
+  change.history = DrawHistory::fromDraws(draws, &why);
+  if (!change.history) {
+    Fail(error, fileName + ": " + why);
+    return std::nullopt;
+  }
+  return change;
+}
+
+}  // namespace
+
+std::optional<HistoryChange> PlanImport(const DrawHistory& stored, const ResultFile& file, const std::string& fileName,
+                                        std::string* error) {
+  HistoryChange change;
+  const ResultRow& first = file.rows.front();
+  const ResultRow& last = file.rows.back();
+  if (first.index != 0) {
+    Fail(error, fileName + ":" + std::to_string(first.line) + ": the file starts with the draw of " +
+                    DateText(first.index) + "; a complete history starts with the first draw, " + DateText(0) +
+                    "\n  to bring in a stretch of draws, use --merge instead of --import");
+    return std::nullopt;
+  }
+  if (file.rows.size() < std::size_t(kMinDraws)) {
+    Fail(error, fileName + ":" + std::to_string(last.line + 1) + ": only " + Plural(int(file.rows.size()), "draw") +
+                    "; a history holds at least " + std::to_string(kMinDraws) +
+                    "\n  to bring in a stretch of draws, use --merge instead of --import");
+    return std::nullopt;
+  }
+  if (file.rows.size() > std::size_t(kMaxDraws)) {
+    Fail(error, fileName + ":" + std::to_string(file.rows[std::size_t(kMaxDraws)].line) +
+                    ": too many draws: a history holds at most " + std::to_string(kMaxDraws));
+    return std::nullopt;
+  }
+  change.first = 0;
+  change.last = last.index;
+  const std::vector<DrawRecord> before = StoredDraws(stored);
+  Compare(before, file, change);
+  change.dropped = std::max(0, int(before.size()) - int(file.rows.size()));
+  std::vector<DrawRecord> draws;
+  draws.reserve(file.rows.size());
+  for (const ResultRow& row : file.rows) draws.push_back(row.record);
+  return Finish(std::move(change), draws, fileName, error);
+}
+
+std::optional<HistoryChange> PlanMerge(const DrawHistory& stored, const ResultFile& file, const std::string& fileName,
+                                       std::string* error) {
+  HistoryChange change;
+  const int count = stored.DrawCount();
+  const ResultRow& first = file.rows.front();
+  const ResultRow& last = file.rows.back();
+  change.first = first.index;
+  change.last = last.index;
+  if (first.index > count) {
+    const int from = count, to = first.index - 1;
+    Fail(error, fileName + ":" + std::to_string(first.line) + ": the file starts with the draw of " +
+                    DateText(first.index) + ", but the history ends with " + DateText(count - 1) +
+                    ": merging it would leave a gap of " + Plural(to - from + 1, "draw") + " (" + DateText(from) +
+                    (to > from ? " to " + DateText(to) : "") + ")\n  add the missing draws to the file");
+    return std::nullopt;
+  }
+  if (last.index >= kMaxDraws) {
+    Fail(error, fileName + ":" + std::to_string(last.line) + ": the history would hold more than " +
+                    std::to_string(kMaxDraws) + " draws, the most it can hold");
+    return std::nullopt;
+  }
+  std::vector<DrawRecord> draws = StoredDraws(stored);
+  for (const ResultRow& row : file.rows) {
+    if (row.record == DrawRecord{} && row.index < count && draws[std::size_t(row.index)] != DrawRecord{}) {
+      Fail(error, fileName + ":" + std::to_string(row.line) + ": the draw of " + DateText(row.index) +
+                      " has no numbers here (all 0), but the history holds " + Numbers(draws[std::size_t(row.index)]) +
+                      "; a merge does not erase numbers");
+      return std::nullopt;
+    }
+  }
+  Compare(draws, file, change);
+  for (const Correction& c : change.corrections) draws[std::size_t(c.index)] = c.after;
+  for (const ResultRow& row : file.rows)
+    if (row.index >= count) draws.push_back(row.record);
+  return Finish(std::move(change), draws, fileName, error);
+}
+
+std::vector<std::string> DescribeChange(const HistoryChange& change) {
+  std::vector<std::string> out;
+  out.push_back("Draws " + std::to_string(change.first) + " to " + std::to_string(change.last) + ": " +
+                DateText(change.first) + " to " + DateText(change.last) + ", " +
+                Plural(change.last - change.first + 1, "draw"));
+  std::string counts = "  " + std::to_string(change.added) + " new, " + std::to_string(change.equal) + " equal, " +
+                       std::to_string(change.corrections.size()) + " corrected";
+  if (change.dropped > 0) counts += ", " + std::to_string(change.dropped) + " stored after the file's last dropped";
+  out.push_back(counts);
+  for (const Correction& c : change.corrections)
+    out.push_back("  " + DateText(c.index) + ": " + Numbers(c.before) + " -> " + Numbers(c.after));
+  return out;
+}
+
+}  // namespace data

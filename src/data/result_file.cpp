@@ -1,0 +1,877 @@
+#include "data/result_file.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+
+#include "base/quote.h"
+#include "data/draw_calendar.h"
+
+namespace data {
+
+namespace {
+
+constexpr std::size_t kSampleLines = 20;  // lines that decide the delimiter
+
+struct Line {
+  long number = 0;
+  std::string_view text;
+};
+
+struct Fault {
+  long line = 0;
+  std::string_view text;  // the offending line, quoted in the message
+  std::size_t focus = 0;  // where in it the fault lies
+  std::string reason;
+  std::string hint;
+};
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::string LowerText(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+bool IsDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole field of decimal digits (leading zeros allowed), at most 9 of them.
+bool ParseInt(std::string_view s, int* value) {
+  s = Trim(s);
+  if (!IsDigits(s) || s.size() > 9) return false;
+  std::from_chars(s.data(), s.data() + s.size(), *value);
+  return true;
+}
+
+// ---- Lines and fields ----
+
+std::vector<Line> SplitLines(std::string_view text) {
+  // A file with CR alone as its line end (old Mac) has no LF at all.
+  const char end = text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos ? '\r' : '\n';
+  std::vector<Line> lines;
+  long number = 0;
+  while (!text.empty()) {
+    const std::size_t at = text.find(end);
+    std::string_view line = text.substr(0, at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++number;
+    if (!Trim(line).empty()) lines.push_back({number, line});
+    if (at == std::string_view::npos) break;
+    text.remove_prefix(at + 1);
+  }
+  return lines;
+}
+
+struct Field {
+  std::string text;
+  std::size_t at = 0;  // where it starts in its line
+};
+
+// Splits at delimiter outside double quotes; a quoted field may hold the delimiter and "" for a quote.
+// delimiter ' ' stands for runs of blanks and tabs.
+std::vector<Field> SplitFields(std::string_view line, char delimiter) {
+  std::vector<Field> fields;
+  const bool blanks = delimiter == ' ';
+  std::size_t i = 0;
+  auto isDelimiter = [&](char c) { return blanks ? (c == ' ' || c == '\t') : c == delimiter; };
+  if (blanks)
+    while (i < line.size() && isDelimiter(line[i])) ++i;
+  while (true) {
+    Field f;
+    f.at = i;
+    while (i < line.size() && !isDelimiter(line[i]) && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i < line.size() && line[i] == '"') {
+      ++i;
+      while (i < line.size()) {
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            f.text += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        f.text += line[i++];
+      }
+      while (i < line.size() && !isDelimiter(line[i])) f.text += line[i++];
+    } else {
+      while (i < line.size() && !isDelimiter(line[i])) f.text += line[i++];
+    }
+    f.text = std::string(Trim(f.text));
+    fields.push_back(std::move(f));
+    if (i >= line.size()) break;
+    ++i;  // the delimiter
+    if (blanks) {
+      while (i < line.size() && isDelimiter(line[i])) ++i;
+      if (i >= line.size()) break;
+    }
+  }
+  return fields;
+}
+
+// How often c stands outside quotes in line.
+int CountOutsideQuotes(std::string_view line, char c) {
+  int n = 0;
+  bool quoted = false;
+  for (char x : line) {
+    if (x == '"') quoted = !quoted;
+    if (!quoted && x == c) ++n;
+  }
+  return n;
+}
+
+// The delimiter that gives the sampled lines the same number of fields, at least six; blanks when none.
+char DetectDelimiter(const std::vector<Line>& lines) {
+  const std::size_t sample = std::min(lines.size(), kSampleLines);
+  char best = ' ';
+  int bestCount = 0;
+  for (char c : {'\t', ';', '|', ','}) {
+    int least = 1 << 30;
+    bool same = true;
+    // The header may differ from the data lines (a trailing delimiter, a merged title); the data decide.
+    for (std::size_t i = sample > 1 ? 1 : 0; i < sample; ++i) {
+      const int n = CountOutsideQuotes(lines[i].text, c);
+      if (i > 1 && n != least) same = false;
+      least = std::min(least, n);
+    }
+    if (least >= 5 && same && least > bestCount) {
+      best = c;
+      bestCount = least;
+    }
+  }
+  if (bestCount == 0) {
+    // No delimiter splits every line alike: take the one that splits each line into six fields or more.
+    for (char c : {'\t', ';', '|', ','}) {
+      int least = 1 << 30;
+      for (std::size_t i = sample > 1 ? 1 : 0; i < sample; ++i)
+        least = std::min(least, CountOutsideQuotes(lines[i].text, c));
+      if (least >= 5 && least > bestCount) {
+        best = c;
+        bestCount = least;
+      }
+    }
+  }
+  return best;
+}
+
+const char* DelimiterName(char c) {
+  switch (c) {
+    case ',':
+      return "comma";
+    case ';':
+      return "semicolon";
+    case '\t':
+      return "tab";
+    case '|':
+      return "|";
+    default:
+      return "blanks";
+  }
+}
+
+// ---- Dates ----
+
+struct NamedMonth {
+  const char* name;
+  int month;
+};
+// Full month names in English, German, French, Spanish, Italian, Dutch, Romanian and Polish (Polish also
+// in the genitive that dates use); any unambiguous beginning of three letters or more names the month.
+constexpr NamedMonth kMonthNames[] = {
+    {"january", 1},    {"januar", 1},     {"jänner", 1},       {"janvier", 1},       {"enero", 1},
+    {"gennaio", 1},    {"januari", 1},    {"ianuarie", 1},     {"styczeń", 1},       {"stycznia", 1},
+    {"february", 2},   {"februar", 2},    {"février", 2},      {"fevrier", 2},       {"febrero", 2},
+    {"febbraio", 2},   {"februari", 2},   {"februarie", 2},    {"luty", 2},          {"lutego", 2},
+    {"march", 3},      {"märz", 3},       {"maerz", 3},        {"mrz", 3},           {"mars", 3},
+    {"marzo", 3},      {"maart", 3},      {"mrt", 3},          {"martie", 3},        {"marzec", 3},
+    {"marca", 3},      {"april", 4},      {"avril", 4},        {"abril", 4},         {"aprile", 4},
+    {"aprilie", 4},    {"kwiecień", 4},   {"kwietnia", 4},     {"may", 5},           {"mai", 5},
+    {"mayo", 5},       {"maggio", 5},     {"mei", 5},          {"maj", 5},           {"maja", 5},
+    {"june", 6},       {"juni", 6},       {"juin", 6},         {"junio", 6},         {"giugno", 6},
+    {"iunie", 6},      {"czerwiec", 6},   {"czerwca", 6},      {"july", 7},          {"juli", 7},
+    {"juillet", 7},    {"julio", 7},      {"luglio", 7},       {"iulie", 7},         {"lipiec", 7},
+    {"lipca", 7},      {"august", 8},     {"août", 8},         {"aout", 8},          {"agosto", 8},
+    {"augustus", 8},   {"sierpień", 8},   {"sierpnia", 8},     {"september", 9},     {"septembre", 9},
+    {"septiembre", 9}, {"setiembre", 9},  {"settembre", 9},    {"septembrie", 9},    {"wrzesień", 9},
+    {"września", 9},   {"october", 10},   {"oktober", 10},     {"octobre", 10},      {"octubre", 10},
+    {"ottobre", 10},   {"octombrie", 10}, {"październik", 10}, {"października", 10}, {"november", 11},
+    {"novembre", 11},  {"noviembre", 11}, {"noiembrie", 11},   {"listopad", 11},     {"listopada", 11},
+    {"december", 12},  {"dezember", 12},  {"décembre", 12},    {"decembre", 12},     {"diciembre", 12},
+    {"dicembre", 12},  {"decembrie", 12}, {"grudzień", 12},    {"grudnia", 12},
+};
+
+// The month a word names (lower case, a trailing full stop allowed), or 0.
+int MonthOfWord(std::string word) {
+  if (!word.empty() && word.back() == '.') word.pop_back();
+  if (word.size() < 3) return 0;
+  int found = 0;
+  for (const NamedMonth& m : kMonthNames) {
+    if (std::strncmp(m.name, word.c_str(), word.size()) != 0) continue;
+    if (found != 0 && found != m.month) return 0;
+    found = m.month;
+  }
+  return found;
+}
+
+// The pieces of a date field: its numbers in order and, where it has one, the month named in words.
+struct DateParts {
+  std::array<int, 3> numbers{};
+  std::array<int, 3> digits{};
+  int count = 0;
+  int namedMonth = 0;
+  bool usable = false;  // two numbers and a month name, or three numbers
+};
+
+DateParts SplitDate(std::string_view field) {
+  DateParts p;
+  // A time after the date ("20:00", "T20:00:00Z") is cut off with the word it stands in.
+  if (const std::size_t colon = field.find(':'); colon != std::string_view::npos) {
+    std::size_t cut = colon;
+    while (cut > 0 && field[cut - 1] >= '0' && field[cut - 1] <= '9') --cut;
+    if (cut > 0 && (field[cut - 1] == 'T' || field[cut - 1] == 't')) --cut;
+    field = field.substr(0, cut);
+  }
+  std::size_t i = 0;
+  int extra = 0;
+  while (i < field.size()) {
+    const char c = field[i];
+    if (c >= '0' && c <= '9') {
+      std::size_t j = i;
+      while (j < field.size() && field[j] >= '0' && field[j] <= '9') ++j;
+      if (p.count < 3 && j - i <= 4) {
+        int v = 0;
+        std::from_chars(field.data() + i, field.data() + j, v);
+        p.numbers[std::size_t(p.count)] = v;
+        p.digits[std::size_t(p.count)] = int(j - i);
+        ++p.count;
+      } else {
+        ++extra;
+      }
+      i = j;
+    } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (static_cast<unsigned char>(c) & 0x80)) {
+      std::size_t j = i;
+      while (j < field.size() && ((field[j] >= 'A' && field[j] <= 'Z') || (field[j] >= 'a' && field[j] <= 'z') ||
+                                  (static_cast<unsigned char>(field[j]) & 0x80)))
+        ++j;
+      // A weekday or a word such as "de" stands beside the month; the last month word is the month.
+      if (const int m = MonthOfWord(LowerText(field.substr(i, j - i)))) p.namedMonth = m;
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  // With three numbers a word is a weekday, even one spelt like a month ("mar" for martes).
+  if (p.count == 3) p.namedMonth = 0;
+  p.usable = extra == 0 && (p.count == 3 || (p.count == 2 && p.namedMonth != 0));
+  return p;
+}
+
+// A year of two digits belongs to the century of the draws: 83..99 are 1983..1999, 00..82 are 20xx.
+int FullYear(int value, int digits) {
+  if (digits == 4) return value;
+  if (digits != 2 && digits != 1) return -1;
+  return value >= 83 ? 1900 + value : 2000 + value;
+}
+
+struct CalendarDate {
+  int year = 0, month = 0, day = 0;
+  bool valid = false;
+};
+
+CalendarDate MakeDate(int year, int month, int day) {
+  CalendarDate d{year, month, day, false};
+  d.valid = year >= 1900 && month >= 1 && month <= 12 && day >= 1 && day <= MonthLength(year, month);
+  return d;
+}
+
+// The date a field gives when its numbers are read in order o.
+CalendarDate ReadDate(const DateParts& p, DateOrder o) {
+  if (!p.usable) return {};
+  const auto& n = p.numbers;
+  const auto& g = p.digits;
+  if (p.namedMonth != 0) {
+    // The year is the four-digit number, else the second; the other is the day.
+    const bool yearFirst = g[0] == 4 || (o == DateOrder::YMD && g[1] != 4);
+    const int yearAt = yearFirst ? 0 : 1;
+    if (g[1 - yearAt] > 2) return {};
+    return MakeDate(FullYear(n[std::size_t(yearAt)], g[std::size_t(yearAt)]), p.namedMonth, n[std::size_t(1 - yearAt)]);
+  }
+  switch (o) {
+    case DateOrder::DMY:
+      if (g[0] > 2 || g[1] > 2) return {};
+      return MakeDate(FullYear(n[2], g[2]), n[1], n[0]);
+    case DateOrder::MDY:
+      if (g[0] > 2 || g[1] > 2) return {};
+      return MakeDate(FullYear(n[2], g[2]), n[0], n[1]);
+    case DateOrder::YMD:
+      if (g[1] > 2 || g[2] > 2) return {};
+      return MakeDate(FullYear(n[0], g[0]), n[1], n[2]);
+    case DateOrder::Unknown:
+      break;
+  }
+  return {};
+}
+
+constexpr DateOrder kOrders[] = {DateOrder::DMY, DateOrder::MDY, DateOrder::YMD};
+
+struct OrderName {
+  const char* words;   // in the report and in messages
+  const char* option;  // as --date-order takes it
+};
+OrderName NameOf(DateOrder o) {
+  switch (o) {
+    case DateOrder::DMY:
+      return {"day/month/year", "DMY"};
+    case DateOrder::MDY:
+      return {"month/day/year", "MDY"};
+    case DateOrder::YMD:
+      return {"year/month/day", "YMD"};
+    case DateOrder::Unknown:
+      break;
+  }
+  return {"", ""};
+}
+const char* OrderWords(DateOrder o) { return NameOf(o).words; }
+const char* OrderOption(DateOrder o) { return NameOf(o).option; }
+
+std::string WrittenDate(const CalendarDate& d) {
+  return std::string(MonthNames[std::size_t(d.month)]) + " " + std::to_string(d.day) + ", " + std::to_string(d.year);
+}
+
+std::string NearestDrawDays(const CalendarDate& d) {
+  const NearestDraws n = DrawsAround(d.year, d.month, d.day);
+  if (n.before < 0) return "the first draw was on " + DateText(0);
+  return "the nearest draw days are " + DateText(n.before) + " and " + DateText(n.after);
+}
+
+// ---- Columns ----
+
+enum class Role { Ignored, Index, Date, Number };
+
+struct Column {
+  Role role = Role::Ignored;
+  int position = 0;  // 1..6 for a number column in order
+  std::string name;  // its header word, or "column N"
+};
+
+// A header word without blanks, dots, underscores and hyphens, in lower case.
+std::string Squeeze(std::string_view word) {
+  std::string out;
+  for (char c : word) {
+    if (c == ' ' || c == '.' || c == '_' || c == '-' || c == '\t') continue;
+    out += Lower(c);
+  }
+  return out;
+}
+
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+bool IsDateWord(const std::string& w) {
+  for (const char* d : {"date", "datum", "fecha", "data", "dată", "dátum"})
+    if (Contains(w, d)) return true;
+  return false;
+}
+
+bool IsIndexWord(const std::string& w) {
+  for (const char* d : {"draw",     "drawno",   "drawnumber", "no",        "nr",           "#",      "n°",
+                        "nº",       "index",    "ziehung",    "ziehungnr", "tirage",       "sorteo", "estrazione",
+                        "concorso", "trekking", "extragere",  "losowanie", "numerotirage", "number"})
+    if (w == d) return true;
+  return false;
+}
+
+// The number position (1..9) a header word such as "n1", "Ball 3", "Zahl 6" or "#2" names, or 0.
+int NumberWordPosition(const std::string& w) {
+  if (w.empty() || w.back() < '1' || w.back() > '9') return 0;
+  std::string stem = w.substr(0, w.size() - 1);
+  if (!stem.empty() && stem.back() >= '0' && stem.back() <= '9') return 0;  // "n10", "2024"
+  for (const char* p : {"",       "n",     "no",    "nr",      "num",    "number", "numbers", "ball",   "b",
+                        "zahl",   "z",     "numar", "număr",   "numero", "número", "numéro",  "nummer", "getal",
+                        "liczba", "boule", "bola",  "pallina", "kugel",  "#",      "l",       "lz",     "nro"})
+    if (stem == p) return w.back() - '0';
+  return 0;
+}
+
+bool IsIntegerField(const std::string& s) {
+  int v = 0;
+  return ParseInt(s, &v);
+}
+
+bool IsDateField(const std::string& s) {
+  if (IsIntegerField(s) || s.empty()) return false;
+  return SplitDate(s).usable;
+}
+
+// ---- The reader ----
+
+class Reader {
+ public:
+  Reader(const std::string& fileName, DateOrder order) : fileName_(fileName), forced_(order) {}
+
+  std::optional<ResultFile> Read(std::string_view text, std::string* error);
+
+ private:
+  std::optional<Fault> Structure(std::vector<Line>& lines);
+  bool ColumnsFromHeader(const std::vector<Field>& header, std::size_t fieldCount);
+  std::optional<Fault> ColumnsFromContent(const std::vector<std::vector<Field>>& rows, const std::vector<Line>& lines,
+                                          bool numbersNamed);
+  std::optional<Fault> Rows(const std::vector<Line>& lines, std::size_t first);
+  std::optional<Fault> Dates();
+  std::optional<Fault> Indices();
+  std::optional<Fault> Order();
+  std::string Message(const Fault& f) const;
+  Fault LineFault(std::size_t row, std::string reason, std::size_t focus = 0) const {
+    return {rows_[row].line, rows_[row].text, focus, std::move(reason), {}};
+  }
+
+  const std::string& fileName_;
+  DateOrder forced_;
+  char delimiter_ = ',';
+  ResultFile result_;
+  std::vector<Column> columns_;
+  int dateColumn_ = -1, indexColumn_ = -1;
+  std::array<int, 6> numberColumns_{};
+
+  struct Row {
+    long line = 0;
+    std::string_view text;
+    DrawRecord record{};
+    int indexValue = -1;  // the index column's value
+    std::size_t indexAt = 0;
+    std::string dateText;  // the date field
+    std::size_t dateAt = 0;
+    DateParts date;
+    int index = -1;  // the draw index found
+  };
+  std::vector<Row> rows_;
+};
+
+std::string Reader::Message(const Fault& f) const {
+  std::string m = fileName_ + ":" + std::to_string(f.line) + ": " + f.reason;
+  if (!f.text.empty()) m += "\n  line " + std::to_string(f.line) + ": " + base::QuoteInput(f.text, f.focus, 72);
+  if (!f.hint.empty()) m += "\n  " + f.hint;
+  return m;
+}
+
+std::optional<ResultFile> Reader::Read(std::string_view text, std::string* error) {
+  auto fail = [&](const Fault& f) -> std::optional<ResultFile> {
+    if (error) *error = Message(f);
+    return std::nullopt;
+  };
+  auto plain = [&](const std::string& reason) -> std::optional<ResultFile> {
+    if (error) *error = fileName_ + ": " + reason;
+    return std::nullopt;
+  };
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // A file that is plainly something else is told in one line, before any line of it is read as draws.
+  const std::string start = LowerText(Trim(text.substr(0, 512)));
+  if (text.find('\0') != std::string_view::npos || text.substr(0, 4) == "%PDF")
+    return plain(
+        "this is not a text file of draws but binary data (a spreadsheet, an archive or a PDF?); "
+        "save the results as CSV or text");
+  const std::size_t lead = start.find_first_not_of(" \t\r\n");
+  if (lead != std::string::npos && start[lead] == '<' &&
+      (Contains(start, "<html") || Contains(start, "<!doctype") || Contains(start, "<?xml")))
+    return plain("this is a web page (HTML), not a file of draws; save the page's table of results as CSV");
+
+  std::vector<Line> lines = SplitLines(text);
+  if (lines.empty()) return plain("the file is empty; it holds no draws");
+  if (auto f = Structure(lines)) return fail(*f);
+  if (auto f = Dates()) return fail(*f);
+  if (auto f = Indices()) return fail(*f);
+  if (auto f = Order()) return fail(*f);
+  result_.delimiter = DelimiterName(delimiter_);
+  for (const Column& c : columns_)
+    if (c.role == Role::Ignored) result_.ignored.push_back(c.name);
+  for (const Row& r : rows_) result_.rows.push_back({r.line, r.index, r.record});
+  return std::move(result_);
+}
+
+bool Reader::ColumnsFromHeader(const std::vector<Field>& header, std::size_t fieldCount) {
+  columns_.assign(std::max(header.size(), fieldCount), Column{});
+  int named = 0;
+  std::array<int, 6> byPosition{-1, -1, -1, -1, -1, -1};
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    Column& c = columns_[i];
+    const std::string word = i < header.size() ? header[i].text : "";
+    c.name = word.empty() ? "column " + std::to_string(i + 1) : "\"" + base::EscapeBytes(word) + "\"";
+    const std::string w = Squeeze(word);
+    if (const int k = NumberWordPosition(w); k >= 1 && k <= 6 && byPosition[std::size_t(k - 1)] < 0) {
+      byPosition[std::size_t(k - 1)] = int(i);
+      ++named;
+    } else if (IsDateWord(w) && dateColumn_ < 0) {
+      c.role = Role::Date;
+      dateColumn_ = int(i);
+    } else if (IsIndexWord(w) && indexColumn_ < 0) {
+      c.role = Role::Index;
+      indexColumn_ = int(i);
+    }
+  }
+  if (named != 6) return false;
+  for (int k = 0; k < 6; ++k) {
+    numberColumns_[std::size_t(k)] = byPosition[std::size_t(k)];
+    columns_[std::size_t(byPosition[std::size_t(k)])].role = Role::Number;
+  }
+  return true;
+}
+
+// Without a header naming them, the six numbers are the first six columns whose every value is a whole
+// number 0..44, the date the first column of dates, and the index an ascending or descending column of
+// whole numbers beside them.
+std::optional<Fault> Reader::ColumnsFromContent(const std::vector<std::vector<Field>>& rows,
+                                                const std::vector<Line>& lines, bool numbersNamed) {
+  std::size_t width = 0;
+  for (const auto& r : rows) width = std::max(width, r.size());
+  if (columns_.size() < width) columns_.resize(width);
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].name.empty()) columns_[i].name = "column " + std::to_string(i + 1);
+  auto all = [&](std::size_t col, auto pred) {
+    for (const auto& r : rows)
+      if (col >= r.size() || !pred(r[col].text)) return false;
+    return true;
+  };
+  int found = numbersNamed ? 6 : 0;
+  for (std::size_t i = 0; i < columns_.size() && found < 6; ++i) {
+    if (columns_[i].role == Role::Date || columns_[i].role == Role::Index) continue;
+    if (all(i, [](const std::string& s) {
+          int v = 0;
+          return ParseInt(s, &v) && v <= 44;
+        })) {
+      numberColumns_[std::size_t(found++)] = int(i);
+    } else if (found > 0) {
+      found = 0;  // the six numbers stand side by side
+    }
+  }
+  if (found < 6) {
+    const std::size_t sampleAt = std::min<std::size_t>(1, lines.size() - 1);
+    return Fault{lines[sampleAt].number, lines[sampleAt].text, 0,
+                 "cannot find six columns of numbers from 1 to 44 in this file",
+                 "a result file has one draw a line: its date or draw number and the six numbers"};
+  }
+  for (int k = 0; k < 6 && !numbersNamed; ++k) {
+    columns_[std::size_t(numberColumns_[std::size_t(k)])].role = Role::Number;
+    columns_[std::size_t(numberColumns_[std::size_t(k)])].position = k + 1;
+  }
+  if (dateColumn_ < 0) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      if (columns_[i].role == Role::Ignored && all(i, IsDateField)) {
+        columns_[i].role = Role::Date;
+        dateColumn_ = int(i);
+        break;
+      }
+    }
+  }
+  if (indexColumn_ < 0) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      if (columns_[i].role != Role::Ignored || !all(i, IsIntegerField)) continue;
+      // Steps of one, up or down, all the way.
+      bool steps = rows.size() > 1;
+      int previous = 0, step = 0;
+      for (std::size_t r = 0; r < rows.size() && steps; ++r) {
+        int v = 0;
+        ParseInt(rows[r][i].text, &v);
+        if (r == 1) step = v - previous;
+        if (r >= 1 && (v - previous != step || (step != 1 && step != -1))) steps = false;
+        previous = v;
+      }
+      if (steps) {
+        columns_[i].role = Role::Index;
+        indexColumn_ = int(i);
+        break;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
+  delimiter_ = DetectDelimiter(lines);
+  std::vector<std::vector<Field>> fields;
+  fields.reserve(lines.size());
+  for (const Line& l : lines) fields.push_back(SplitFields(l.text, delimiter_));
+
+  // A header is a first line without six whole numbers.
+  int integers = 0;
+  for (const Field& f : fields[0]) integers += IsIntegerField(f.text) ? 1 : 0;
+  result_.header = integers < 6;
+  const std::size_t first = result_.header ? 1 : 0;
+  if (first >= lines.size())
+    return Fault{lines[0].number, lines[0].text, 0, "the file has a header line and no draws", {}};
+
+  std::size_t width = 0;
+  for (std::size_t i = first; i < fields.size(); ++i) width = std::max(width, fields[i].size());
+  bool named = false;
+  if (result_.header) named = ColumnsFromHeader(fields[0], width);
+  if (!named || dateColumn_ < 0 || indexColumn_ < 0) {
+    // What the header does not name (the six numbers, the date, the index) is found by the values.
+    const std::vector<std::vector<Field>> data(fields.begin() + std::ptrdiff_t(first), fields.end());
+    std::vector<Line> dataLines(lines.begin() + std::ptrdiff_t(first), lines.end());
+    if (auto f = ColumnsFromContent(data, dataLines, named)) return f;
+  }
+
+  std::string used;
+  auto name = [&](int i) { return columns_[std::size_t(i)].name; };
+  if (indexColumn_ >= 0) used += "draw index in " + name(indexColumn_) + ", ";
+  if (dateColumn_ >= 0) used += "date in " + name(dateColumn_) + ", ";
+  used += "numbers in ";
+  for (int k = 0; k < 6; ++k) used += (k ? ", " : "") + name(numberColumns_[std::size_t(k)]);
+  result_.columns = used;
+
+  rows_.reserve(lines.size() - first);
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    const std::vector<Field>& f = fields[i];
+    Row row;
+    row.line = lines[i].number;
+    row.text = lines[i].text;
+    auto fault = [&](std::size_t at, std::string reason) {
+      return Fault{row.line, row.text, at, std::move(reason), {}};
+    };
+    int needed = *std::max_element(numberColumns_.begin(), numberColumns_.end());
+    needed = std::max({needed, dateColumn_, indexColumn_}) + 1;
+    if (int(f.size()) < needed)
+      return fault(row.text.size(),
+                   "expected at least " + std::to_string(needed) + " fields, found " + std::to_string(f.size()));
+    std::array<int, 6> n{};
+    int zeros = 0;
+    for (int k = 0; k < 6; ++k) {
+      const Field& nf = f[std::size_t(numberColumns_[std::size_t(k)])];
+      if (!ParseInt(nf.text, &n[std::size_t(k)]))
+        return fault(nf.at, "number " + std::to_string(k + 1) + " " + base::QuoteInput(nf.text, 0, 20) +
+                                " is not a whole number");
+      if (n[std::size_t(k)] > 44)
+        return fault(
+            nf.at, "number " + std::to_string(k + 1) + " is " + std::to_string(n[std::size_t(k)]) + ", outside 1..44");
+      zeros += n[std::size_t(k)] == 0 ? 1 : 0;
+    }
+    if (zeros > 0 && zeros < 6) return fault(0, "0 stands only in a draw whose six numbers are all 0 (not recorded)");
+    for (int j = 0; j < 6 && zeros == 0; ++j)
+      for (int k = 0; k < j; ++k)
+        if (n[std::size_t(j)] == n[std::size_t(k)])
+          return fault(f[std::size_t(numberColumns_[std::size_t(j)])].at,
+                       "number " + std::to_string(n[std::size_t(j)]) + " appears twice");
+    std::sort(n.begin(), n.end());
+    for (int k = 0; k < 6; ++k) row.record[std::size_t(k)] = std::uint8_t(n[std::size_t(k)]);
+    if (indexColumn_ >= 0) {
+      const Field& xf = f[std::size_t(indexColumn_)];
+      if (!ParseInt(xf.text, &row.indexValue))
+        return fault(xf.at, "draw index " + base::QuoteInput(xf.text, 0, 20) + " is not a whole number");
+      row.indexAt = xf.at;
+    }
+    if (dateColumn_ >= 0) {
+      const Field& df = f[std::size_t(dateColumn_)];
+      row.dateText = df.text;
+      row.dateAt = df.at;
+      row.date = SplitDate(df.text);
+      // The program's own files may leave the date empty where a draw index says where the draw belongs.
+      if (!row.date.usable && !(df.text.empty() && indexColumn_ >= 0))
+        return fault(df.at, "date " + base::QuoteInput(df.text, 0, 30) + " is not a date");
+    }
+    rows_.push_back(std::move(row));
+  }
+  return std::nullopt;
+}
+
+// Settles the order of day, month and year on the draw calendar: the reading under which every date is
+// a draw day wins.
+std::optional<Fault> Reader::Dates() {
+  if (dateColumn_ < 0) return std::nullopt;
+  struct Reading {
+    DateOrder order;
+    std::size_t firstBad = std::size_t(-1);     // the first row whose date is no date under it
+    std::size_t firstNoDraw = std::size_t(-1);  // the first row whose date is no draw day
+  };
+  std::vector<Reading> readings;
+  for (DateOrder o : kOrders) {
+    if (forced_ != DateOrder::Unknown && o != forced_) continue;
+    Reading r{o};
+    for (std::size_t i = 0; i < rows_.size() && r.firstBad == std::size_t(-1); ++i) {
+      if (!rows_[i].date.usable) continue;
+      const CalendarDate d = ReadDate(rows_[i].date, o);
+      if (!d.valid) {
+        r.firstBad = i;
+      } else if (r.firstNoDraw == std::size_t(-1) && DrawIndexOn(d.year, d.month, d.day) < 0) {
+        r.firstNoDraw = i;
+      }
+    }
+    readings.push_back(r);
+  }
+  std::vector<const Reading*> dates, draws;
+  for (const Reading& r : readings) {
+    if (r.firstBad == std::size_t(-1)) dates.push_back(&r);
+    if (r.firstBad == std::size_t(-1) && r.firstNoDraw == std::size_t(-1)) draws.push_back(&r);
+  }
+  auto indexUnder = [&](std::size_t i, DateOrder o) {
+    const CalendarDate d = ReadDate(rows_[i].date, o);
+    return DrawIndexOn(d.year, d.month, d.day);
+  };
+  if (dates.empty()) {
+    // No order reads every field as a date: tell the fault of the reading that gets furthest.
+    const Reading* best = &readings[0];
+    for (const Reading& r : readings)
+      if (r.firstBad > best->firstBad) best = &r;
+    Fault f = LineFault(best->firstBad,
+                        "date " + base::QuoteInput(rows_[best->firstBad].dateText, 0, 30) +
+                            " is no date when read as " + OrderWords(best->order),
+                        rows_[best->firstBad].dateAt);
+    if (forced_ == DateOrder::Unknown && best->firstBad > 0)
+      f.hint = std::string("the dates before it read as ") + OrderWords(best->order) + "; correct this one";
+    return f;
+  }
+  if (draws.empty()) {
+    const Reading* best = dates[0];
+    for (const Reading* r : dates)
+      if (r->firstNoDraw > best->firstNoDraw) best = r;
+    const std::size_t i = best->firstNoDraw;
+    const CalendarDate d = ReadDate(rows_[i].date, best->order);
+    Fault f = LineFault(i, WrittenDate(d) + " is no draw day; " + NearestDrawDays(d), rows_[i].dateAt);
+    if (dates.size() > 1) {
+      f.reason = WrittenDate(d) + " (read as " + OrderWords(best->order) + ") is no draw day; " + NearestDrawDays(d);
+      f.hint = std::string("every date before it is a draw day as ") + OrderWords(best->order) +
+               ": correct this date, or add --date-order " + OrderOption(best->order) + " to read them so";
+    }
+    return f;
+  }
+  if (draws.size() > 1) {
+    // Two readings both fit every date: where they give different draws, the user decides.
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (!rows_[i].date.usable) continue;
+      const int a = indexUnder(i, draws[0]->order), b = indexUnder(i, draws[1]->order);
+      if (a == b) continue;
+      Fault f = LineFault(i,
+                          "the dates are draw days both as " + std::string(OrderWords(draws[0]->order)) + " and as " +
+                              OrderWords(draws[1]->order) + ": this one is " + DateText(a) + " or " + DateText(b),
+                          rows_[i].dateAt);
+      f.hint = std::string("add --date-order ") + OrderOption(draws[0]->order) + " or --date-order " +
+               OrderOption(draws[1]->order) + " to say which";
+      return f;
+    }
+  }
+  const DateOrder order = draws[0]->order;
+  bool named = false, numeric = false;
+  for (Row& r : rows_) {
+    if (!r.date.usable) continue;
+    const CalendarDate d = ReadDate(r.date, order);
+    r.index = DrawIndexOn(d.year, d.month, d.day);
+    (r.date.namedMonth ? named : numeric) = true;
+  }
+  result_.dateOrder = numeric ? std::string(OrderWords(order)) + (forced_ != DateOrder::Unknown ? " (as asked)" : "")
+                              : "day, month name, year";
+  (void)named;
+  return std::nullopt;
+}
+
+// Places every row: by its date where it has one, checking the index column against it (which shows
+// whether that column counts from 0 or from 1), else by the index column, else by its place in the file.
+std::optional<Fault> Reader::Indices() {
+  if (indexColumn_ < 0) {
+    if (dateColumn_ >= 0) return std::nullopt;
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].index = int(i);
+    return std::nullopt;
+  }
+  int base = -1;
+  for (const Row& r : rows_) {
+    if (r.index < 0) continue;
+    base = r.indexValue - r.index;
+    break;
+  }
+  if (base < 0) {
+    // No dates: an index that starts at 1 counts from 1 (a complete file has a draw 0 otherwise).
+    int least = rows_[0].indexValue;
+    for (const Row& r : rows_) least = std::min(least, r.indexValue);
+    base = least == 1 ? 1 : 0;
+  }
+  if (base != 0 && base != 1) {
+    const std::size_t i = std::size_t(
+        std::find_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.index >= 0; }) - rows_.begin());
+    return LineFault(i,
+                     "draw number " + std::to_string(rows_[i].indexValue) + " does not go with the date of draw " +
+                         std::to_string(rows_[i].index) + " (" + DateText(rows_[i].index) + ")",
+                     rows_[i].indexAt);
+  }
+  result_.indexColumn = base == 0 ? "counts from 0" : "counts from 1";
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    Row& r = rows_[i];
+    const int fromColumn = r.indexValue - base;
+    if (r.index >= 0 && fromColumn != r.index) {
+      return LineFault(i,
+                       "draw number " + std::to_string(r.indexValue) + " does not go with the date, which is draw " +
+                           std::to_string(r.index + base) + " counting from " + std::to_string(base) +
+                           " as the lines above do",
+                       r.indexAt);
+    }
+    if (fromColumn < 0) return LineFault(i, "draw number 0 in a column that counts from 1", r.indexAt);
+    if (fromColumn >= kMaxDraws)
+      return LineFault(i,
+                       "draw number " + std::to_string(r.indexValue) + " lies beyond the largest history (" +
+                           std::to_string(kMaxDraws) + " draws)",
+                       r.indexAt);
+    r.index = fromColumn;
+  }
+  return std::nullopt;
+}
+
+// Oldest or newest first, told by the first two rows; every row must then keep that direction, and no
+// draw may be missing between the first and the last.
+std::optional<Fault> Reader::Order() {
+  result_.newestFirst = rows_.size() > 1 && rows_[1].index < rows_[0].index;
+  for (std::size_t i = 1; i < rows_.size(); ++i) {
+    const int a = rows_[i - 1].index, b = rows_[i].index;
+    const int step = result_.newestFirst ? a - b : b - a;
+    if (step == 1) continue;
+    if (a == b) return LineFault(i, "the draw of " + DateText(b) + " is here a second time");
+    if (step < 0)
+      return LineFault(i, "the draw of " + DateText(b) + " is out of order: the lines run " +
+                              (result_.newestFirst ? "newest first" : "oldest first"));
+    const int from = std::min(a, b) + 1, to = std::max(a, b) - 1;
+    Fault f = LineFault(i, from == to ? "the draw of " + DateText(from) + " is missing before this line"
+                                      : "the draws of " + DateText(from) + " to " + DateText(to) + " (" +
+                                            std::to_string(to - from + 1) + " draws) are missing before this line");
+    f.hint = "a draw whose numbers are not known is written with six numbers 0";
+    return f;
+  }
+  if (result_.newestFirst) std::reverse(rows_.begin(), rows_.end());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DateOrder> ParseDateOrder(std::string_view word) {
+  const std::string w = LowerText(word);
+  if (w == "dmy") return DateOrder::DMY;
+  if (w == "mdy") return DateOrder::MDY;
+  if (w == "ymd") return DateOrder::YMD;
+  return std::nullopt;
+}
+
+std::vector<std::string> ResultFile::Describe() const {
+  std::vector<std::string> out;
+  out.push_back("  fields separated by " + delimiter + (header ? ", with a header line" : ", no header line"));
+  out.push_back("  " + columns);
+  if (!indexColumn.empty()) out.push_back("  the draw index " + indexColumn);
+  out.push_back("  dates: " + (dateOrder.empty() ? std::string("none; draws placed by their index") : dateOrder));
+  out.push_back(std::string("  rows run ") + (newestFirst ? "newest first" : "oldest first"));
+  if (!ignored.empty()) {
+    std::string line = "  ignored: ";
+    for (std::size_t i = 0; i < ignored.size(); ++i) line += (i ? ", " : "") + ignored[i];
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::optional<ResultFile> ReadResultFile(std::string_view text, const std::string& fileName, DateOrder order,
+                                         std::string* error) {
+  return Reader(fileName, order).Read(text, error);
+}
+
+}  // namespace data

@@ -1,0 +1,45 @@
+#pragma once
+// Result files as people download them: any delimiter, quoted fields, a header in one of several
+// languages or none, dates in the common orders and with month names, oldest or newest first. The
+// reader finds the draw index of every row by its date on the draw calendar (or by an index column).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/draw_history.h"
+
+namespace data {
+
+// How the day, month and year of numeric dates are ordered; Unknown lets the draw calendar decide.
+enum class DateOrder { Unknown, DMY, MDY, YMD };
+// "DMY", "MDY" or "YMD" (any case); nothing for another word.
+std::optional<DateOrder> ParseDateOrder(std::string_view word);
+
+struct ResultRow {
+  long line = 0;  // 1-based line of the file
+  int index = 0;  // draw index
+  DrawRecord record{};
+};
+
+// What a result file was understood as, and its draws in index order, one after the other.
+struct ResultFile {
+  std::string delimiter;  // "comma", "semicolon", "tab", "|" or "blanks"
+  bool header = false;
+  std::string columns;               // which column holds what, e.g. "date in column 2, numbers in 3..8"
+  std::vector<std::string> ignored;  // the columns left aside, by their header word or position
+  std::string dateOrder;             // how the dates were read; empty without a date column
+  bool newestFirst = false;
+  std::string indexColumn;      // "counts from 0", "counts from 1", or empty without one
+  std::vector<ResultRow> rows;  // oldest first; indices follow on without a gap
+
+  // The report's lines on what was understood (each without its line end).
+  std::vector<std::string> Describe() const;
+};
+
+// Reads a result file. On a fault returns nothing and sets *error to "FILE:LINE: reason", then the
+// offending line quoted and, where one helps, a hint, on lines of their own.
+std::optional<ResultFile> ReadResultFile(std::string_view text, const std::string& fileName, DateOrder order,
+                                         std::string* error);
+
+}  // namespace data

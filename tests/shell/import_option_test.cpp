@@ -1,0 +1,49 @@
+// `halvern --import/--merge FILE [--dry-run] [--date-order O]` on the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::MakeTempDir;
+using testing_support::RunHalvernArgs;
+using testing_support::RunResult;
+
+TEST(ImportOption, RefusesCombinationsThatMeanNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--dry-run"}, "--dry-run goes with --import or --merge"},
+      {{"--date-order", "DMY"}, "--date-order goes with --import or --merge"},
+      {{"--merge", "a.csv", "--date-order", "DM"}, "--date-order takes DMY, MDY or YMD, not 'DM'"},
+      {{"--import", "a.csv", "--merge", "b.csv"}, "--import and --merge cannot be combined"},
+      {{"--merge", "a.csv", "--import", "b.csv"}, "--import and --merge cannot be combined"},
+      {{"--merge", "a.csv", "--export", "b.csv"}, "--merge and --export cannot be combined"},
+      {{"--merge", "a.csv", "--headless"}, "--merge cannot be combined with --headless"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunHalvernArgs(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.said;
+    EXPECT_EQ(r.err.rfind(std::string("halvern: ") + c.said + "\n", 0), 0u) << r.err;
+  }
+}
+
+// A dry run with an asked date order reads the file that way and writes no history.
+TEST(ImportOption, DryRunMergeWithADateOrderChangesNothing) {
+  const std::string dir = MakeTempDir();
+  const std::string history = dir + "/history.dat";
+  testing_support::WriteFile(dir + "/one.csv", "Date,n1,n2,n3,n4,n5,n6\n04/11/1986,1,2,3,4,5,6\n");
+  RunResult r = RunHalvernArgs({"--data", history, "--merge", dir + "/one.csv", "--dry-run", "--date-order", "mdy"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("  dates: month/day/year (as asked)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Draws 126 to 126: Friday April 11, 1986"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(history));
+}
+
+}  // namespace
