@@ -25,6 +25,11 @@ program: deps $(BUILD)/CMakeCache.txt
 run: program
 	./$(BUILD)/halvern $(ARGS)
 
+# The real-window tests that run one at a time: the one that keeps every core busy would starve the
+# others, and the window-manager tests' xdotool calls now and then got no answer for a minute while
+# several window managers ran side by side.
+E2E_ALONE = UnderFullLoad|DesktopWindow
+
 # Every test: unit, trace, pixel and golden; then the real window under Xvfb, each test once; then the
 # unit and trace tests again in the address and undefined-behaviour sanitizer build (the 20,000-event
 # soak among them); then a few seconds of each fuzz target; then the Release builds. Every build here
@@ -33,7 +38,8 @@ test: deps $(BUILD)/CMakeCache.txt
 	$(CMAKE) -S . -B $(BUILD) -DHALVERN_WERROR=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e -E '$(E2E_ALONE)'
+	cd $(BUILD) && ctest --output-on-failure -L e2e -R '$(E2E_ALONE)'
 	$(MAKE) unit-asan
 	$(MAKE) fuzz FUZZ_TIME=5
 	$(MAKE) release-check
