@@ -7,13 +7,11 @@
 
 #include "data/draw_calendar.h"
 #include "data/history_csv.h"
-#include "platform/backend/backend.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/push_button.h"
-#include "program/screens.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
-#include "shell/program_resources.h"
 
 namespace bench {
 
@@ -39,26 +37,12 @@ const char* WindowCaption(int viewState) {
 }
 
 BenchProgram::BenchProgram(const data::DrawHistory& history, std::uint64_t seed) {
-  shell::AddProgramResources(resources_);
-  app_ = std::make_unique<platform::Application>("ZQ", resources_);
-  app_->setHeadless(true);
-  state_ = std::make_unique<shell::SharedState>(history, data::RandomSource(seed));
-  shell_ = std::make_unique<shell::Shell>(shell::Shell{*app_, *state_});
-  shell::RegisterShellCommands(*shell_);
-  program::RegisterScreens(*shell_);
-  app_->SetMainWindow(std::make_unique<shell::MainWindow>(*shell_));
+  program_.Start(history, data::RandomSource(seed), true);
   Settle();
 }
 
-BenchProgram::~BenchProgram() {
-  // The windows go while the shell and the globals they use still exist.
-  app_.reset();
-}
-
-shell::AnalyzerWindow& BenchProgram::mainWindow() { return static_cast<shell::AnalyzerWindow&>(*app_->MainWindow()); }
-
 shell::AnalyzerWindow& BenchProgram::active() {
-  platform::Window* focus = app_->FocusWindow();
+  platform::Window* focus = app().FocusWindow();
   return focus ? static_cast<shell::AnalyzerWindow&>(*focus) : mainWindow();
 }
 
@@ -72,18 +56,18 @@ shell::AnalyzerWindow& BenchProgram::Open(int viewState) {
   } else {
     ClickButton(999 + viewState);  // the launch buttons 1000..1009
   }
-  if (state_->ViewState != viewState || active().kind() != viewState)
+  if (state().ViewState != viewState || active().kind() != viewState)
     Fail("screen " + std::to_string(viewState) + " did not open");
   return active();
 }
 
 void BenchProgram::Click(int x, int y) {
   using Type = platform::InputEvent::Type;
-  app_->Deliver(Mouse(Type::MouseMove, x, y));
+  app().Deliver(Mouse(Type::MouseMove, x, y));
   Settle();
-  app_->Deliver(Mouse(Type::MouseDown, x, y));
+  app().Deliver(Mouse(Type::MouseDown, x, y));
   Settle();
-  app_->Deliver(Mouse(Type::MouseUp, x, y));
+  app().Deliver(Mouse(Type::MouseUp, x, y));
   Settle();
 }
 
@@ -105,18 +89,18 @@ void BenchProgram::ClickClient(int x, int y) {
 }
 
 void BenchProgram::ChooseMenu(int id) {
-  if (app_->ChooseMenuItem(id) != platform::MenuChoice::Chosen)
+  if (app().ChooseMenuItem(id) != platform::MenuChoice::Chosen)
     Fail("menu item " + std::to_string(id) + " cannot be chosen on \"" + active().caption() + "\"");
   Settle();
 }
 
 void BenchProgram::Refresh(int refreshCommand) {
-  app_->SendCommand(&mainWindow(), refreshCommand);
+  app().SendCommand(&mainWindow(), refreshCommand);
   Settle();
 }
 
 void BenchProgram::FullPaint(platform::Window& window) {
-  app_->desktop().DrawFrame(window);
+  app().desktop().DrawFrame(window);
   window.InvalidateRect(nullptr, true);
   Settle();
 }

@@ -8,10 +8,7 @@
 #include <string>
 
 #include "data/draw_history.h"
-#include "platform/ui/application.h"
-#include "platform/ui/resources.h"
-#include "shell/analyzer_window.h"
-#include "shell/shared_state.h"
+#include "program/program.h"
 
 namespace bench {
 
@@ -21,14 +18,13 @@ const char* WindowCaption(int viewState);
 class BenchProgram {
  public:
   explicit BenchProgram(const data::DrawHistory& history, std::uint64_t seed = 1);
-  ~BenchProgram();
   BenchProgram(const BenchProgram&) = delete;
   BenchProgram& operator=(const BenchProgram&) = delete;
 
-  platform::Application& app() { return *app_; }
-  shell::Shell& shell() { return *shell_; }
-  shell::SharedState& state() { return *state_; }
-  shell::AnalyzerWindow& mainWindow();
+  platform::Application& app() { return program_.app(); }
+  shell::Shell& shell() { return program_.shell(); }
+  shell::SharedState& state() { return program_.state(); }
+  shell::AnalyzerWindow& mainWindow() { return program_.mainWindow(); }
   // The window with the focus (the active screen), or the MainWindow.
   shell::AnalyzerWindow& active();
 
@@ -50,13 +46,10 @@ class BenchProgram {
   // client area erased and painted, as when the window is exposed.
   void FullPaint(platform::Window& window);
   // Handles every pending message.
-  void Settle() { app_->DispatchPending(); }
+  void Settle() { app().DispatchPending(); }
 
  private:
-  platform::Resources resources_;
-  std::unique_ptr<platform::Application> app_;
-  std::unique_ptr<shell::SharedState> state_;
-  std::unique_ptr<shell::Shell> shell_;
+  program::Program program_;
 };
 
 // A CSV history of draws records in the import format, with the calendar's dates and six different

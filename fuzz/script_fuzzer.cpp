@@ -16,10 +16,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/backend/backend.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/application.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"

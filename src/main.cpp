@@ -1,8 +1,4 @@
-// Program entry: the shell with the thirteen screens and the report wired in.
-#include "program/screens.h"
-#include "report/report_command.h"
-#include "shell/program.h"
+// Program entry: the command line, the thirteen screens and the report, all in program/.
+#include "program/run_program.h"
 
-int main(int argc, char** argv) {
-  return shell::RunProgram(argc, argv, program::RegisterScreens, HALVERN_VERSION, report::ReportCommand);
-}
+int main(int argc, char** argv) { return program::RunProgram(argc, argv, HALVERN_VERSION); }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "data/draw_calendar.h"
-#include "platform/backend/backend.h"
+#include "platform/ui/backend.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"

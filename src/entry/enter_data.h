@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/draw_history.h"
-#include "platform/backend/backend.h"
+#include "platform/ui/backend.h"
 #include "shell/analyzer_window.h"
 
 namespace entry {

@@ -17,7 +17,7 @@ std::optional<Format> FormatOfFile(const std::string& file) {
   return std::nullopt;
 }
 
-int ReportCommand(const shell::ReportRequest& request, std::ostream& out, std::ostream& err) {
+int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream& err) {
   const std::optional<Format> format = FormatOfFile(request.file);
   if (!format) {
     err << "halvern: --report " << base::QuoteInput(request.file)

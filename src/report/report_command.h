@@ -1,11 +1,18 @@
 #pragma once
 // `halvern --report FILE [--period P] [--to DATE]`: the report of the stored history, in the format of the
 // file's extension (.html, .md, .csv), or Markdown on standard output for "-".
+#include <optional>
 #include <ostream>
-
-#include "shell/program.h"
+#include <string>
 
 namespace report {
+
+// What `--report FILE [--period P] [--to DATE]` asks for, as given, and the history file it reads.
+struct ReportRequest {
+  std::string file;
+  std::optional<std::string> period, to;
+  std::string historyPath;
+};
 
 enum class Format { Html, Markdown, Csv };
 // The format a report file's name asks for; nothing for a name without a known extension.
@@ -14,6 +21,6 @@ std::optional<Format> FormatOfFile(const std::string& file);
 // Reads the history file (the built-in history when there is none) without locking or changing it, and
 // writes the report. Exit code 0; 2 for a file name, period or date that cannot be used; 1 when the history
 // file is broken or the report cannot be written.
-int ReportCommand(const shell::ReportRequest& request, std::ostream& out, std::ostream& err);
+int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream& err);
 
 }  // namespace report

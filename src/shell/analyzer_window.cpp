@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "platform/backend/backend.h"
+#include "platform/ui/backend.h"
 #include "shell/picture.h"
 
 namespace shell {

@@ -315,6 +315,37 @@ TEST_F(RealWindow, ABrokenHistoryFileIsToldInAMessageBox) {
   first = -1;
 }
 
+// A history that cannot be used now (here a folder) is told in the message box over the main window too,
+// not only on stderr; OK ends the program with exit code 1, and the folder is left exactly as it was.
+TEST_F(RealWindow, AHistoryThatIsNotAFileIsToldInAMessageBoxAndEndsTheProgram) {
+  testing_support::RunResult headless =
+      testing_support::RunHalvern("screenshot " + dir + "/start.png\n", {"--seed", "11"});
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  const std::string data = dir + "/history.dat";
+  std::filesystem::create_directory(data);
+  testing_support::WriteFile(data + "/inside.txt", "kept");
+
+  first = Spawn(Halvern({}), env, dir + "/first.log");
+  ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(dir + "/first.log");
+  // The box covers part of the main window, and the program waits for it.
+  EXPECT_NE(MatchesWithin(dir + "/start.png", 2s), "");
+  EXPECT_FALSE(WaitFor(first, 0ms).has_value());
+  ASSERT_TRUE(Capture(
+      X("xdotool mousemove --sync " + std::to_string(left + 320) + " " + std::to_string(top + 100) + " key Return")));
+  std::optional<int> code = WaitFor(first, 10s);
+  ASSERT_TRUE(code.has_value()) << "the program did not end";
+  EXPECT_EQ(*code, 1);
+  first = -1;
+  const std::string log = testing_support::ReadFile(dir + "/first.log");
+  EXPECT_NE(log.find("cannot be used: it is a folder"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  // Nothing was written into the folder or beside it.
+  EXPECT_EQ(testing_support::ReadFile(data + "/inside.txt"), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data), std::filesystem::directory_iterator()), 1);
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("history.dat.")) << entry.path();
+}
+
 // Every way of closing the window ends the program with exit code 0 and nothing on stderr, run after
 // run, while every core is busy: Alt+F4, "Exit Program" and SIGTERM in turn.
 TEST_F(RealWindow, StartsAndClosesAHundredTimesUnderFullLoad) {

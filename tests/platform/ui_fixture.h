@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/ui/application.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/push_button.h"
 #include "platform/ui_test_windows.h"

@@ -1,16 +1,9 @@
 #include "reliability/in_process_program.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <istream>
 #include <stdexcept>
 
 #include "platform/backend/headless_backend.h"
-#include "program/screens.h"
-#include "shell/commands.h"
-#include "shell/inspect.h"
-#include "shell/main_window.h"
-#include "shell/program_resources.h"
 
 namespace reliability {
 namespace {
@@ -49,46 +42,16 @@ InProcessProgram::InProcessProgram(std::uint64_t seed, const std::string& dataPa
   } else {
     history = data::BuiltinHistory();
   }
-  shell::AddProgramResources(resources_);
-  app_ = std::make_unique<platform::Application>("ZQ", resources_);
-  app_->setHeadless(true);
-  state_ = std::make_unique<shell::SharedState>(std::move(*history), data::RandomSource(seed));
-  if (file_) {
-    state_->persist = [f = file_.get()](const data::DrawHistory& h, std::string* why) { return f->save(h, why); };
-  }
-  shell_ = std::make_unique<shell::Shell>(shell::Shell{*app_, *state_});
-  shell::RegisterShellCommands(*shell_);
-  program::RegisterScreens(*shell_);
-  app_->SetMainWindow(std::make_unique<shell::MainWindow>(*shell_));
+  program_.Start(std::move(*history), data::RandomSource(seed), true,
+                 file_ ? program::SaveTo(*file_) : program::Program::Persist());
 }
-
-InProcessProgram::~InProcessProgram() {
-  // The windows go while the shell and the globals they use still exist.
-  app_.reset();
-}
-
-bool InProcessProgram::running() const { return app_->MainWindow() && !app_->MainWindow()->destroyed(); }
 
 int InProcessProgram::Run(const NextLine& nextLine) {
   LineSource source(nextLine);
   std::istream script(&source);
   platform::HeadlessBackend backend(script, "soak");
-  backend.addCommand("state", [this](const std::vector<std::string>&, std::string&) {
-    std::printf("%s\n", shell::StateLine(*shell_).c_str());
-    return true;
-  });
-  backend.addCommand("menustate", [this](const std::vector<std::string>& args, std::string& reason) {
-    std::optional<std::string> word =
-        args.size() == 2 ? shell::MenuStateWord(*shell_, args[0], std::atoi(args[1].c_str())) : std::nullopt;
-    if (!word) {
-      reason = "usage: menustate main|active|owner ID";
-      return false;
-    }
-    std::printf("%s\n", word->c_str());
-    return true;
-  });
-  const int code = app_->Run(backend);
-  return backend.exitCode() != 0 ? backend.exitCode() : code;
+  program_.AddScriptCommands(backend);
+  return program_.Run(backend);
 }
 
 }  // namespace reliability

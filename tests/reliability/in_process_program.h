@@ -9,10 +9,7 @@
 #include <string>
 
 #include "data/history_file.h"
-#include "platform/ui/application.h"
-#include "platform/ui/resources.h"
-#include "shell/analyzer_window.h"
-#include "shell/shared_state.h"
+#include "program/program.h"
 
 namespace reliability {
 
@@ -20,7 +17,6 @@ class InProcessProgram {
  public:
   // dataPath empty: the built-in history in memory, nothing written (headless without --data).
   InProcessProgram(std::uint64_t seed, const std::string& dataPath);
-  ~InProcessProgram();
   InProcessProgram(const InProcessProgram&) = delete;
   InProcessProgram& operator=(const InProcessProgram&) = delete;
 
@@ -29,19 +25,16 @@ class InProcessProgram {
   using NextLine = std::function<std::optional<std::string>()>;
   int Run(const NextLine& nextLine);
 
-  platform::Application& app() { return *app_; }
-  shell::Shell& shell() { return *shell_; }
-  shell::SharedState& state() { return *state_; }
+  platform::Application& app() { return program_.app(); }
+  shell::Shell& shell() { return program_.shell(); }
+  shell::SharedState& state() { return program_.state(); }
   data::HistoryFile* file() { return file_.get(); }
   // Whether the main window still exists (the program has not ended).
-  bool running() const;
+  bool running() const { return program_.running(); }
 
  private:
   std::unique_ptr<data::HistoryFile> file_;
-  platform::Resources resources_;
-  std::unique_ptr<platform::Application> app_;
-  std::unique_ptr<shell::SharedState> state_;
-  std::unique_ptr<shell::Shell> shell_;
+  program::Program program_;
 };
 
 }  // namespace reliability

@@ -82,6 +82,30 @@ std::string MainItems() {
   return s;
 }
 
+// The inspection commands take exactly their words: anything else ends the run with exit code 2 and says
+// what they take, after the lines before it have run.
+TEST(Program, InspectionCommandsRefuseWordsTheyDoNotTake) {
+  struct Case {
+    std::string line, reason;
+  };
+  const Case cases[] = {
+      {"state now", "state takes no arguments"},
+      {"menustate", "usage: menustate main|active|owner ID"},
+      {"menustate main", "usage: menustate main|active|owner ID"},
+      {"menustate main 12 13", "usage: menustate main|active|owner ID"},
+      {"menustate main 12abc", "usage: menustate main|active|owner ID"},
+      {"menustate main -", "usage: menustate main|active|owner ID"},
+      {"menustate nowhere 12", "menustate: no window \"nowhere\" (main, active or owner)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    RunResult r = RunHalvern("menustate main 12\n" + c.line + "\nstate\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;
+    EXPECT_EQ(r.err, "script:2: " + c.reason + "\n");
+  }
+}
+
 TEST(Program, StartsInStateZeroWithTheBuiltInHistory) {
   RunResult r = RunOk("state\nmenustate main 12\nmenustate active 109\nmenustate owner 12\nmenustate main 601\n");
   std::vector<std::string> out = Lines(r.out);

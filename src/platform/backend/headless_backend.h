@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
+#include "platform/ui/backend.h"
 
 namespace platform {
 

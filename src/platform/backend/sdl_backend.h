@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend/backend.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/resources.h"
 
 namespace platform {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/backend/backend.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/desktop_picture.h"
 #include "platform/ui/dialog.h"
@@ -266,12 +266,22 @@ void Application::SystemCommand(Window& window, int command) {
   }
 }
 
-int Application::Run(Backend& backend) {
+void Application::BeginRun(Backend& backend) {
   backend_ = &backend;
   headless_ = headless_ || backend.headless();
   inputEnded_ = false;
   title_ = std::string(1, '\0');  // no title sent yet
   UpdateTitle();
+}
+
+void Application::RunMessageBox(Backend& backend, const std::string& text, const std::string& caption) {
+  BeginRun(backend);
+  MessageBox(main_.get(), text, caption);
+  backend_ = nullptr;
+}
+
+int Application::Run(Backend& backend) {
+  BeginRun(backend);
   std::vector<std::pair<std::string, std::string>> boxes = std::move(deferredBoxes_);
   deferredBoxes_.clear();
   for (const auto& [text, caption] : boxes) MessageBox(main_.get(), text, caption);

@@ -61,6 +61,9 @@ class Application {
 
   // Runs the message loop on backend until the main window is destroyed; returns the exit code 0.
   int Run(Backend& backend);
+  // Runs only a message box over the main window on backend, returning once it is closed (or the input
+  // ended): for a program that shows one notice and ends without running.
+  void RunMessageBox(Backend& backend, const std::string& text, const std::string& caption);
   // Handles every message pending, paints included, without waiting for input. Used by the headless
   // backend before each script line and by tests.
   void DispatchPending();
@@ -104,6 +107,7 @@ class Application {
   void EndInput();
   void AfterMessage(const char* message);
   void UpdateTitle();
+  void BeginRun(Backend& backend);
   void Present();
   int RunModal(std::unique_ptr<Window> dialog);
   void ReleaseClosed();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/backend/backend.h"
 #include "platform/gfx/font.h"
 #include "platform/ui/application.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/window.h"
 

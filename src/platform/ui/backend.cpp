@@ -1,4 +1,4 @@
-#include "platform/backend/backend.h"
+#include "platform/ui/backend.h"
 
 #include "platform/ui/application.h"
 

@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "program/run_program.h"
 
 #include <cerrno>
 #include <charconv>
@@ -21,12 +21,11 @@
 #include "platform/backend/quit_signals.h"
 #include "platform/backend/raise_socket.h"
 #include "platform/backend/sdl_backend.h"
-#include "shell/commands.h"
-#include "shell/inspect.h"
+#include "program/program.h"
+#include "report/report_command.h"
 #include "shell/main_window.h"
-#include "shell/program_resources.h"
 
-namespace shell {
+namespace program {
 namespace {
 
 constexpr const char* kUsage =
@@ -262,35 +261,9 @@ std::string RaiseSocket(const data::HistoryFile& file) {
   return platform::RaiseSocketPath("halvern", file.instanceKey(), why);
 }
 
-void AddHeadlessCommands(platform::HeadlessBackend& backend, Shell& shell) {
-  backend.addCommand("state", [&shell](const std::vector<std::string>& args, std::string& reason) {
-    if (!args.empty()) {
-      reason = "state takes no arguments";
-      return false;
-    }
-    std::cout << StateLine(shell) << std::endl;
-    return true;
-  });
-  backend.addCommand("menustate", [&shell](const std::vector<std::string>& args, std::string& reason) {
-    int id = 0;
-    if (args.size() != 2 || !ParseNumber(args[1], id)) {
-      reason = "usage: menustate main|active|owner ID";
-      return false;
-    }
-    std::optional<std::string> word = MenuStateWord(shell, args[0], id);
-    if (!word) {
-      reason = "menustate: no window " + base::QuoteInput(args[0]) + " (main, active or owner)";
-      return false;
-    }
-    std::cout << *word << std::endl;
-    return true;
-  });
-}
-
 }  // namespace
 
-int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registerScreens, const char* version,
-               const ReportWriter& writeReport) {
+int RunProgram(int argc, char** argv, const char* version) {
   Options options;
   std::string error;
   if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -307,13 +280,9 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   }
 
   if (options.report) {
-    if (!writeReport) {
-      std::cerr << "halvern: this build writes no reports\n";
-      return 1;
-    }
-    return writeReport({*options.report, options.reportPeriod, options.reportTo,
-                        options.data ? *options.data : data::DefaultHistoryPath()},
-                       std::cout, std::cerr);
+    return report::ReportCommand({*options.report, options.reportPeriod, options.reportTo,
+                                  options.data ? *options.data : data::DefaultHistoryPath()},
+                                 std::cout, std::cerr);
   }
 
   // --import, --merge and --restore-backup take the history file's lock themselves; --export and --check
@@ -369,8 +338,7 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
     }
   }
 
-  platform::Resources resources;
-  AddProgramResources(resources);
+  Program program;
 
   // The window comes before the history is read, so that no file is set aside by a run that cannot
   // show anything.
@@ -378,7 +346,7 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   if (!options.headless) {
     if (options.scale == 0) options.scale = ScaleFromEnvironment();
     std::string note;
-    sdl = platform::MakeSdlBackend(options.scale, resources.icon("ZQ"), error, &note);
+    sdl = platform::MakeSdlBackend(options.scale, program.resources().icon("ZQ"), error, &note);
     if (!sdl) {
       std::cerr << "halvern: cannot open a window (" << error << "); use --headless to run without a display\n";
       return 1;
@@ -399,9 +367,14 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
   if (file) {
     data::LoadResult loaded = file->load();
     // A history that is there but cannot be used now is left alone: running on another one would invite
-    // a save over it.
+    // a save over it. The window program says so in its message box over a MainWindow that saves
+    // nothing, then ends.
     if (loaded.refused) {
       std::cerr << "halvern: " << loaded.message << "\n";
+      if (sdl) {
+        program.Start(data::BuiltinHistory(), data::RandomSource(), false);
+        program.ShowNotice(*sdl, loaded.message);
+      }
       return 1;
     }
     history = std::move(loaded.history);
@@ -410,32 +383,18 @@ int RunProgram(int argc, char** argv, const std::function<void(Shell&)>& registe
     history = data::BuiltinHistory();
   }
 
-  auto app = std::make_unique<platform::Application>("ZQ", resources);
-  app->setHeadless(options.headless);
-  SharedState state(std::move(*history), options.seed ? data::RandomSource(*options.seed) : data::RandomSource());
-  if (file) state.persist = [f = file.get()](const data::DrawHistory& h, std::string* why) { return f->save(h, why); };
-  Shell shell{*app, state};
-  RegisterShellCommands(shell);
-  registerScreens(shell);
-  app->SetMainWindow(std::make_unique<MainWindow>(shell));
-  if (sdl) sdl->attach(*app);
+  program.Start(std::move(*history), options.seed ? data::RandomSource(*options.seed) : data::RandomSource(),
+                options.headless, file ? SaveTo(*file) : Program::Persist());
 
   // Shown over the main window before the loop takes any input (headless: on stderr).
-  if (!brokenFileMessage.empty()) app->MessageBox(app->MainWindow(), brokenFileMessage, kMainCaption);
+  if (!brokenFileMessage.empty())
+    program.app().MessageBox(program.app().MainWindow(), brokenFileMessage, shell::kMainCaption);
 
-  int exitCode = 0;
-  if (options.headless) {
-    std::istream& script = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
-    platform::HeadlessBackend backend(script, options.script ? *options.script : "script");
-    AddHeadlessCommands(backend, shell);
-    exitCode = app->Run(backend);
-    if (backend.exitCode() != 0) exitCode = backend.exitCode();
-  } else {
-    exitCode = app->Run(*sdl);
-  }
-  // The windows go while the shell and the globals they use still exist.
-  app.reset();
-  return exitCode;
+  if (sdl) return program.Run(*sdl);
+  std::istream& script = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
+  platform::HeadlessBackend backend(script, options.script ? *options.script : "script");
+  program.AddScriptCommands(backend);
+  return program.Run(backend);
 }
 
-}  // namespace shell
+}  // namespace program

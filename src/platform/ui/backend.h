@@ -49,8 +49,9 @@ struct InputEvent {
 
 class Application;
 
-// Where input comes from and where frames go: the SDL window or the headless script. No SDL type or
-// call appears outside this folder.
+// Where input comes from and where frames go. The window layer owns the loop and this interface; the
+// implementations, the SDL window and the headless script, live in platform/backend, the one folder
+// where an SDL type or call appears.
 class Backend {
  public:
   virtual ~Backend() = default;
