@@ -1,8 +1,10 @@
 #include "shell/commands.h"
 
 #include <memory>
+#include <vector>
 
 #include "data/random_set.h"
+#include "shell/program_resources.h"
 
 namespace shell {
 namespace {
@@ -10,17 +12,17 @@ namespace {
 using platform::MF_ENABLED;
 using platform::MF_GRAYED;
 
-constexpr DialogCommand kDialogCommands[] = {
-    {12, "ABOUT"},       {109, "DIALOG_1"},   {110, "DIALOG_2"},   {111, "DIALOG_3"},   {112, "DIALOG_4"},
-    {113, "DIALOG_5"},   {1131, "DIALOG_5a"}, {1132, "DIALOG_5b"}, {114, "DIALOG_6"},   {115, "DIALOG_7"},
-    {1151, "DIALOG_7a"}, {1152, "DIALOG_7b"}, {116, "DIALOG_8"},   {1161, "DIALOG_8a"}, {1162, "DIALOG_8b"},
-    {117, "DIALOG_9"},   {118, "DIALOG_0"}};
+void EnableItems(platform::Menu& menu, const std::vector<platform::MenuItemDef>& items, unsigned flags) {
+  for (const platform::MenuItemDef& item : items) {
+    if (item.id != 0) menu.EnableMenuItem(item.id, flags);
+    EnableItems(menu, item.popup, flags);
+  }
+}
 
-// The MainWindow's items that stay grayed while a first-level screen is open.
+// The MainWindow's items stay grayed while a first-level screen is open: all of them, About and the help
+// of every screen.
 void EnableMainItems(platform::Menu* menu, unsigned flags) {
-  if (!menu) return;
-  menu->EnableMenuItem(12, flags);
-  for (int id = 109; id <= 118; ++id) menu->EnableMenuItem(id, flags);
+  if (menu) EnableItems(*menu, menu->def(), flags);
 }
 
 // "Go Back" and "Go Forward" of a date-selection screen; absent items are left alone.
@@ -161,8 +163,6 @@ ViewState LaunchedViewState(int launchId) {
   return screen ? screen->kind : ViewState::Main;
 }
 
-std::span<const DialogCommand> DialogCommands() { return kDialogCommands; }
-
 void RegisterShellCommands(Shell& shell) {
   CommandTable& t = shell.commands;
   // The launch buttons 1000..1009 on the MainWindow and the selectors' open button 1020.
@@ -177,7 +177,7 @@ void RegisterShellCommands(Shell& shell) {
   t.add(1015, 1015, NumberDown);
   t.add(1016, 1016, NumberUp);
   t.add(1019, 1019, NewRandomSet);
-  for (const DialogCommand& d : kDialogCommands) {
+  for (const DialogCommand& d : DialogCommands()) {
     const char* name = d.templateName;
     t.add(d.id, d.id, [name](AnalyzerWindow& receiver, int) { OpenDialog(receiver, name); });
   }

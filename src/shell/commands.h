@@ -1,9 +1,8 @@
 #pragma once
 // The shell's rows of the one command table: opening and leaving screens, the tested number and the
 // time period, new random numbers, and the help and About dialogs.
-#include <span>
-
 #include "shell/analyzer_window.h"
+#include "shell/program_resources.h"
 
 namespace shell {
 
@@ -12,13 +11,6 @@ const char* ScreenCaption(ViewState viewState);
 
 // The screen that launch button id (1000..1009) opens from the MainWindow; Main for any other id.
 ViewState LaunchedViewState(int launchId);
-
-// The commands that open a dialog, with the template each asks for.
-struct DialogCommand {
-  int id;
-  const char* templateName;
-};
-std::span<const DialogCommand> DialogCommands();
 
 // Command 1017: back from a second-level screen to the date selector beneath it, with the selector's menu
 // items enabled again; the receiver is closed. Ignored on every other kind of window.
