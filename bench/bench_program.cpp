@@ -33,7 +33,7 @@ platform::InputEvent Mouse(platform::InputEvent::Type type, int x, int y) {
 }  // namespace
 
 const char* WindowCaption(int viewState) {
-  return viewState == 0 ? shell::kMainCaption : shell::ScreenCaption(viewState);
+  return viewState == 0 ? shell::kMainCaption : shell::ScreenCaption(shell::ViewState(viewState));
 }
 
 BenchProgram::BenchProgram(const data::DrawHistory& history, std::uint64_t seed) {
@@ -47,16 +47,12 @@ shell::AnalyzerWindow& BenchProgram::active() {
 }
 
 shell::AnalyzerWindow& BenchProgram::Open(int viewState) {
-  // The second-level screens open from their selectors: 11 from 5, 12 from 8, 13 from 7.
-  static const std::map<int, int> kSelector{{11, 5}, {12, 8}, {13, 7}};
-  auto selector = kSelector.find(viewState);
-  if (selector != kSelector.end()) {
-    Open(selector->second);
-    ClickButton(1020);
-  } else {
-    ClickButton(999 + viewState);  // the launch buttons 1000..1009
-  }
-  if (state().ViewState != viewState || active().kind() != viewState)
+  // From the MainWindow by its launch button; a second-level screen from its selector, opened first.
+  const shell::ScreenInfo* screen = shell::FindScreen(shell::ViewState(viewState));
+  if (!screen) Fail("no screen " + std::to_string(viewState));
+  if (screen->parent != shell::ViewState::Main) Open(int(screen->parent));
+  ClickButton(screen->openCommand);
+  if (state().ViewState != screen->kind || active().kind() != screen->kind)
     Fail("screen " + std::to_string(viewState) + " did not open");
   return active();
 }

@@ -89,11 +89,9 @@ ConjunctionPicture ConjunctionPictureOf(const data::DrawHistory& history, int pe
 
 ConjunctionAnalyzerWindow::ConjunctionAnalyzerWindow(shell::Shell& shell, shell::AnalyzerWindow* parent,
                                                      std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kConjunctionAnalyzerKind) {
-  state().ViewState = kConjunctionAnalyzerKind;
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::ConjunctionAnalyzer) {
   state().TimePeriod = 1;
   state().ConjunctionClickX = kNoConjunctionClick;
-  SetScreenAttributes("menu3");
   AddPeriodButtons(*this);
 }
 
@@ -149,12 +147,6 @@ void ConjunctionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
     shell::DrawLine(dc, b.x, 355, b.x, b.top, PS_SOLID, 3, kDarkBlue);
     if (b.guide) shell::DrawLine(dc, kGuideLeft, b.top, b.x, b.top, PS_DOT, 1, kMagenta);
   }
-}
-
-void RegisterConjunctionAnalyzer(shell::Shell& shell) {
-  shell.screens[kConjunctionAnalyzerKind] = [](shell::Shell& s, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::make_unique<ConjunctionAnalyzerWindow>(s, parent, std::move(caption));
-  };
 }
 
 }  // namespace analyses

@@ -12,7 +12,6 @@
 
 namespace analyses {
 
-inline constexpr int kConjunctionAnalyzerKind = 3;
 // ConjunctionClickX when no click is pending.
 inline constexpr int kNoConjunctionClick = 1000;
 
@@ -51,8 +50,5 @@ class ConjunctionAnalyzerWindow : public shell::AnalyzerWindow {
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
   void LButtonDown(int x, int y) override;
 };
-
-// Makes screen 3. Its period buttons 717..721 are served by the shell's rows.
-void RegisterConjunctionAnalyzer(shell::Shell& shell);
 
 }  // namespace analyses

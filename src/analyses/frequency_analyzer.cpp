@@ -123,10 +123,8 @@ FrequencyPicture FrequencyPictureOf(const data::DrawHistory& history, int period
 
 FrequencyAnalyzerWindow::FrequencyAnalyzerWindow(shell::Shell& shell, shell::AnalyzerWindow* parent,
                                                  std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kFrequencyAnalyzerKind) {
-  state().ViewState = kFrequencyAnalyzerKind;
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::FrequencyAnalyzer) {
   state().TimePeriod = 1;
-  SetScreenAttributes("menu1");
   AddPeriodButtons(*this);
 }
 
@@ -165,12 +163,6 @@ void FrequencyAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
     shell::DrawLine(dc, b.x, 355, b.x, b.top, PS_SOLID, 3, kPurple);
     if (b.guide) shell::DrawLine(dc, kGuideLeft, b.top, b.x, b.top, PS_DOT, 1, kMagenta);
   }
-}
-
-void RegisterFrequencyAnalyzer(shell::Shell& shell) {
-  shell.screens[kFrequencyAnalyzerKind] = [](shell::Shell& s, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::make_unique<FrequencyAnalyzerWindow>(s, parent, std::move(caption));
-  };
 }
 
 }  // namespace analyses

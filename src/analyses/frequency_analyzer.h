@@ -13,8 +13,6 @@
 
 namespace analyses {
 
-inline constexpr int kFrequencyAnalyzerKind = 1;
-
 // Counters indexed by number 0..44; a record of zeros lands in entry 0, which no chart shows.
 using NumberCounts = std::array<std::int16_t, 45>;
 
@@ -86,8 +84,5 @@ class FrequencyAnalyzerWindow : public shell::AnalyzerWindow {
   FrequencyAnalyzerWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
 };
-
-// Makes screen 1. Its period buttons 717..721 are served by the shell's rows.
-void RegisterFrequencyAnalyzer(shell::Shell& shell);
 
 }  // namespace analyses

@@ -82,10 +82,8 @@ OverduePicture OverduePictureOf(const data::DrawHistory& history) {
 }
 
 OverdueChartWindow::OverdueChartWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kOverdueChartKind) {
-  state().ViewState = kOverdueChartKind;
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::OverdueChart) {
   state().TimePeriod = 1;
-  SetScreenAttributes("menu4");
   AddButton(1013, "Exit", 7, 395, 625, 40);
 }
 
@@ -116,12 +114,6 @@ void OverdueChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
     shell::DrawLine(dc, x, 355, x, top, PS_SOLID, 3, kDarkRed);
     if (top < 355) shell::DrawLine(dc, kGuideLeft, top - 1, x, top - 1, PS_DOT, 1, kMagenta);
   }
-}
-
-void RegisterOverdueChart(shell::Shell& shell) {
-  shell.screens[kOverdueChartKind] = [](shell::Shell& s, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::make_unique<OverdueChartWindow>(s, parent, std::move(caption));
-  };
 }
 
 }  // namespace analyses

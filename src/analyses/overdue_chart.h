@@ -10,8 +10,6 @@
 
 namespace analyses {
 
-inline constexpr int kOverdueChartKind = 4;
-
 // OverdueRating[1..44]; entry 0 is unused.
 using OverdueRatings = std::array<double, 45>;
 
@@ -46,8 +44,5 @@ class OverdueChartWindow : public shell::AnalyzerWindow {
   OverdueChartWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
 };
-
-// Makes screen 4.
-void RegisterOverdueChart(shell::Shell& shell);
 
 }  // namespace analyses

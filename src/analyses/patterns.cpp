@@ -43,11 +43,9 @@ bool IsPatternsPick(int y) { return y >= kPatternsFirstY && y <= kPatternsLastY;
 int PatternsPickedNumber(int y) { return int(std::trunc(double(y - kPatternsFirstY) / kBandHeight)) + 1; }
 
 PatternsWindow::PatternsWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kPatternsKind) {
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::Patterns) {
   state().PatternsClickY = kNoClick;
-  state().ViewState = kPatternsKind;
   state().TimePeriod = 1;
-  SetScreenAttributes("menu6");
   AddButton(1013, "Exit", 7, 395, 625, 40);
 }
 
@@ -94,18 +92,6 @@ void PatternsWindow::HighlightRoutine() {
     }
   }
   ReleaseDC(dc);
-}
-
-void RegisterPatterns(shell::Shell& shell) {
-  shell.screens[kPatternsKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::make_unique<PatternsWindow>(sh, parent, std::move(caption));
-  };
-  shell.commands.add(
-      shell::kRefreshPatterns, shell::kRefreshPatterns,
-      [](shell::AnalyzerWindow& receiver, int) {
-        if (auto* window = dynamic_cast<PatternsWindow*>(&receiver)) window->HighlightRoutine();
-      },
-      kPatternsKind);
 }
 
 }  // namespace analyses

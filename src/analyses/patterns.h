@@ -7,7 +7,6 @@
 
 namespace analyses {
 
-inline constexpr int kPatternsKind = 6;
 // Clicks with a client y in this band pick a number; every other click is ignored.
 inline constexpr int kPatternsFirstY = 38;
 inline constexpr int kPatternsLastY = 345;
@@ -30,8 +29,5 @@ class PatternsWindow : public shell::AnalyzerWindow {
   // of its own.
   void HighlightRoutine();
 };
-
-// Makes screen 6 and registers its RefreshCommand 11116.
-void RegisterPatterns(shell::Shell& shell);
 
 }  // namespace analyses

@@ -22,11 +22,11 @@ struct PeriodRowStyle {
 };
 // Indexed by period 1..5; the row of period p stands at y = 15p + 3.
 constexpr std::array<PeriodRowStyle, 6> kPeriodRows{{{"", kBlack},
-                                                    {"Past 2 Years", kBlue},
-                                                    {"Past Year", kDarkGreen},
-                                                    {"Past 6 Months", kGrey},
-                                                    {"Past 3 Months", kRed},
-                                                    {"Past 6 Weeks", kMagenta}}};
+                                                     {"Past 2 Years", kBlue},
+                                                     {"Past Year", kDarkGreen},
+                                                     {"Past 6 Months", kGrey},
+                                                     {"Past 3 Months", kRed},
+                                                     {"Past 6 Weeks", kMagenta}}};
 constexpr int RowY(int p) { return 15 * p + 3; }
 constexpr int LineBaseY(int p) { return 365 - 34 * (p + 1); }
 constexpr int DrawX(int row) { return 3 * row + 6; }  // the column of WorkingTable row 1..208
@@ -136,9 +136,7 @@ RegressionRow RegressionRowOf(const Hits& hit, int period) {
 
 RegressionAnalyzerWindow::RegressionAnalyzerWindow(shell::Shell& shell, shell::AnalyzerWindow* parent,
                                                    std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kRegressionAnalyzerKind) {
-  state().ViewState = kRegressionAnalyzerKind;
-  SetScreenAttributes("menu2");
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::RegressionAnalyzer) {
   AddButton(1015, "Number DOWN", 7, 395, 208, 40);
   AddButton(1016, "Number UP", 215, 395, 208, 40);
   AddButton(1013, "Exit", 423, 395, 209, 40);
@@ -182,12 +180,6 @@ void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
     shell::PutText(dc, kExpectedX, y, kExpectedFrequency, 8);
     shell::DrawLine(dc, row.lineStart.x, row.lineStart.y, row.lineEnd.x, row.lineEnd.y, PS_SOLID, 3, style.color);
   }
-}
-
-void RegisterRegressionAnalyzer(shell::Shell& shell) {
-  shell.screens[kRegressionAnalyzerKind] = [](shell::Shell& s, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::make_unique<RegressionAnalyzerWindow>(s, parent, std::move(caption));
-  };
 }
 
 }  // namespace analyses

@@ -12,8 +12,6 @@
 
 namespace analyses {
 
-inline constexpr int kRegressionAnalyzerKind = 2;
-
 // Characters written of each text of a period row.
 inline constexpr int kCorrelationChars = 8;
 inline constexpr int kBracketChars = 9;
@@ -60,8 +58,5 @@ class RegressionAnalyzerWindow : public shell::AnalyzerWindow {
   RegressionAnalyzerWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
 };
-
-// Makes screen 2. "Number DOWN", "Number UP" and the "Number to Test" items are served by the shell's rows.
-void RegisterRegressionAnalyzer(shell::Shell& shell);
 
 }  // namespace analyses

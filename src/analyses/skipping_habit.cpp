@@ -133,10 +133,8 @@ const std::string& SkipPeriodLabel(int timePeriod) {
 }
 
 SkippingHabitWindow::SkippingHabitWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kSkippingHabitKind) {
-  state().ViewState = kSkippingHabitKind;
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::SkippingHabit) {
   state().TimePeriod = 1;
-  SetScreenAttributes("menu9");
   for (const ButtonSpec& b : kButtons) AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
 }
 
@@ -186,18 +184,6 @@ void SkippingHabitWindow::TableRoutine() {
     PutText(dc, kCountX, kTopY, count, int(count.size()));
   }
   ReleaseDC(dc);
-}
-
-void RegisterSkippingHabitTable(shell::Shell& shell) {
-  shell.screens[kSkippingHabitKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::make_unique<SkippingHabitWindow>(sh, parent, std::move(caption));
-  };
-  shell.commands.add(
-      shell::kRefreshSkipTable, shell::kRefreshSkipTable,
-      [](shell::AnalyzerWindow& receiver, int) {
-        if (auto* window = dynamic_cast<SkippingHabitWindow*>(&receiver)) window->TableRoutine();
-      },
-      kSkippingHabitKind);
 }
 
 }  // namespace analyses

@@ -12,7 +12,6 @@
 
 namespace analyses {
 
-inline constexpr int kSkippingHabitKind = 9;
 inline constexpr int kSkipCells = 100;  // skips of 0..98 draws, then 99 or more in the last cell
 
 // SkipCount[s] counts the skips of exactly s draws (s < 99); entry 99 the skips of 99 draws or more.
@@ -48,8 +47,5 @@ class SkippingHabitWindow : public shell::AnalyzerWindow {
   // RefreshCommand 11117: the tested number, the 100 values and the period label, through a DC of its own.
   void TableRoutine();
 };
-
-// Makes screen 9 and registers its RefreshCommand 11117.
-void RegisterSkippingHabitTable(shell::Shell& shell);
 
 }  // namespace analyses

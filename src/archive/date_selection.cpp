@@ -55,18 +55,19 @@ void AddButtons(shell::AnalyzerWindow& window, const char* openText, const Butto
   for (const ButtonDef& b : buttons) window.AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
 }
 
-const char* InstructionText(int viewState, int* x) {
+const char* InstructionText(shell::ViewState viewState, int* x) {
+  using enum shell::ViewState;
   switch (viewState) {
-    case 5:
-    case 11:
+    case ChartDateSelect:
+    case FrequencyChart:
       *x = 330;
       return "Select End-Date for the Chart using Calendar";
-    case 7:
-    case 13:
+    case EntryDateSelect:
+    case EnterData:
       *x = 350;
       return "Please use Calendar to Select the Date";
-    case 8:
-    case 12:
+    case TrendDateSelect:
+    case TrendGraph:
       *x = 324;
       return "Select Start-Date for the Graph using Calendar";
     default:
@@ -81,14 +82,15 @@ constexpr Point kMonthHeader{82, 24};
 constexpr int kLargeDateWidth = 50;
 constexpr int kMonthHeaderWidth = 30;
 
-// Moves the selection of the focused selector and redraws its date display. Ignored while a second
-// screen is open (ViewState 11 and up) and on the screens that have no such command.
+// Moves the selection of the focused selector and redraws its date display. Ignored while a second-level
+// screen is open and on the screens that have no such command.
 void Navigate(shell::AnalyzerWindow& receiver, int id) {
   shell::SharedState& s = receiver.state();
-  if (s.ViewState > 10) return;
-  if (s.ViewState == kChartDateSelectKind || s.ViewState == kTrendDateSelectKind) {
+  const shell::ScreenInfo* open = shell::FindScreen(s.ViewState);
+  if (open && open->level == shell::ScreenLevel::Second) return;
+  if (s.ViewState == shell::ViewState::ChartDateSelect || s.ViewState == shell::ViewState::TrendDateSelect) {
     s.DrawCursor = std::int16_t(NavigateArchive(id, s.DrawCursor, s.history.DrawCount()));
-  } else if (s.ViewState == kEntryDateSelectKind) {
+  } else if (s.ViewState == shell::ViewState::EntryDateSelect) {
     if (id == kFirstEnteredDraw || MenuStep(id) != 0) return;  // no such button or menu on this screen
     EntrySelection next = NavigateEntry(id, {s.EntryPosition, s.DrawCursor}, s.EntryBase);
     s.EntryPosition = std::int16_t(next.position);
@@ -184,7 +186,7 @@ void DateDisplay(shell::AnalyzerWindow& screen) {
   }
 
   // The entry selector shows the WorkingTable row, which for row 209 is the next draw's zeros.
-  const bool entry = s.ViewState == kEntryDateSelectKind || s.ViewState == 13;
+  const bool entry = s.ViewState == shell::ViewState::EntryDateSelect || s.ViewState == shell::ViewState::EnterData;
   SetTextColor(dc, palette::kBlue);
   for (int k = 1; k <= 6; ++k) {
     const int number = entry ? s.history.WorkingTable(s.EntryPosition, k) : s.history.DrawArchive(s.DrawCursor, k);
@@ -193,7 +195,8 @@ void DateDisplay(shell::AnalyzerWindow& screen) {
   screen.ReleaseDC(dc);
 }
 
-DateSelectWindow::DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption, int kind)
+DateSelectWindow::DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption,
+                                   shell::ViewState kind)
     : AnalyzerWindow(shell, parent, std::move(caption), kind) {}
 
 bool DateSelectWindow::KeyDown(platform::Key key, bool shift) {
@@ -236,18 +239,14 @@ void DateSelectWindow::Paint(HDC dc, const Rect&) {
 }
 
 ChartDateSelectWindow::ChartDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : DateSelectWindow(shell, parent, std::move(caption), kChartDateSelectKind) {
-  state().ViewState = kChartDateSelectKind;
-  SetScreenAttributes("menu5");
+    : DateSelectWindow(shell, parent, std::move(caption), shell::ViewState::ChartDateSelect) {
   state().DrawCursor = std::int16_t(state().history.DrawCount() - 1);
   AddButtons(*this, "View Chart", kArchiveButtons);
 }
 
 EntryDateSelectWindow::EntryDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : DateSelectWindow(shell, parent, std::move(caption), kEntryDateSelectKind) {
+    : DateSelectWindow(shell, parent, std::move(caption), shell::ViewState::EntryDateSelect) {
   shell::SharedState& s = state();
-  s.ViewState = kEntryDateSelectKind;
-  SetScreenAttributes("menu7");
   s.EntryBase = s.history.DrawCount();
   s.EntryPosition = kNewestEntryRow;
   s.DrawCursor = std::int16_t(s.EntryBase - kEntryRows + s.EntryPosition);
@@ -255,31 +254,17 @@ EntryDateSelectWindow::EntryDateSelectWindow(shell::Shell& shell, shell::Analyze
 }
 
 TrendDateSelectWindow::TrendDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : DateSelectWindow(shell, parent, std::move(caption), kTrendDateSelectKind) {
-  state().ViewState = kTrendDateSelectKind;
-  SetScreenAttributes("menu8");
+    : DateSelectWindow(shell, parent, std::move(caption), shell::ViewState::TrendDateSelect) {
   state().DrawCursor = 0;
   AddButtons(*this, "View Graph", kArchiveButtons);
 }
 
-void RegisterDateSelection(shell::Shell& shell) {
-  shell.screens[kChartDateSelectKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::unique_ptr<shell::AnalyzerWindow>(new ChartDateSelectWindow(sh, parent, std::move(caption)));
-  };
-  shell.screens[kEntryDateSelectKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::unique_ptr<shell::AnalyzerWindow>(new EntryDateSelectWindow(sh, parent, std::move(caption)));
-  };
-  shell.screens[kTrendDateSelectKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::unique_ptr<shell::AnalyzerWindow>(new TrendDateSelectWindow(sh, parent, std::move(caption)));
-  };
-
-  shell.commands.add(kOneDrawBack, kLastEnteredDraw, Navigate);
-  shell.commands.add(kGoBackFirst, kGoBackFirst + 3, Navigate);
-  shell.commands.add(kGoForwardFirst, kGoForwardFirst + 3, Navigate);
-
-  const auto display = [](shell::AnalyzerWindow& receiver, int) { DateDisplay(receiver); };
-  for (int kind : {kChartDateSelectKind, kEntryDateSelectKind, kTrendDateSelectKind})
-    shell.commands.add(shell::kRefreshDateDisplay, shell::kRefreshDateDisplay, display, kind);
+void AddDateSelectionCommands(shell::CommandTable& commands) {
+  commands.add(kOneDrawBack, kLastEnteredDraw, Navigate);
+  commands.add(kGoBackFirst, kGoBackFirst + 3, Navigate);
+  commands.add(kGoForwardFirst, kGoForwardFirst + 3, Navigate);
 }
+
+void DateSelectWindow::Refresh() { DateDisplay(*this); }
 
 }  // namespace archive

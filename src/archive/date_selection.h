@@ -9,10 +9,6 @@
 
 namespace archive {
 
-inline constexpr int kChartDateSelectKind = 5;
-inline constexpr int kEntryDateSelectKind = 7;
-inline constexpr int kTrendDateSelectKind = 8;
-
 // Navigation commands of the date-selection screens.
 inline constexpr int kOneDrawBack = 1021;
 inline constexpr int kOneDrawAhead = 1022;
@@ -55,9 +51,11 @@ class DateSelectWindow : public shell::AnalyzerWindow {
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
   // Left and Right step one draw, PageUp and PageDown eight, End goes to the newest: as the buttons do.
   bool KeyDown(platform::Key key, bool shift) override;
+  // RefreshCommand 11115: the date display.
+  void Refresh();
 
  protected:
-  DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption, int kind);
+  DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption, shell::ViewState kind);
 };
 
 // "Frequency Chart - Select Date": starts at the newest draw.
@@ -78,7 +76,8 @@ class TrendDateSelectWindow : public DateSelectWindow {
   TrendDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
 };
 
-// The makers of screens 5, 7 and 8, the navigation rows and the date display's RefreshCommand 11115.
-void RegisterDateSelection(shell::Shell& shell);
+// The navigation rows the three selectors share: the draw-step buttons and the "Go Back" and "Go Forward"
+// menu items.
+void AddDateSelectionCommands(shell::CommandTable& commands);
 
 }  // namespace archive

@@ -68,9 +68,7 @@ ChartBar ChartBarOf(const std::array<int, 45>& counts, const ChartScale& s, int 
 }
 
 FrequencyChartWindow::FrequencyChartWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kFrequencyChartKind) {
-  state().ViewState = kFrequencyChartKind;
-  SetScreenAttributes("menu_1");
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::FrequencyChart) {
   AddButton(1017, "Exit", 383, 396, 250, 40);
 }
 
@@ -128,12 +126,6 @@ void FrequencyChartWindow::Paint(HDC dc, const Rect&) {
     DrawLine(dc, bar.x, kAxisY, bar.x, bar.top, PS_SOLID, 3, palette::kPurple);
     if (bar.guide) DrawLine(dc, 41, bar.top, bar.x, bar.top, PS_DOT, 1, palette::kMagenta);
   }
-}
-
-void RegisterFrequencyChart(shell::Shell& shell) {
-  shell.screens[kFrequencyChartKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::unique_ptr<shell::AnalyzerWindow>(new FrequencyChartWindow(sh, parent, std::move(caption)));
-  };
 }
 
 }  // namespace archive

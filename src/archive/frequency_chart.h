@@ -10,8 +10,6 @@
 
 namespace archive {
 
-inline constexpr int kFrequencyChartKind = 11;
-
 // count[n] for n = 0..44 over DrawArchive records 0..lastDraw; count[0] collects unrecorded draws.
 std::array<int, 45> ArchiveCounts(const data::DrawHistory& history, int lastDraw);
 
@@ -55,8 +53,5 @@ class FrequencyChartWindow : public shell::AnalyzerWindow {
   int countedCursor_ = -1;
   int countedDrawCount_ = -1;
 };
-
-// The maker of screen 11 (opened by the shell's command 1020 on the chart's selector).
-void RegisterFrequencyChart(shell::Shell& shell);
 
 }  // namespace archive

@@ -52,9 +52,7 @@ std::vector<Point> TrendPoints(const data::DrawHistory& history, int start, int 
 }
 
 TrendGraphWindow::TrendGraphWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kTrendGraphKind) {
-  state().ViewState = kTrendGraphKind;
-  SetScreenAttributes("menu_2");
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::TrendGraph) {
   AddButton(1015, "Number DN", 7, 395, 208, 40);
   AddButton(1016, "Number UP", 215, 395, 208, 40);
   AddButton(1017, "Exit", 423, 395, 209, 40);
@@ -95,12 +93,6 @@ void TrendGraphWindow::Paint(HDC dc, const Rect&) {
   for (const Point& p : TrendPoints(st.history, start, st.TestedNumber)) LineTo(dc, p.x, p.y);
   SelectObject(dc, previous);
   DeleteObject(pen);
-}
-
-void RegisterTrendGraph(shell::Shell& shell) {
-  shell.screens[kTrendGraphKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::unique_ptr<shell::AnalyzerWindow>(new TrendGraphWindow(sh, parent, std::move(caption)));
-  };
 }
 
 }  // namespace archive

@@ -10,7 +10,6 @@
 
 namespace archive {
 
-inline constexpr int kTrendGraphKind = 12;
 inline constexpr int kLongestSpan = 600;
 
 // "600  Draws" beyond 600 draws, "1 Draw", otherwise the count and "  Draws".
@@ -25,8 +24,5 @@ class TrendGraphWindow : public shell::AnalyzerWindow {
   TrendGraphWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
 };
-
-// The maker of screen 12 (opened by the shell's command 1020 on the graph's selector).
-void RegisterTrendGraph(shell::Shell& shell);
 
 }  // namespace archive

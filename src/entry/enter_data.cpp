@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "shell/commands.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -20,10 +21,8 @@ namespace palette = shell::palette;
 namespace {
 
 constexpr int kExitWithoutSaving = 1017;
-constexpr int kSelectorKind = 7;
 constexpr int kNextDrawRow = 209;
 constexpr int kNewestRow = 208;
-constexpr int kSelectorHelpItem = 1151;
 constexpr int kPaintClickX = 1000;  // outside the grid: a paint never applies the last click again
 
 constexpr const char* kInstructions[] = {
@@ -91,10 +90,8 @@ Rect ChosenBox(int n) {
 }
 
 EnterDataWindow::EnterDataWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kEnterDataKind) {
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::EnterData) {
   shell::SharedState& s = state();
-  s.ViewState = kEnterDataKind;
-  SetScreenAttributes("menu_3");
   AddButton(kSaveAndExit, "Save New Data and Exit", 353, 140, 279, 80);
   AddButton(kExitWithoutSaving, "Exit without Saving", 353, 356, 279, 80);
   s.EntryClickX = 0;
@@ -256,7 +253,7 @@ void EnterDataWindow::Validity() {
 
 void EnterDataWindow::Save() {
   shell::SharedState& s = state();
-  if (s.ViewState != kEnterDataKind || s.EntryInvalid != 0) return;
+  if (s.ViewState != shell::ViewState::EnterData || s.EntryInvalid != 0) return;
   data::DrawRecord record{};
   for (int k = 1; k <= 6; ++k) record[k - 1] = s.EntryNumbers[k];
   if (!data::IsValidRecord(record, false)) return;  // only a complete entry is ever stored
@@ -286,31 +283,17 @@ void EnterDataWindow::Save() {
     s.EntryPosition = kNewestRow;
     assert(s.DrawCursor == s.EntryBase - kNextDrawRow + s.EntryPosition);
   }
-  Leave();
+  // As "Exit without Saving": back to the selection screen with its menu restored.
+  shell::LeaveSecondLevel(*this);
 }
 
-// As "Exit without Saving": back to the selection screen with its menu restored.
-void EnterDataWindow::Leave() {
-  Menu* menu = parent() ? parent()->GetMenu() : nullptr;
-  if (menu) {
-    for (int id = 301; id <= 304; ++id) menu->EnableMenuItem(id, MF_ENABLED);
-    for (int id = 401; id <= 404; ++id) menu->EnableMenuItem(id, MF_ENABLED);
-  }
-  state().ViewState = kSelectorKind;
-  if (menu) menu->EnableMenuItem(kSelectorHelpItem, MF_ENABLED);
-  CloseWindow();
-}
-
-void RegisterEnterData(shell::Shell& shell) {
-  shell.screens[kEnterDataKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::unique_ptr<shell::AnalyzerWindow>(new EnterDataWindow(sh, parent, std::move(caption)));
-  };
-  shell.commands.add(
+void AddEnterDataCommands(shell::CommandTable& commands) {
+  commands.add(
       kSaveAndExit, kSaveAndExit,
-      [](shell::AnalyzerWindow& receiver, int) { static_cast<EnterDataWindow&>(receiver).Save(); }, kEnterDataKind);
-  shell.commands.add(
-      shell::kRefreshEntry, shell::kRefreshEntry,
-      [](shell::AnalyzerWindow& receiver, int) { static_cast<EnterDataWindow&>(receiver).Validity(); }, kEnterDataKind);
+      [](shell::AnalyzerWindow& receiver, int) {
+        if (auto* screen = dynamic_cast<EnterDataWindow*>(&receiver)) screen->Save();
+      },
+      shell::ViewState::EnterData);
 }
 
 }  // namespace entry

@@ -11,7 +11,6 @@
 
 namespace entry {
 
-inline constexpr int kEnterDataKind = 13;
 inline constexpr int kSaveAndExit = 1000;
 
 // EntryNumbers: slots 1..6, 0 for an empty slot; entry 0 is unused.
@@ -55,7 +54,6 @@ class EnterDataWindow : public shell::AnalyzerWindow {
   void Save();
 
  private:
-  void Leave();
   // Applies number n (1..44) exactly as a left click on its cell.
   void Toggle(int n);
   // Draws the focus frame round number n's cell, dotted, or wipes it out in the background colour.
@@ -67,7 +65,7 @@ class EnterDataWindow : public shell::AnalyzerWindow {
   bool focusShown_ = false;
 };
 
-// The maker of screen 13, its save command 1000 and its RefreshCommand 11118.
-void RegisterEnterData(shell::Shell& shell);
+// The screen's own row: its save button, which on this screen replaces the launch command 1000.
+void AddEnterDataCommands(shell::CommandTable& commands);
 
 }  // namespace entry

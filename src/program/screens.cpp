@@ -15,17 +15,26 @@
 namespace program {
 
 void RegisterScreens(shell::Shell& shell) {
-  analyses::RegisterFrequencyAnalyzer(shell);
-  analyses::RegisterRegressionAnalyzer(shell);
-  analyses::RegisterConjunctionAnalyzer(shell);
-  analyses::RegisterOverdueChart(shell);
-  analyses::RegisterSkippingHabitTable(shell);
-  analyses::RegisterPatterns(shell);
-  archive::RegisterDateSelection(shell);
-  archive::RegisterFrequencyChart(shell);
-  archive::RegisterTrendGraph(shell);
-  entry::RegisterEnterData(shell);
-  random_numbers::RegisterRandomGenerator(shell);
+  using enum shell::ViewState;
+  using namespace analyses;
+  using namespace archive;
+  shell::RegisterScreen<FrequencyAnalyzerWindow>(shell, FrequencyAnalyzer);
+  shell::RegisterScreen<RegressionAnalyzerWindow>(shell, RegressionAnalyzer);
+  shell::RegisterScreen<ConjunctionAnalyzerWindow>(shell, ConjunctionAnalyzer);
+  shell::RegisterScreen<OverdueChartWindow>(shell, OverdueChart);
+  shell::RegisterScreen<ChartDateSelectWindow>(shell, ChartDateSelect, &ChartDateSelectWindow::Refresh);
+  shell::RegisterScreen<PatternsWindow>(shell, Patterns, &PatternsWindow::HighlightRoutine);
+  shell::RegisterScreen<EntryDateSelectWindow>(shell, EntryDateSelect, &EntryDateSelectWindow::Refresh);
+  shell::RegisterScreen<TrendDateSelectWindow>(shell, TrendDateSelect, &TrendDateSelectWindow::Refresh);
+  shell::RegisterScreen<SkippingHabitWindow>(shell, SkippingHabit, &SkippingHabitWindow::TableRoutine);
+  shell::RegisterScreen<random_numbers::RandomGeneratorWindow>(shell, RandomGenerator);
+  shell::RegisterScreen<FrequencyChartWindow>(shell, FrequencyChart);
+  shell::RegisterScreen<TrendGraphWindow>(shell, TrendGraph);
+  shell::RegisterScreen<entry::EnterDataWindow>(shell, EnterData, &entry::EnterDataWindow::Validity);
+
+  // The screens' own rows besides their refresh.
+  AddDateSelectionCommands(shell.commands);
+  entry::AddEnterDataCommands(shell.commands);
 }
 
 }  // namespace program

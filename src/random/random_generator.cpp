@@ -66,9 +66,7 @@ std::vector<DigitBlock> DigitLayout(int k, int value) {
 }
 
 RandomGeneratorWindow::RandomGeneratorWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
-    : AnalyzerWindow(shell, parent, std::move(caption), kRandomGeneratorKind) {
-  state().ViewState = kRandomGeneratorKind;
-  SetScreenAttributes("menu0");
+    : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::RandomGenerator) {
   AddButton(1019, "Generate New Random Numbers", 7, 386, 410, 50);
   AddButton(1013, "Exit", 417, 386, 215, 50);
 }
@@ -93,12 +91,6 @@ void RandomGeneratorWindow::Paint(platform::HDC dc, const platform::Rect&) {
     platform::SelectObject(dc, old);
     platform::DeleteObject(pen);
   }
-}
-
-void RegisterRandomGenerator(shell::Shell& shell) {
-  shell.screens[kRandomGeneratorKind] = [](shell::Shell& sh, shell::AnalyzerWindow* parent, std::string caption) {
-    return std::make_unique<RandomGeneratorWindow>(sh, parent, std::move(caption));
-  };
 }
 
 }  // namespace random_numbers

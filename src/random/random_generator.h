@@ -12,8 +12,6 @@
 
 namespace random_numbers {
 
-inline constexpr int kRandomGeneratorKind = 10;
-
 // The block font: seven row patterns of three cells ('X' filled), and for each digit the pattern numbers
 // of its rows 0..6 from the top.
 inline constexpr std::array<const char*, 7> kGlyphRowPatterns{"..X", ".X.", ".XX", "X..", "X.X", "XX.", "XXX"};
@@ -65,8 +63,5 @@ class RandomGeneratorWindow : public shell::AnalyzerWindow {
   // Sorts RandomSet in place, then draws the six boxes.
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
 };
-
-// Makes screen 10.
-void RegisterRandomGenerator(shell::Shell& shell);
 
 }  // namespace random_numbers

@@ -14,6 +14,12 @@ using Kind = DialogItemDef::Kind;
 
 constexpr int kIdOk = 1;
 
+constexpr DialogCommand kDialogCommands[] = {
+    {12, "ABOUT"},       {109, "DIALOG_1"},   {110, "DIALOG_2"},   {111, "DIALOG_3"},   {112, "DIALOG_4"},
+    {113, "DIALOG_5"},   {1131, "DIALOG_5a"}, {1132, "DIALOG_5b"}, {114, "DIALOG_6"},   {115, "DIALOG_7"},
+    {1151, "DIALOG_7a"}, {1152, "DIALOG_7b"}, {116, "DIALOG_8"},   {1161, "DIALOG_8a"}, {1162, "DIALOG_8b"},
+    {117, "DIALOG_9"},   {118, "DIALOG_0"}};
+
 DialogItemDef Text(int x, int y, int width, int height, std::string text) {
   return {Kind::LeftText, std::move(text), -1, x, y, width, height};
 }
@@ -31,6 +37,8 @@ DialogDef Dialog(std::string caption, int x, int y, int width, int height, bool 
 }
 
 }  // namespace
+
+std::span<const DialogCommand> DialogCommands() { return kDialogCommands; }
 
 void AddDialogs(platform::Resources& r) {
   r.addDialog("ABOUT", Dialog("About ", 84, 14, 150, 145, true,

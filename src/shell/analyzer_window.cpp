@@ -7,18 +7,24 @@
 
 namespace shell {
 
-void CommandTable::add(int firstId, int lastId, CommandHandler handler, int kind) {
+void CommandTable::addRows(int firstId, int lastId, const CommandHandler& handler, int kind) {
   for (int id = firstId; id <= lastId; ++id) rows_[{id, kind}] = handler;
 }
 
-const CommandHandler* CommandTable::find(int id, int kind) const {
-  auto own = rows_.find({id, kind});
+void CommandTable::add(int firstId, int lastId, CommandHandler handler) { addRows(firstId, lastId, handler, kAnyKind); }
+
+void CommandTable::add(int firstId, int lastId, CommandHandler handler, ViewState kind) {
+  addRows(firstId, lastId, handler, int(kind));
+}
+
+const CommandHandler* CommandTable::find(int id, ViewState kind) const {
+  auto own = rows_.find({id, int(kind)});
   if (own != rows_.end()) return &own->second;
   auto any = rows_.find({id, kAnyKind});
   return any != rows_.end() ? &any->second : nullptr;
 }
 
-AnalyzerWindow::AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string caption, int kind)
+AnalyzerWindow::AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string caption, ViewState kind)
     : platform::Window(shell.app, parent, std::move(caption)), shell_(shell), kind_(kind) {
   // The window class: the stock light-grey background and the icon "ZQ" are the platform's defaults for
   // our windows; registering it also hands the first window, the MainWindow, its picture.
@@ -26,6 +32,8 @@ AnalyzerWindow::AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string
     shell_.windowClassRegistered = true;
     PictureBitmap = LoadBitmap(app().resources(), "BITMAP_1");
   }
+  state().ViewState = kind;
+  if (const ScreenInfo* screen = FindScreen(kind)) SetScreenAttributes(screen->menu);
 }
 
 AnalyzerWindow::~AnalyzerWindow() {
@@ -35,7 +43,6 @@ AnalyzerWindow::~AnalyzerWindow() {
 
 namespace {
 
-constexpr int kFirstSecondLevel = 11;
 constexpr int kExitFirstLevel = 1013, kExitSecondLevel = 1017;
 
 // The one item of a screen menu's "Help" pop-up, or 0 (the main window's has one a screen).
@@ -52,9 +59,10 @@ int OwnHelpItem(const platform::Menu* menu) {
 }  // namespace
 
 bool AnalyzerWindow::KeyDown(platform::Key key, bool) {
-  if (kind_ == 0) return false;  // the main window: Escape would end the program, F1 has ten helps
+  const ScreenInfo* screen = FindScreen(kind_);
+  if (!screen) return false;  // the main window: Escape would end the program, F1 has ten helps
   if (key == platform::Key::Escape) {
-    Command(kind_ >= kFirstSecondLevel ? kExitSecondLevel : kExitFirstLevel);
+    Command(screen->level == ScreenLevel::Second ? kExitSecondLevel : kExitFirstLevel);
     return true;
   }
   if (key == platform::Key::F1) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
+#include "shell/screen_table.h"
 #include "shell/shared_state.h"
 
 namespace shell {
@@ -17,51 +19,50 @@ struct Shell;
 // The area a screen repaints after a change: above its button row (client coordinates).
 inline constexpr platform::Rect ViewRegion{3, 3, 637, 394};
 
-// The RefreshCommands: internal commands sent to the MainWindow and routed to the focused screen.
-inline constexpr int kRefreshDateDisplay = 11115;
-inline constexpr int kRefreshPatterns = 11116;
-inline constexpr int kRefreshSkipTable = 11117;
-inline constexpr int kRefreshEntry = 11118;
-
 using CommandHandler = std::function<void(AnalyzerWindow& receiver, int id)>;
 
-// The one command table all windows share. A row may be tied to one window kind (the ViewState value
-// that kind's constructor sets); such a row takes precedence over a row for every kind.
+// The one command table all windows share. A row may be tied to one window kind (the ViewState that
+// kind of window sets); such a row takes precedence over a row for every kind.
 class CommandTable {
  public:
-  static constexpr int kAnyKind = -1;
-  void add(int firstId, int lastId, CommandHandler handler, int kind = kAnyKind);
-  const CommandHandler* find(int id, int kind) const;
+  void add(int firstId, int lastId, CommandHandler handler);
+  void add(int firstId, int lastId, CommandHandler handler, ViewState kind);
+  const CommandHandler* find(int id, ViewState kind) const;
 
  private:
+  static constexpr int kAnyKind = -1;
+  void addRows(int firstId, int lastId, const CommandHandler& handler, int kind);
   std::map<std::pair<int, int>, CommandHandler> rows_;  // (id, kind) -> handler
 };
 
-// Makes a screen window object with its parent and caption; the constructor sets ViewState.
+// Makes a screen window object with its parent and caption; its base class sets ViewState.
 using ScreenMaker =
     std::function<std::unique_ptr<AnalyzerWindow>(Shell& shell, AnalyzerWindow* parent, std::string caption)>;
 
 // What the windows of the program share besides the globals: the application, the command table and
-// the makers of the thirteen screens (by their ViewState 1..13).
+// the makers of the thirteen screens (indexed by their ViewState).
 struct Shell {
   platform::Application& app;
   SharedState& state;
   CommandTable commands{};
-  std::array<ScreenMaker, 14> screens{};
+  std::array<ScreenMaker, kViewStates> screens{};
+
+  ScreenMaker& maker(ViewState kind) { return screens[std::size_t(kind)]; }
 
   // The program's one window class is registered with its first window.
   bool windowClassRegistered = false;
 };
 
-// The one window type of the program: the MainWindow and the thirteen screens are kinds of it.
+// The one window type of the program: the MainWindow and the thirteen screens are kinds of it. Making
+// one sets ViewState to its kind; a screen also takes its attributes and its menu from the screen table.
 class AnalyzerWindow : public platform::Window {
  public:
-  AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string caption, int kind);
+  AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string caption, ViewState kind);
   ~AnalyzerWindow() override;
 
   Shell& shell() const { return shell_; }
   SharedState& state() const { return shell_.state; }
-  int kind() const { return kind_; }
+  ViewState kind() const { return kind_; }
 
   // Looks the command up in the one table; false when no row serves it.
   bool Command(int id) override;
@@ -69,8 +70,6 @@ class AnalyzerWindow : public platform::Window {
   bool KeyDown(platform::Key key, bool shift) override;
   void Destroyed() override;  // releases PictureBitmap
 
-  // Screen attributes: a visible pop-up with a caption bar at (0,0), 640 × 480, and the named menu.
-  void SetScreenAttributes(const char* menuName);
   // Marks the ViewRegion as needing paint, without erasing.
   void InvalidateViewRegion();
   // Sends a RefreshCommand synchronously to the MainWindow; the routing delivers it to the focused screen.
@@ -79,8 +78,29 @@ class AnalyzerWindow : public platform::Window {
   platform::HBITMAP PictureBitmap = nullptr;
 
  private:
+  // Screen attributes: a visible pop-up with a caption bar at (0,0), 640 × 480, and the named menu.
+  void SetScreenAttributes(const char* menuName);
+
   Shell& shell_;
-  int kind_;
+  ViewState kind_;
 };
+
+// Wires screen T in as the maker of kind, with the RefreshCommand row of the screen table served by
+// T's refresh routine when the table gives the screen one.
+template <class T>
+void RegisterScreen(Shell& shell, ViewState kind, void (T::*refresh)() = nullptr) {
+  shell.maker(kind) = [](Shell& s, AnalyzerWindow* parent, std::string caption) -> std::unique_ptr<AnalyzerWindow> {
+    return std::make_unique<T>(s, parent, std::move(caption));
+  };
+  const ScreenInfo* info = FindScreen(kind);
+  assert(info && (info->refreshCommand != 0) == (refresh != nullptr) && "the screen table gives its refresh");
+  if (!info || info->refreshCommand == 0 || !refresh) return;
+  shell.commands.add(
+      info->refreshCommand, info->refreshCommand,
+      [refresh](AnalyzerWindow& receiver, int) {
+        if (auto* screen = dynamic_cast<T*>(&receiver)) (screen->*refresh)();
+      },
+      kind);
+}
 
 }  // namespace shell

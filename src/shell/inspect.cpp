@@ -21,7 +21,7 @@ std::string Quoted(const std::string& text) {
 std::string StateLine(const Shell& shell) {
   const SharedState& s = shell.state;
   std::ostringstream line;
-  line << "ViewState=" << s.ViewState << " TestedNumber=" << s.TestedNumber << " TimePeriod=" << s.TimePeriod
+  line << "ViewState=" << int(s.ViewState) << " TestedNumber=" << s.TestedNumber << " TimePeriod=" << s.TimePeriod
        << " DrawCursor=" << s.DrawCursor << " EntryPosition=" << s.EntryPosition << " EntryBase=" << s.EntryBase
        << " DrawCount=" << s.history.DrawCount() << " RandomSet=";
   for (std::size_t i = 0; i < s.RandomSet.size(); ++i) line << (i ? "," : "") << int(s.RandomSet[i]);

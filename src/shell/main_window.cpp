@@ -34,7 +34,7 @@ constexpr platform::Point kPicture{237, 42};
 
 }  // namespace
 
-MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCaption, 0) {
+MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCaption, ViewState::Main) {
   for (const ButtonDef& b : kButtons) AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
 
   platform::WindowAttr& a = attr();
@@ -48,7 +48,6 @@ MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCapti
 
   SharedState& s = state();
   s.MainWindow = this;
-  s.ViewState = 0;
   // The WorkingTable and DrawCount, with its empty new-draw row 209, come built with the DrawHistory.
   s.RandomSet = data::DrawRandomSet(s.random);
   s.TestedNumber = 1;

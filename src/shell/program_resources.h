@@ -1,9 +1,18 @@
 #pragma once
 // The program's own resources: the fourteen menus, the seventeen dialog templates, the picture
 // "BITMAP_1" and the icon "ZQ", as the platform's resource container holds them.
+#include <span>
+
 #include "platform/ui/resources.h"
 
 namespace shell {
+
+// The commands that open a dialog, with the template each asks for: About, and every menu's help items.
+struct DialogCommand {
+  int id;
+  const char* templateName;
+};
+std::span<const DialogCommand> DialogCommands();
 
 void AddProgramResources(platform::Resources& resources);
 

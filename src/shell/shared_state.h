@@ -8,6 +8,7 @@
 
 #include "data/draw_history.h"
 #include "data/random_set.h"
+#include "shell/screen_table.h"
 
 namespace shell {
 
@@ -20,7 +21,7 @@ struct SharedState {
   data::DrawHistory history;  // DrawCount and the WorkingTable live in it
   data::RandomSource random;
 
-  std::int16_t ViewState = 0;
+  shell::ViewState ViewState = shell::ViewState::Main;
   std::int16_t TestedNumber = 1;
   std::int16_t TimePeriod = 1;
   std::int16_t DrawCursor = 0;

@@ -122,7 +122,7 @@ TEST(DiskRefuses, NothingChangesInMemoryAndTheSaveCanBeRepeated) {
         limit.emplace(kLimit);
       } else if (next == script.size() && !checkedFailure) {
         checkedFailure = true;
-        EXPECT_EQ(s.ViewState, 13);
+        EXPECT_EQ(s.ViewState, shell::ViewState::EnterData);
         EXPECT_TRUE(s.history == before);
         EXPECT_EQ(s.EntryNumbers, entered);
         EXPECT_FALSE(std::filesystem::exists(path));
@@ -130,7 +130,7 @@ TEST(DiskRefuses, NothingChangesInMemoryAndTheSaveCanBeRepeated) {
         return "command 1000";
       } else if (next == script.size()) {
         checkedRetry = true;
-        EXPECT_EQ(s.ViewState, 7);
+        EXPECT_EQ(s.ViewState, shell::ViewState::EntryDateSelect);
         data::DrawHistory expected = before;
         const data::DrawRecord record{entered[1], entered[2], entered[3], entered[4], entered[5], entered[6]};
         if (append) {

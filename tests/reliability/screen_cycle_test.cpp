@@ -39,8 +39,8 @@ std::vector<std::string> OneCycle() {
   std::vector<std::string> lines;
   for (int launch = 1000; launch <= 1009; ++launch) {
     const std::string open = "command " + std::to_string(launch);
-    const int kind = shell::LaunchedViewState(launch);
-    if (kind == 5 || kind == 7 || kind == 8) {
+    const shell::ViewState kind = shell::LaunchedViewState(launch);
+    if (shell::ScreenOpenedBy(kind, 1020)) {  // a date selector: its second-level screen too
       for (const char* second : {"command 1020", "command 1017"}) {
         lines.push_back(open);
         lines.push_back(second);
@@ -74,7 +74,7 @@ TEST(ScreenCycle, OpeningAndClosingEveryScreenAThousandTimesLeavesMemoryFlat) {
       if (next == cycle.size()) {
         next = 0;
         ++cycles;
-        EXPECT_EQ(program.state().ViewState, 0);
+        EXPECT_EQ(program.state().ViewState, shell::ViewState::Main);
         EXPECT_EQ(platform::LiveGdiObjects(), start) << "after cycle " << cycles;
         if (cycles == kWarmUp) atWarmUp = MemoryInUse();
         if (cycles == kCycles) {

@@ -90,7 +90,7 @@ std::optional<std::string> InvariantChecker::Check() {
 std::optional<std::string> InvariantChecker::CheckWindows() {
   platform::Application& app = program_.app();
   const shell::SharedState& s = program_.state();
-  const int vs = s.ViewState;
+  const int vs = int(s.ViewState);
   if (vs < 0 || vs > 13) return "ViewState: " + std::to_string(vs) + " is outside 0..13";
 
   // The window stack: the main window, the open screens, then any dialogs on top.
@@ -106,10 +106,10 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
     }
   }
   std::vector<std::string> expected{shell::kMainCaption};
-  if (vs >= 1 && vs <= kFirstLevelLast) expected.push_back(shell::ScreenCaption(vs));
+  if (vs >= 1 && vs <= kFirstLevelLast) expected.push_back(shell::ScreenCaption(shell::ViewState(vs)));
   if (vs > kFirstLevelLast) {
-    expected.push_back(shell::ScreenCaption(SelectorOf(vs)));
-    expected.push_back(shell::ScreenCaption(vs));
+    expected.push_back(shell::ScreenCaption(shell::ViewState(SelectorOf(vs))));
+    expected.push_back(shell::ScreenCaption(shell::ViewState(vs)));
   }
   std::vector<std::string> actual;
   for (const Window* w : screens) actual.push_back(w->caption());
@@ -118,7 +118,8 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
   }
   int firstLevel = 0;
   for (const Window* w : screens) {
-    for (int k = 1; k <= kFirstLevelLast; ++k) firstLevel += w->caption() == shell::ScreenCaption(k) ? 1 : 0;
+    for (int k = 1; k <= kFirstLevelLast; ++k)
+      firstLevel += w->caption() == shell::ScreenCaption(shell::ViewState(k)) ? 1 : 0;
   }
   if (firstLevel > 1) return "window stack: " + std::to_string(firstLevel) + " first-level screens are open";
 
@@ -196,7 +197,7 @@ std::optional<std::string> InvariantChecker::CheckHistory() {
   }
   if (h.WorkingTable(data::kWorkingRows) != data::DrawRecord{}) return "history: the new-draw row is not empty";
 
-  const int vs = s.ViewState;
+  const int vs = int(s.ViewState);
   const int lastVs = lastViewState_;
   lastViewState_ = vs;
   if (!last_) {
@@ -214,7 +215,7 @@ std::optional<std::string> InvariantChecker::CheckHistory() {
 
   // Only "Save New Data and Exit" changes the history: one draw, replaced among the 208 newest or
   // appended, everything else as it was.
-  if (!(lastVs == entry::kEnterDataKind && vs == 7)) {
+  if (!(lastVs == int(shell::ViewState::EnterData) && vs == int(shell::ViewState::EntryDateSelect))) {
     return "history: changed from ViewState " + std::to_string(lastVs) + " to " + std::to_string(vs) +
            " without a save";
   }
@@ -273,18 +274,18 @@ std::string EventGenerator::Next(InProcessProgram& program) {
   if (roll < 42) {
     // A button of the window that takes input, or a number of the entry grid.
     const auto* screen = dynamic_cast<const shell::AnalyzerWindow*>(input);
-    if (screen && screen->kind() == entry::kEnterDataKind && Pick(5) < 3) {
+    if (screen && screen->kind() == shell::ViewState::EnterData && Pick(5) < 3) {
       const platform::Point o = input->clientOrigin();
       return "click " + point(entry::GridCell(1 + Pick(44)).offset(o.x, o.y));
     }
     const auto& buttons = input->buttons();
     // The way to a save ("Enter New or Change Old Data", "Enter/Change Data", "Save New Data and Exit")
     // is taken more often than its share, so that every run saves now and then.
-    const int toSave = !screen                                   ? 0
-                       : screen->kind() == 0                     ? 1006
-                       : screen->kind() == 7                     ? 1020
-                       : screen->kind() == entry::kEnterDataKind ? entry::kSaveAndExit
-                                                                 : 0;
+    const int toSave = !screen                                               ? 0
+                       : screen->kind() == shell::ViewState::Main            ? 1006
+                       : screen->kind() == shell::ViewState::EntryDateSelect ? 1020
+                       : screen->kind() == shell::ViewState::EnterData       ? entry::kSaveAndExit
+                                                                             : 0;
     if (toSave && Pick(4) == 0) {
       for (const auto& b : buttons) {
         if (b->id() == toSave) return "click " + point(buttonRect(*b));

@@ -56,8 +56,8 @@ TEST(SoakChecks, EachCheckCatchesItsFault) {
   const std::vector<Fault> faults = {
       {"ViewState names another screen",
        [](InProcessProgram& p) {
-         p.state().ViewState = 3;
-         return [&p] { p.state().ViewState = 13; };
+         p.state().ViewState = shell::ViewState::ConjunctionAnalyzer;
+         return [&p] { p.state().ViewState = shell::ViewState::EnterData; };
        },
        "window stack: ViewState 3"},
       {"the focus on a window beneath",
@@ -109,7 +109,7 @@ TEST(SoakChecks, EachCheckCatchesItsFault) {
     program.Run([&]() -> std::optional<std::string> {
       EXPECT_EQ(checker.Check(), std::nullopt);
       if (next < script.size()) return script[next++];
-      EXPECT_EQ(program.state().ViewState, 13);
+      EXPECT_EQ(program.state().ViewState, shell::ViewState::EnterData);
       const std::function<void()> undo = fault.make(program);
       const std::optional<std::string> found = checker.Check();
       undo();
@@ -149,7 +149,8 @@ TEST(SoakChecks, AFailingRunIsReportedWithAMinimalScript) {
        {Planted{5, false, "planted: the Regression Analyzer tests 44"}, Planted{6, true, "crash: signal 6"}}) {
     SCOPED_TRACE(c.reported);
     const reliability::ExtraCheck planted = [&c](InProcessProgram& p) -> std::optional<std::string> {
-      if (p.state().ViewState != 2 || p.state().TestedNumber != 44) return std::nullopt;
+      if (p.state().ViewState != shell::ViewState::RegressionAnalyzer || p.state().TestedNumber != 44)
+        return std::nullopt;
       if (c.crash) std::abort();
       return "planted: the Regression Analyzer tests 44";
     };

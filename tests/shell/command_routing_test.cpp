@@ -21,17 +21,14 @@ namespace {
 using platform::MenuItemState;
 using platform::Rect;
 using shell::AnalyzerWindow;
+using shell::ViewState;
 
-constexpr const char* kMenus[14] = {"",      "menu1", "menu2", "menu3", "menu4",  "menu5",  "menu6",
-                                    "menu7", "menu8", "menu9", "menu0", "menu_1", "menu_2", "menu_3"};
-
-// A screen of kind k as the screen units write them: it sets ViewState, takes its menu and an exit button.
+// A screen of kind k as the screen units write them: its base sets ViewState and its menu; it adds an
+// exit button.
 class StandInScreen : public AnalyzerWindow {
  public:
   StandInScreen(shell::Shell& shell, AnalyzerWindow* parent, std::string caption, int kind)
-      : AnalyzerWindow(shell, parent, std::move(caption), kind) {
-    state().ViewState = std::int16_t(kind);
-    SetScreenAttributes(kMenus[kind]);
+      : AnalyzerWindow(shell, parent, std::move(caption), ViewState(kind)) {
     AddButton(kind >= 11 ? 1017 : 1013, "Exit", 423, 395, 209, 40);
   }
   void Paint(platform::HDC, const Rect& paintRect) override { paints.push_back(paintRect); }
@@ -50,7 +47,7 @@ class ShellCommands : public ::testing::Test {
     // The Skipping Habit Table's refresh routine, as its unit registers it.
     shell.commands.add(
         shell::kRefreshSkipTable, shell::kRefreshSkipTable,
-        [this](AnalyzerWindow& receiver, int) { refreshedOn.push_back(&receiver); }, 9);
+        [this](AnalyzerWindow& receiver, int) { refreshedOn.push_back(&receiver); }, ViewState::SkippingHabit);
     main = static_cast<AnalyzerWindow*>(app->SetMainWindow(std::make_unique<shell::MainWindow>(shell)));
     app->DispatchPending();
   }
@@ -81,23 +78,23 @@ TEST(CommandTable, AKindsOwnRowTakesPrecedenceOverTheRowForEveryKind) {
   std::vector<int> ran;
   table.add(1000, 1009, [&](AnalyzerWindow&, int id) { ran.push_back(id); });
   table.add(
-      1000, 1000, [&](AnalyzerWindow&, int id) { ran.push_back(-id); }, 13);
-  ASSERT_NE(table.find(1000, 13), nullptr);
-  ASSERT_NE(table.find(1000, 0), nullptr);
-  EXPECT_NE(table.find(1000, 13), table.find(1000, 0));
-  EXPECT_EQ(table.find(1001, 13), table.find(1001, 0));
-  EXPECT_EQ(table.find(1010, 0), nullptr);
-  EXPECT_EQ(table.find(999, 13), nullptr);
+      1000, 1000, [&](AnalyzerWindow&, int id) { ran.push_back(-id); }, ViewState::EnterData);
+  ASSERT_NE(table.find(1000, ViewState::EnterData), nullptr);
+  ASSERT_NE(table.find(1000, ViewState::Main), nullptr);
+  EXPECT_NE(table.find(1000, ViewState::EnterData), table.find(1000, ViewState::Main));
+  EXPECT_EQ(table.find(1001, ViewState::EnterData), table.find(1001, ViewState::Main));
+  EXPECT_EQ(table.find(1010, ViewState::Main), nullptr);
+  EXPECT_EQ(table.find(999, ViewState::EnterData), nullptr);
 }
 
 TEST_F(ShellCommands, TheMainWindowIsBuiltAsStartUpSaysAndItsCaptionsFit) {
   EXPECT_EQ(main->caption(), "Halvern Analyzer");
-  EXPECT_EQ(main->kind(), 0);
+  EXPECT_EQ(main->kind(), ViewState::Main);
   EXPECT_EQ(main->attr().style, platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CAPTION |
                                     platform::WS_SYSMENU | platform::WS_MINIMIZEBOX);
   EXPECT_EQ((Rect{main->attr().x, main->attr().y, main->attr().width, main->attr().height}), (Rect{0, 0, 640, 480}));
   EXPECT_NE(main->PictureBitmap, nullptr);
-  EXPECT_EQ(state.ViewState, 0);
+  EXPECT_EQ(state.ViewState, ViewState::Main);
   EXPECT_EQ(state.TestedNumber, 1);
   EXPECT_EQ(state.MainWindow, main);
   std::set<int> numbers(state.RandomSet.begin(), state.RandomSet.end());
@@ -137,7 +134,7 @@ TEST_F(ShellCommands, TheMainWindowIsBuiltAsStartUpSaysAndItsCaptionsFit) {
 
 TEST_F(ShellCommands, EachLaunchButtonOpensItsScreenOnceAndExitComesBack) {
   for (int id = 1000; id <= 1009; ++id) {
-    int k = shell::LaunchedViewState(id);
+    const ViewState k = shell::LaunchedViewState(id);
     SCOPED_TRACE(id);
     Send(id);
     StandInScreen* screen = Active();
@@ -152,18 +149,22 @@ TEST_F(ShellCommands, EachLaunchButtonOpensItsScreenOnceAndExitComesBack) {
     EXPECT_EQ(state.ViewState, k);
     EXPECT_EQ(OpenWindows(), 2);
     Send(1013);
-    EXPECT_EQ(state.ViewState, 0);
+    EXPECT_EQ(state.ViewState, ViewState::Main);
     EXPECT_EQ(OpenWindows(), 1);
     ExpectMainItems(MenuItemState::Enabled);
   }
-  EXPECT_STREQ(shell::ScreenCaption(7), "Enter New or Change Old Data - Select Date");
-  EXPECT_STREQ(shell::ScreenCaption(8), "Archives - Trend Graph Select Date");
+  EXPECT_EQ(shell::LaunchedViewState(1000), ViewState::FrequencyAnalyzer);
+  EXPECT_EQ(shell::LaunchedViewState(1009), ViewState::RandomGenerator);
+  EXPECT_EQ(shell::LaunchedViewState(1010), ViewState::Main);
+  EXPECT_STREQ(shell::ScreenCaption(ViewState::EntryDateSelect), "Enter New or Change Old Data - Select Date");
+  EXPECT_STREQ(shell::ScreenCaption(ViewState::TrendDateSelect), "Archives - Trend Graph Select Date");
+  EXPECT_STREQ(shell::ScreenCaption(ViewState::Main), "");
 }
 
 TEST_F(ShellCommands, AScreenNoUnitRegisteredIsNotOpened) {
   shell.screens[3] = nullptr;
   Send(1002);
-  EXPECT_EQ(state.ViewState, 0);
+  EXPECT_EQ(state.ViewState, ViewState::Main);
   EXPECT_EQ(OpenWindows(), 1);
   ExpectMainItems(MenuItemState::Enabled);
   // 1013 and 1017 in state 0 leave the MainWindow alone.
@@ -175,16 +176,17 @@ TEST_F(ShellCommands, AScreenNoUnitRegisteredIsNotOpened) {
 
 TEST_F(ShellCommands, SecondLevelScreensOpenFromTheirDateSelectionAndGoBack) {
   struct Case {
-    int launch, first, second;
+    int launch;
+    ViewState first, second;
     std::vector<int> grayed;  // in the date-selection screen's menu
   };
   const std::vector<Case> cases = {
-      {1004, 5, 11, {1131, 301, 302, 303, 304, 401, 402, 403, 404}},
-      {1006, 7, 13, {1151}},
-      {1007, 8, 12, {1161, 301, 302, 303, 304, 401, 402, 403, 404}},
+      {1004, ViewState::ChartDateSelect, ViewState::FrequencyChart, {1131, 301, 302, 303, 304, 401, 402, 403, 404}},
+      {1006, ViewState::EntryDateSelect, ViewState::EnterData, {1151}},
+      {1007, ViewState::TrendDateSelect, ViewState::TrendGraph, {1161, 301, 302, 303, 304, 401, 402, 403, 404}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.first);
+    SCOPED_TRACE(c.launch);
     Send(c.launch);
     StandInScreen* selection = Active();
     ASSERT_EQ(selection->kind(), c.first);
@@ -210,7 +212,7 @@ TEST_F(ShellCommands, SecondLevelScreensOpenFromTheirDateSelectionAndGoBack) {
     for (int id : c.grayed) EXPECT_EQ(selection->GetMenu()->state(id), MenuItemState::Enabled) << id;
     ExpectMainItems(MenuItemState::Grayed);
     Send(1013);
-    EXPECT_EQ(state.ViewState, 0);
+    EXPECT_EQ(state.ViewState, ViewState::Main);
     ExpectMainItems(MenuItemState::Enabled);
   }
 }
@@ -218,7 +220,7 @@ TEST_F(ShellCommands, SecondLevelScreensOpenFromTheirDateSelectionAndGoBack) {
 TEST_F(ShellCommands, SecondLevelOpensOnlyFromTheThreeDateSelections) {
   for (int launch : {1000, 1001, 1005, 1008, 1009}) {
     Send(launch);
-    int k = state.ViewState;
+    const ViewState k = state.ViewState;
     Send(1020);
     EXPECT_EQ(state.ViewState, k);
     EXPECT_EQ(OpenWindows(), 2);

@@ -374,3 +374,48 @@ TEST(ProgramImages, PictureAndIconHaveTheirSizesAndAtMostSixteenColours) {
 }
 
 }  // namespace
+
+namespace {
+
+bool HasItem(const std::vector<MenuItemDef>& items, int id) {
+  for (const MenuItemDef& item : items)
+    if (item.id == id || HasItem(item.popup, id)) return true;
+  return false;
+}
+
+}  // namespace
+
+// The screen table names resources; every name and item it gives must be there, in the place the shell
+// relies on when it opens, grays and closes a screen.
+TEST(ScreenTable, EveryScreenFindsItsMenuHelpAndParentInTheResources) {
+  std::set<int> dialogIds;
+  for (const shell::DialogCommand& d : shell::DialogCommands()) dialogIds.insert(d.id);
+  std::set<std::pair<int, int>> openedBy;
+  for (const shell::ScreenInfo& screen : shell::Screens()) {
+    SCOPED_TRACE(screen.caption);
+    EXPECT_EQ(shell::FindScreen(screen.kind), &screen);
+    const MenuDef* menu = ProgramResources().menu(screen.menu);
+    ASSERT_NE(menu, nullptr) << screen.menu;
+    // F1 and the selector's grayed item both mean the one item of the Help pop-up, and it opens a dialog.
+    EXPECT_EQ(HelpItems(*menu).size(), 1u);
+    EXPECT_TRUE(menu->back().helpFlushRight);
+    EXPECT_TRUE(HasItem(menu->back().popup, screen.helpItem)) << screen.helpItem;
+    EXPECT_TRUE(dialogIds.count(screen.helpItem)) << screen.helpItem;
+    EXPECT_TRUE(openedBy.insert({int(screen.parent), screen.openCommand}).second) << "two screens, one button";
+
+    if (screen.level == shell::ScreenLevel::First) {
+      EXPECT_EQ(screen.parent, shell::ViewState::Main);
+      EXPECT_FALSE(screen.graysDrawSteps);
+      continue;
+    }
+    const shell::ScreenInfo* parent = shell::FindScreen(screen.parent);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->level, shell::ScreenLevel::First);
+    // The draw steps are grayed exactly where the parent's menu has them.
+    const MenuDef* parentMenu = ProgramResources().menu(parent->menu);
+    ASSERT_NE(parentMenu, nullptr);
+    for (int id : {301, 304, 401, 404}) EXPECT_EQ(HasItem(*parentMenu, id), screen.graysDrawSteps) << id;
+  }
+  EXPECT_EQ(shell::FindScreen(shell::ViewState::Main), nullptr);
+  EXPECT_EQ(shell::ScreenOpenedBy(shell::ViewState::Main, 1010), nullptr);
+}
