@@ -4,6 +4,7 @@
 
 #include "data/draw_calendar.h"
 #include "platform/backend/backend.h"
+#include "shell/buttons.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -21,16 +22,10 @@ namespace {
 constexpr int kEntryRows = 209;  // WorkingTable rows; 209 is the next draw
 constexpr int kNewestEntryRow = 208;
 
-struct ButtonDef {
-  int id;
-  const char* text;
-  int x, y, width, height;
-};
-
 // Creation order matters: it is the Tab order. Every selector starts with its open button (1020), whose
 // text names its second screen, and "Exit"; the chart and trend selectors share the rest.
-constexpr ButtonDef kOpenButton{1020, nullptr, 318, 310, 310, 60};
-constexpr ButtonDef kArchiveButtons[] = {
+constexpr shell::ButtonDef kOpenButton{1020, nullptr, 318, 310, 310, 60};
+constexpr shell::ButtonDef kArchiveButtons[] = {
     {1013, "Exit", 318, 370, 310, 60},
     {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
     {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
@@ -39,7 +34,7 @@ constexpr ButtonDef kArchiveButtons[] = {
     {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
     {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40},
 };
-constexpr ButtonDef kEntryButtons[] = {
+constexpr shell::ButtonDef kEntryButtons[] = {
     {1013, "Exit", 318, 370, 310, 60},
     {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
     {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
@@ -48,11 +43,11 @@ constexpr ButtonDef kEntryButtons[] = {
     {kLastEnteredDraw, "Last Entered Draw", 10, 390, 300, 40},
 };
 
-template <std::size_t N>
-void AddButtons(shell::AnalyzerWindow& window, const char* openText, const ButtonDef (&buttons)[N]) {
-  const ButtonDef& o = kOpenButton;
-  window.AddButton(o.id, openText, o.x, o.y, o.width, o.height);
-  for (const ButtonDef& b : buttons) window.AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
+void AddButtons(shell::AnalyzerWindow& window, const char* openText, std::span<const shell::ButtonDef> buttons) {
+  shell::ButtonDef open = kOpenButton;
+  open.text = openText;
+  shell::AddButton(window, open);
+  shell::AddButtons(window, buttons);
 }
 
 const char* InstructionText(int viewState, int* x) {
