@@ -11,7 +11,8 @@
 
 namespace archive {
 
-using namespace platform;
+using platform::Key;
+using platform::PS_SOLID;
 using shell::DrawFrame;
 using shell::DrawLine;
 using shell::PutText;
@@ -69,10 +70,10 @@ const char* InstructionText(int viewState, int* x) {
   }
 }
 
-constexpr Point kLargeDate{320, 96};
+constexpr platform::Point kLargeDate{320, 96};
 // Everything the date display draws lies left of the right panel's border at x = 632.
 constexpr int kRightPanelInside = 631;
-constexpr Point kMonthHeader{82, 24};
+constexpr platform::Point kMonthHeader{82, 24};
 constexpr int kLargeDateWidth = 50;
 constexpr int kMonthHeaderWidth = 30;
 
@@ -151,20 +152,20 @@ std::string DrawNumberText(int number) { return " " + shell::NumberText(number, 
 
 void DateDisplay(shell::AnalyzerWindow& screen) {
   shell::SharedState& s = screen.state();
-  HDC dc = screen.GetDC();
+  platform::HDC dc = screen.GetDC();
   // The large date's trailing blanks run past the right panel; they must not wipe its border.
-  IntersectClipRect(dc, 0, 0, kRightPanelInside, shell::ViewRegion.bottom);
-  SetBkColor(dc, palette::kLightGrey);
+  platform::IntersectClipRect(dc, 0, 0, kRightPanelInside, shell::ViewRegion.bottom);
+  platform::SetBkColor(dc, palette::kLightGrey);
 
   const data::DrawDay date = data::DrawDate(s.DrawCursor);
   s.SelectedDateText = data::DateText(s.DrawCursor);
 
-  SetTextColor(dc, palette::kYellow);
+  platform::SetTextColor(dc, palette::kYellow);
   PutText(dc, kLargeDate.x, kLargeDate.y, data::CentreText(s.SelectedDateText, kLargeDateWidth));
 
   s.SelectedDateCountText = data::SelectedDateCountText(s.SelectedDateText, s.DrawCursor);
 
-  SetTextColor(dc, palette::kBlack);
+  platform::SetTextColor(dc, palette::kBlack);
   const std::string header = std::string(data::MonthNames[date.month]) + "  " + std::to_string(date.year);
   PutText(dc, kMonthHeader.x, kMonthHeader.y, data::CentreText(header, kMonthHeaderWidth));
 
@@ -172,7 +173,7 @@ void DateDisplay(shell::AnalyzerWindow& screen) {
     for (int c = 0; c <= 6; ++c) {
       const int day = data::GridDay(date.year, date.month, r, c);
       // A grey box over every other cell wipes out the red box of an earlier display.
-      const Color pen = day == date.day ? palette::kRed : palette::kLightGrey;
+      const platform::Color pen = day == date.day ? palette::kRed : palette::kLightGrey;
       DrawFrame(dc, 40 * c + 25, 36 * r + 55, 40 * c + 54, 36 * r + 80, 3, pen);
       PutText(dc, 40 * c + 28, 36 * r + 60, CalendarCellText(day));
     }
@@ -180,7 +181,7 @@ void DateDisplay(shell::AnalyzerWindow& screen) {
 
   // The entry selector shows the WorkingTable row, which for row 209 is the next draw's zeros.
   const bool entry = s.ViewState == kEntryDateSelectKind || s.ViewState == 13;
-  SetTextColor(dc, palette::kBlue);
+  platform::SetTextColor(dc, palette::kBlue);
   for (int k = 1; k <= 6; ++k) {
     const int number = entry ? s.history.WorkingTable(s.EntryPosition, k) : s.history.DrawArchive(s.DrawCursor, k);
     PutText(dc, 48 * k + 294, 168, DrawNumberText(number));
@@ -191,10 +192,9 @@ void DateDisplay(shell::AnalyzerWindow& screen) {
 DateSelectWindow::DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption, int kind)
     : AnalyzerWindow(shell, parent, std::move(caption), kind) {}
 
-bool DateSelectWindow::KeyDown(platform::Key key, bool shift) {
-  static constexpr std::pair<platform::Key, int> kKeyButtons[] = {
-      {platform::Key::Left, 1021},     {platform::Key::Right, 1022}, {platform::Key::PageUp, 1023},
-      {platform::Key::PageDown, 1024}, {platform::Key::End, 1026},
+bool DateSelectWindow::KeyDown(Key key, bool shift) {
+  static constexpr std::pair<Key, int> kKeyButtons[] = {
+      {Key::Left, 1021}, {Key::Right, 1022}, {Key::PageUp, 1023}, {Key::PageDown, 1024}, {Key::End, 1026},
   };
   for (const auto& [k, button] : kKeyButtons) {
     if (k != key) continue;
@@ -204,13 +204,13 @@ bool DateSelectWindow::KeyDown(platform::Key key, bool shift) {
   return AnalyzerWindow::KeyDown(key, shift);
 }
 
-void DateSelectWindow::Paint(HDC dc, const Rect&) {
-  SetBkColor(dc, palette::kLightGrey);
+void DateSelectWindow::Paint(platform::HDC dc, const platform::Rect&) {
+  platform::SetBkColor(dc, palette::kLightGrey);
   DrawFrame(dc, 1, 1, 636, 438, 3, palette::kRed);
   DrawFrame(dc, 5, 5, 313, 434, 3, palette::kMagenta);
   DrawFrame(dc, 313, 5, 632, 434, 3, palette::kMagenta);
 
-  SetTextColor(dc, palette::kDarkBlue);
+  platform::SetTextColor(dc, palette::kDarkBlue);
   PutText(dc, 330, 60, "Halvern Numbers Drawn on:");
   int x = 0;
   if (const char* instruction = InstructionText(state().ViewState, &x)) PutText(dc, x, 276, instruction);
@@ -224,7 +224,7 @@ void DateSelectWindow::Paint(HDC dc, const Rect&) {
     DrawLine(dc, 21, 36 * i + 50, 300, 36 * i + 50, PS_SOLID, 2, palette::kBlue);
   }
 
-  SetTextColor(dc, palette::kYellow);
+  platform::SetTextColor(dc, palette::kYellow);
   for (int d = 0; d <= 6; ++d) PutText(dc, 40 * d + 27, 60, data::DayNames[d], 3);
 
   DateDisplay(*this);

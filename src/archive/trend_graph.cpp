@@ -9,7 +9,8 @@
 
 namespace archive {
 
-using namespace platform;
+using platform::PS_DOT;
+using platform::PS_SOLID;
 using shell::DrawLine;
 using shell::NumberText;
 using shell::PutText;
@@ -17,7 +18,7 @@ namespace palette = shell::palette;
 
 namespace {
 
-constexpr Point kLineStart{7, 220};
+constexpr platform::Point kLineStart{7, 220};
 constexpr double kRise = -6.33;  // a draw with the tested number lifts the line
 constexpr double kFall = 1.0;
 
@@ -39,8 +40,8 @@ int SpanEnd(int start, int drawCount) {
   return drawCount - start > kLongestSpan ? start + kLongestSpan - 1 : drawCount - 1;
 }
 
-std::vector<Point> TrendPoints(const data::DrawHistory& history, int start, int testedNumber) {
-  std::vector<Point> points;
+std::vector<platform::Point> TrendPoints(const data::DrawHistory& history, int start, int testedNumber) {
+  std::vector<platform::Point> points;
   double height = kLineStart.y;
   int x = kLineStart.x;
   for (int i = start; i < start + kLongestSpan && i < history.DrawCount(); ++i) {
@@ -60,24 +61,24 @@ TrendGraphWindow::TrendGraphWindow(shell::Shell& shell, shell::AnalyzerWindow* p
   AddButton(1017, "Exit", 423, 395, 209, 40);
 }
 
-void TrendGraphWindow::Paint(HDC dc, const Rect&) {
+void TrendGraphWindow::Paint(platform::HDC dc, const platform::Rect&) {
   const shell::SharedState& st = state();
   const int start = st.DrawCursor;
   const int drawCount = st.history.DrawCount();
 
-  SetBkColor(dc, palette::kLightGrey);
+  platform::SetBkColor(dc, palette::kLightGrey);
   shell::DrawPanel(dc, 1, 1, 637, 439, 3, palette::kRed);
-  SetTextColor(dc, palette::kDarkBlue);
+  platform::SetTextColor(dc, palette::kDarkBlue);
   PutText(dc, 500, 5, "Tested Number:");
   PutText(dc, 94, 5, "From:");
   PutText(dc, 111, 20, "To:");
 
-  SetTextColor(dc, palette::kPurple);
+  platform::SetTextColor(dc, palette::kPurple);
   PutText(dc, 10, 5, SpanText(drawCount - start));
   PutText(dc, 140, 5, st.SelectedDateText);
   PutText(dc, 140, 20, data::TrendEndDateText(SpanEnd(start, drawCount)));
 
-  SetTextColor(dc, palette::kBlue);
+  platform::SetTextColor(dc, palette::kBlue);
   PutText(dc, 610, 5, NumberText(st.TestedNumber, 2), 2);
   DrawLine(dc, 10, 220, 610, 220, PS_SOLID, 1, palette::kBlue);
   PutText(dc, 624, 212, "0");
@@ -89,12 +90,12 @@ void TrendGraphWindow::Paint(HDC dc, const Rect&) {
   }
 
   // The line is not limited in height: a number seldom drawn runs off below the window.
-  MoveTo(dc, kLineStart.x, kLineStart.y);
-  HPEN pen = CreatePen(PS_SOLID, 4, palette::kRed);
-  HGDIOBJ previous = SelectObject(dc, pen);
-  for (const Point& p : TrendPoints(st.history, start, st.TestedNumber)) LineTo(dc, p.x, p.y);
-  SelectObject(dc, previous);
-  DeleteObject(pen);
+  platform::MoveTo(dc, kLineStart.x, kLineStart.y);
+  platform::HPEN pen = platform::CreatePen(PS_SOLID, 4, palette::kRed);
+  platform::HGDIOBJ previous = platform::SelectObject(dc, pen);
+  for (const platform::Point& p : TrendPoints(st.history, start, st.TestedNumber)) platform::LineTo(dc, p.x, p.y);
+  platform::SelectObject(dc, previous);
+  platform::DeleteObject(pen);
 }
 
 void RegisterTrendGraph(shell::Shell& shell) {

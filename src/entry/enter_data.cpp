@@ -11,7 +11,9 @@
 
 namespace entry {
 
-using namespace platform;
+using platform::Key;
+using platform::PS_DOT;
+using platform::PS_SOLID;
 using shell::DrawFrame;
 using shell::DrawPanel;
 using shell::PutText;
@@ -80,12 +82,12 @@ std::int16_t EntryInvalidOf(const EntrySlots& slots) {
 
 std::string SlotText(int value) { return " " + shell::NumberText(value, 2) + " "; }
 
-Rect GridCell(int n) {
+platform::Rect GridCell(int n) {
   const int c = Column(n), r = Row(n);
   return {41 * c + 41, 39 * r + 141, 41 * c + 78, 39 * r + 176};
 }
 
-Rect ChosenBox(int n) {
+platform::Rect ChosenBox(int n) {
   const int c = Column(n), r = Row(n);
   return {41 * c + 47, 39 * r + 146, 41 * c + 73, 39 * r + 172};
 }
@@ -102,26 +104,26 @@ EnterDataWindow::EnterDataWindow(shell::Shell& shell, shell::AnalyzerWindow* par
   for (int k = 1; k <= 6; ++k) s.EntryNumbers[k] = s.history.WorkingTable(s.EntryPosition, k);
 }
 
-void EnterDataWindow::Paint(HDC dc, const Rect&) {
+void EnterDataWindow::Paint(platform::HDC dc, const platform::Rect&) {
   shell::SharedState& s = state();
-  SetBkColor(dc, palette::kLightGrey);
+  platform::SetBkColor(dc, palette::kLightGrey);
   DrawFrame(dc, 1, 1, 636, 438, 3, palette::kRed);
-  SetTextColor(dc, palette::kDarkBlue);
+  platform::SetTextColor(dc, palette::kDarkBlue);
   DrawPanel(dc, 355, 244, 630, 332, 5, palette::kRed);
   s.EntryClickX = kPaintClickX;
   for (int i = 0; i < 3; ++i) PutText(dc, 373, 260 + 20 * i, kInstructions[i]);
   PutText(dc, 41, 7, "Enter New Data for:");
-  SetTextColor(dc, palette::kYellow);
+  platform::SetTextColor(dc, palette::kYellow);
   PutText(dc, 80, 33, s.SelectedDateText);
 
   for (int k = 1; k <= 6; ++k) DrawPanel(dc, 48 * k - 4, 67, 48 * k + 34, 103, 3, palette::kRed);
 
-  SetTextColor(dc, palette::kDarkBlue);
+  platform::SetTextColor(dc, palette::kDarkBlue);
   for (int r = 0; r <= 6; ++r) {
     for (int c = 0; c <= 6; ++c) {
       const int n = 7 * c + r + 1;
       if (n > 44) continue;
-      const Rect cell = GridCell(n);
+      const platform::Rect cell = GridCell(n);
       DrawFrame(dc, cell.left, cell.top, cell.right, cell.bottom, 3, palette::kDarkBlue);
       PutText(dc, 41 * c + 52, 39 * r + 151, shell::NumberText(n, 2), 2);
     }
@@ -138,23 +140,23 @@ void EnterDataWindow::LButtonDown(int x, int y) {
 }
 
 void EnterDataWindow::Toggle(int n) {
-  const Rect cell = GridCell(n);
+  const platform::Rect cell = GridCell(n);
   LButtonDown((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
 }
 
-void EnterDataWindow::DrawFocusFrame(HDC dc, int n, bool shown) {
-  const Rect cell = GridCell(n);
-  HPEN pen = CreatePen(shown ? PS_DOT : PS_SOLID, 1, shown ? palette::kBlack : palette::kLightGrey);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
-  Rectangle(dc, cell.left - 2, cell.top - 2, cell.right + 3, cell.bottom + 3);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
+void EnterDataWindow::DrawFocusFrame(platform::HDC dc, int n, bool shown) {
+  const platform::Rect cell = GridCell(n);
+  platform::HPEN pen = platform::CreatePen(shown ? PS_DOT : PS_SOLID, 1, shown ? palette::kBlack : palette::kLightGrey);
+  platform::HGDIOBJ oldPen = platform::SelectObject(dc, pen);
+  platform::HGDIOBJ oldBrush = platform::SelectObject(dc, platform::GetStockObject(platform::HOLLOW_BRUSH));
+  platform::Rectangle(dc, cell.left - 2, cell.top - 2, cell.right + 3, cell.bottom + 3);
+  platform::SelectObject(dc, oldBrush);
+  platform::SelectObject(dc, oldPen);
+  platform::DeleteObject(pen);
 }
 
 void EnterDataWindow::MoveFocus(int n) {
-  HDC dc = GetDC();
+  platform::HDC dc = GetDC();
   if (focusShown_) DrawFocusFrame(dc, focusNumber_, false);
   focusNumber_ = n;
   focusShown_ = true;
@@ -209,7 +211,7 @@ bool EnterDataWindow::KeyDown(Key key, bool shift) {
     case Key::Tab:
       // The buttons take the keyboard; the frame goes until an arrow key brings it back.
       if (focusShown_) {
-        HDC dc = GetDC();
+        platform::HDC dc = GetDC();
         DrawFocusFrame(dc, focusNumber_, false);
         ReleaseDC(dc);
         focusShown_ = false;
@@ -223,32 +225,32 @@ bool EnterDataWindow::KeyDown(Key key, bool shift) {
 
 void EnterDataWindow::Validity() {
   shell::SharedState& s = state();
-  HDC dc = GetDC();
-  SetBkColor(dc, palette::kLightGrey);
+  platform::HDC dc = GetDC();
+  platform::SetBkColor(dc, palette::kLightGrey);
 
   if (const int n = NumberAt(s.EntryClickX, s.EntryClickY)) {
     const SlotChange change = ApplyNumber(s.EntryNumbers, n);
     if (change.deselected != 0) {
-      const Rect box = ChosenBox(n);
+      const platform::Rect box = ChosenBox(n);
       DrawFrame(dc, box.left, box.top, box.right, box.bottom, 4, palette::kLightGrey);
     }
     s.EntryNumbers = change.slots;
   }
 
-  SetTextColor(dc, palette::kBlue);
+  platform::SetTextColor(dc, palette::kBlue);
   for (int k = 1; k <= 6; ++k) PutText(dc, 48 * k + 3, 77, SlotText(s.EntryNumbers[k]), 4);
   for (int k = 1; k <= 6; ++k) {
     if (s.EntryNumbers[k] == 0) continue;
-    const Rect box = ChosenBox(s.EntryNumbers[k]);
+    const platform::Rect box = ChosenBox(s.EntryNumbers[k]);
     DrawFrame(dc, box.left, box.top, box.right, box.bottom, 4, palette::kRed);
   }
 
   s.EntryInvalid = EntryInvalidOf(s.EntryNumbers);
   if (s.EntryInvalid == 0) {
-    SetTextColor(dc, palette::kBlue);
+    platform::SetTextColor(dc, palette::kBlue);
     PutText(dc, 62, 114, kValidText);
   } else {
-    SetTextColor(dc, palette::kRed);
+    platform::SetTextColor(dc, palette::kRed);
     PutText(dc, 65, 114, kInvalidText);
   }
   ReleaseDC(dc);
@@ -291,13 +293,13 @@ void EnterDataWindow::Save() {
 
 // As "Exit without Saving": back to the selection screen with its menu restored.
 void EnterDataWindow::Leave() {
-  Menu* menu = parent() ? parent()->GetMenu() : nullptr;
+  platform::Menu* menu = parent() ? parent()->GetMenu() : nullptr;
   if (menu) {
-    for (int id = 301; id <= 304; ++id) menu->EnableMenuItem(id, MF_ENABLED);
-    for (int id = 401; id <= 404; ++id) menu->EnableMenuItem(id, MF_ENABLED);
+    for (int id = 301; id <= 304; ++id) menu->EnableMenuItem(id, platform::MF_ENABLED);
+    for (int id = 401; id <= 404; ++id) menu->EnableMenuItem(id, platform::MF_ENABLED);
   }
   state().ViewState = kSelectorKind;
-  if (menu) menu->EnableMenuItem(kSelectorHelpItem, MF_ENABLED);
+  if (menu) menu->EnableMenuItem(kSelectorHelpItem, platform::MF_ENABLED);
   CloseWindow();
 }
 
