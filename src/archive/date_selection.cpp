@@ -77,6 +77,24 @@ constexpr platform::Point kMonthHeader{82, 24};
 constexpr int kLargeDateWidth = 50;
 constexpr int kMonthHeaderWidth = 30;
 
+// The calendar: seven day columns 40 pixels wide from x = 20, and below the row of day names six week
+// rows 36 pixels tall, ruled in blue. Line i of each kind stands at ColumnLine(i) or RowLine(i); row
+// line -1 is the top edge, and the outer column lines reach from it to the bottom edge.
+constexpr int ColumnLine(int i) { return 40 * i + 20; }
+constexpr int RowLine(int i) { return 36 * i + 50; }
+constexpr int kTopEdge = RowLine(-1), kBottomEdge = 301;
+constexpr int kRuleLeft = 21, kRuleRight = 300, kInnerRuleBottom = 300, kRuleWidth = 2;
+// A day's box and text in column c of week row r (r >= 1); the day names in row 0.
+constexpr int kDayBoxLeft = 5, kDayBoxRight = 34, kDayBoxTop = 5, kDayBoxBottom = 30, kDayTextX = 8;
+constexpr int kDayNameX = 7, kDayTextY = 10;
+// The six numbers of the selected draw in boxes 48 pixels apart.
+constexpr int NumberBoxLeft(int k) { return 48 * k + 288; }
+constexpr int kNumberBoxRight = 35, kNumberBoxTop = 158, kNumberBoxBottom = 194;
+constexpr int kNumberTextX = 6, kNumberTextY = 168;
+// The frames: the screen, the calendar panel and the right panel.
+constexpr platform::Rect kLeftPanel{5, 5, 313, 434}, kRightPanel{313, 5, 632, 434};
+constexpr int kHeadingX = 330, kHeadingY = 60, kInstructionY = 276;
+
 // Moves the selection of the focused selector and redraws its date display. Ignored while a second
 // screen is open (ViewState 11 and up) and on the screens that have no such command.
 void Navigate(shell::AnalyzerWindow& receiver, int id) {
@@ -174,8 +192,9 @@ void DateDisplay(shell::AnalyzerWindow& screen) {
       const int day = data::GridDay(date.year, date.month, r, c);
       // A grey box over every other cell wipes out the red box of an earlier display.
       const platform::Color pen = day == date.day ? palette::kRed : palette::kLightGrey;
-      DrawFrame(dc, 40 * c + 25, 36 * r + 55, 40 * c + 54, 36 * r + 80, 3, pen);
-      PutText(dc, 40 * c + 28, 36 * r + 60, CalendarCellText(day));
+      DrawFrame(dc, ColumnLine(c) + kDayBoxLeft, RowLine(r) + kDayBoxTop, ColumnLine(c) + kDayBoxRight,
+                RowLine(r) + kDayBoxBottom, 3, pen);
+      PutText(dc, ColumnLine(c) + kDayTextX, RowLine(r) + kDayTextY, CalendarCellText(day));
     }
   }
 
@@ -184,7 +203,7 @@ void DateDisplay(shell::AnalyzerWindow& screen) {
   platform::SetTextColor(dc, palette::kBlue);
   for (int k = 1; k <= 6; ++k) {
     const int number = entry ? s.history.WorkingTable(s.EntryPosition, k) : s.history.DrawArchive(s.DrawCursor, k);
-    PutText(dc, 48 * k + 294, 168, DrawNumberText(number));
+    PutText(dc, NumberBoxLeft(k) + kNumberTextX, kNumberTextY, DrawNumberText(number));
   }
   screen.ReleaseDC(dc);
 }
@@ -207,25 +226,28 @@ bool DateSelectWindow::KeyDown(Key key, bool shift) {
 void DateSelectWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetBkColor(dc, palette::kLightGrey);
   DrawFrame(dc, 1, 1, 636, 438, 3, palette::kRed);
-  DrawFrame(dc, 5, 5, 313, 434, 3, palette::kMagenta);
-  DrawFrame(dc, 313, 5, 632, 434, 3, palette::kMagenta);
+  DrawFrame(dc, kLeftPanel.left, kLeftPanel.top, kLeftPanel.right, kLeftPanel.bottom, 3, palette::kMagenta);
+  DrawFrame(dc, kRightPanel.left, kRightPanel.top, kRightPanel.right, kRightPanel.bottom, 3, palette::kMagenta);
 
   platform::SetTextColor(dc, palette::kDarkBlue);
-  PutText(dc, 330, 60, "Halvern Numbers Drawn on:");
+  PutText(dc, kHeadingX, kHeadingY, "Halvern Numbers Drawn on:");
   int x = 0;
-  if (const char* instruction = InstructionText(state().ViewState, &x)) PutText(dc, x, 276, instruction);
+  if (const char* instruction = InstructionText(state().ViewState, &x)) PutText(dc, x, kInstructionY, instruction);
 
   for (int i = -1; i <= 7; ++i) {
     if (i >= 0) {
       const bool edge = i == 0 || i == 7;
-      DrawLine(dc, 40 * i + 20, edge ? 14 : 50, 40 * i + 20, edge ? 301 : 300, PS_SOLID, 2, palette::kBlue);
+      DrawLine(dc, ColumnLine(i), edge ? kTopEdge : RowLine(0), ColumnLine(i), edge ? kBottomEdge : kInnerRuleBottom,
+               PS_SOLID, kRuleWidth, palette::kBlue);
     }
-    if (i >= 1 && i <= 6) DrawFrame(dc, 48 * i + 288, 158, 48 * i + 323, 194, 3, palette::kMagenta);
-    DrawLine(dc, 21, 36 * i + 50, 300, 36 * i + 50, PS_SOLID, 2, palette::kBlue);
+    if (i >= 1 && i <= 6)
+      DrawFrame(dc, NumberBoxLeft(i), kNumberBoxTop, NumberBoxLeft(i) + kNumberBoxRight, kNumberBoxBottom, 3,
+                palette::kMagenta);
+    DrawLine(dc, kRuleLeft, RowLine(i), kRuleRight, RowLine(i), PS_SOLID, kRuleWidth, palette::kBlue);
   }
 
   platform::SetTextColor(dc, palette::kYellow);
-  for (int d = 0; d <= 6; ++d) PutText(dc, 40 * d + 27, 60, data::DayNames[d], 3);
+  for (int d = 0; d <= 6; ++d) PutText(dc, ColumnLine(d) + kDayNameX, RowLine(0) + kDayTextY, data::DayNames[d], 3);
 
   DateDisplay(*this);
 }
