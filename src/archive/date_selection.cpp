@@ -24,31 +24,36 @@ constexpr int kEntryRows = 209;  // WorkingTable rows; 209 is the next draw
 constexpr int kNewestEntryRow = 208;
 
 // Creation order matters: it is the Tab order. Every selector starts with its open button (1020), whose
-// text names its second screen, and "Exit"; the chart and trend selectors share the rest.
+// text names its second screen, "Exit" and the steps back; then "First Entered Draw" where it has one,
+// the steps ahead and "Last Entered Draw".
 constexpr shell::ButtonDef kOpenButton{1020, nullptr, 318, 310, 310, 60};
-constexpr shell::ButtonDef kArchiveButtons[] = {
+constexpr shell::ButtonDef kExitAndBackButtons[] = {
     {1013, "Exit", 318, 370, 310, 60},
     {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
     {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
-    {kFirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40},
+};
+constexpr shell::ButtonDef kFirstButton{kFirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40};
+constexpr shell::ButtonDef kAheadButtons[] = {
     {kOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
     {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
-    {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40},
 };
-constexpr shell::ButtonDef kEntryButtons[] = {
-    {1013, "Exit", 318, 370, 310, 60},
-    {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
-    {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
-    {kOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
-    {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
-    {kLastEnteredDraw, "Last Entered Draw", 10, 390, 300, 40},
+struct SelectorButtons {
+  bool first;             // a "First Entered Draw" button
+  shell::ButtonDef last;  // "Last Entered Draw"
 };
+// The chart and trend selectors; the entry selector has no "First Entered Draw", and its "Last Entered
+// Draw" spans both columns.
+constexpr SelectorButtons kArchiveButtons{true, {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40}};
+constexpr SelectorButtons kEntryButtons{false, {kLastEnteredDraw, "Last Entered Draw", 10, 390, 300, 40}};
 
-void AddButtons(shell::AnalyzerWindow& window, const char* openText, std::span<const shell::ButtonDef> buttons) {
+void AddButtons(shell::AnalyzerWindow& window, const char* openText, const SelectorButtons& buttons) {
   shell::ButtonDef open = kOpenButton;
   open.text = openText;
   shell::AddButton(window, open);
-  shell::AddButtons(window, buttons);
+  shell::AddButtons(window, kExitAndBackButtons);
+  if (buttons.first) shell::AddButton(window, kFirstButton);
+  shell::AddButtons(window, kAheadButtons);
+  shell::AddButton(window, buttons.last);
 }
 
 const char* InstructionText(int viewState, int* x) {

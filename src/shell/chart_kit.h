@@ -35,15 +35,11 @@ struct ScaleTick {
   bool labelled = false;  // a long tick with the value written beside it
 };
 
-// Where a chart writes its scale: the values' x and width in characters, the foot label's y, and the
-// x range of long (labelled) and short ticks, which end at tickRight (not set).
+// Where a chart writes its scale.
 struct ScaleLayout {
-  int textX = 0;
-  int digits = 0;
-  int footY = 0;
-  int longLeft = 0;
-  int shortLeft = 0;
-  int tickRight = 0;
+  int textX = 0, digits = 0;                       // the values' x and width in characters
+  int footY = 0;                                   // the foot label's y
+  int longLeft = 0, shortLeft = 0, tickRight = 0;  // long (labelled) and short ticks end at tickRight
 };
 // The ticks, lowest first, in purple, each labelled one with its value in the current text colour,
 // then the foot label: footValue.
