@@ -26,7 +26,8 @@ constexpr std::array<std::string_view, 6> kPeriodTitles{"",
 
 constexpr shell::ButtonDef kPeriodButtons[] = {
     {717, "2 Years", 7, 395, 104, 40},    {718, "1 Year", 111, 395, 104, 40},  {719, "6 Months", 215, 395, 104, 40},
-    {720, "3 Months", 319, 395, 104, 40}, {721, "6 Weeks", 423, 395, 104, 40}, {1013, "Exit", 527, 395, 105, 40}};
+    {720, "3 Months", 319, 395, 104, 40}, {721, "6 Weeks", 423, 395, 104, 40}, {1013, "Exit", 527, 395, 105, 40},
+};
 
 // The frequency scale: the tallest bar is at most 331 pixels; ticks run while below 350 and are drawn
 // while below 335.
