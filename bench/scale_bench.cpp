@@ -90,9 +90,9 @@ void RegisterScaleBenchmarks(const int (&sizes)[3]) {
                       [](const data::DrawHistory& h) { Keep(analyses::CountSkips(h, kTested, 6)); });
   RegisterComputation(sizes, "Frequency Chart to the newest draw", [](const data::DrawHistory& h) {
     const auto counts = archive::ArchiveCounts(h, h.DrawCount() - 1);
-    const archive::ChartScale scale = archive::ChartScaleOf(counts);
-    Keep(archive::ChartTicks(scale));
-    for (int n = 1; n <= 44; ++n) Keep(archive::ChartBarOf(counts, scale, n));
+    const archive::ArchiveScale scale = archive::ArchiveScaleOf(counts);
+    Keep(archive::ArchiveTicks(scale));
+    for (int n = 1; n <= 44; ++n) Keep(archive::ArchiveBarOf(counts, scale, n));
   });
   RegisterComputation(sizes, "Trend Graph line from the middle draw",
                       [](const data::DrawHistory& h) { Keep(archive::TrendPoints(h, h.DrawCount() / 2, kTested)); });

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/gdi/gdi.h"
+#include "shell/chart_kit.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -13,8 +14,7 @@ namespace analyses {
 namespace {
 
 using namespace shell::palette;
-using platform::PS_DOT;
-using platform::PS_SOLID;
+using shell::ScaleTick;
 
 constexpr int kPickLeft = 50, kPickRight = 621, kPickTop = 31, kPickBottom = 392;
 constexpr int kColumnWidth = 13;
@@ -28,8 +28,9 @@ constexpr int kTickDrawLimit = 340;
 constexpr int kTitleX = 230, kTitleY = 5;
 constexpr int kHeadingY = 5;
 constexpr int kNumberWordX = 420, kNumberX = 480, kDrawnWordX = 510, kDrawnX = 558, kTimesX = 590;
-constexpr int kScaleTextX = 8;
-constexpr int kFootTextY = 348;
+// Only labelled ticks, one length.
+constexpr shell::ScaleLayout kScaleLayout{
+    .textX = 8, .digits = 3, .footY = 348, .longLeft = 36, .shortLeft = 36, .tickRight = 40};
 constexpr int kGuideLeft = 44;
 
 }  // namespace
@@ -60,7 +61,7 @@ NumberCounts CountConjunctions(const data::DrawHistory& history, int period, int
   return count;
 }
 
-std::vector<ScaleTick> ConjunctionTicks(int minCount, const ChartScale& scale) {
+std::vector<ScaleTick> ConjunctionTicks(int minCount, const PeriodScale& scale) {
   std::vector<ScaleTick> ticks;
   double height = 0;
   int y = 0;
@@ -102,8 +103,7 @@ void ConjunctionAnalyzerWindow::LButtonDown(int x, int y) {
 
 void ConjunctionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetBkColor(dc, kLightGrey);
-  shell::DrawPanel(dc, 1, 1, 637, 439, 3, kRed);
-  shell::DrawLine(dc, 38, 357, 630, 357, PS_SOLID, 3, kDarkGreen);
+  shell::DrawChartFrame(dc);
 
   // The remembered click is applied again at every paint.
   state().TestedNumber = std::int16_t(ConjunctionTestedNumber(state().ConjunctionClickX, state().TestedNumber));
@@ -112,10 +112,10 @@ void ConjunctionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
 
   for (int n = 1; n <= 44; ++n) {
     platform::SetTextColor(dc, n == tested ? kYellow : kDarkRed);
-    DrawNumberLabel(dc, n);
+    shell::DrawNumberLabel(dc, n);
   }
 
-  shell::DrawLine(dc, 40, 5, 40, 356, PS_SOLID, 3, kDarkGreen);
+  shell::DrawChartAxis(dc);
 
   platform::SetTextColor(dc, kDarkRed);
   std::string title(PeriodTitle(period));
@@ -134,19 +134,8 @@ void ConjunctionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   shell::PutText(dc, kTimesX, kHeadingY, times, int(times.size()));
 
   // Still in purple: the scale labels and the foot of the scale.
-  for (const ScaleTick& t : p.ticks) {
-    shell::PutText(dc, kScaleTextX, 347 - t.height, shell::NumberText(t.value, 3), 3);
-    shell::DrawLine(dc, 36, 355 - t.height, 40, 355 - t.height, PS_SOLID, 1, kPurple);
-  }
-  shell::PutText(dc, kScaleTextX, kFootTextY, shell::NumberText(p.range.minCount, 3), 3);
-
-  // Right to left, so that bars drawn later cover the guides of the bars to their right.
-  for (int n = 44; n >= 1; --n) {
-    if (n == tested) continue;
-    const CountBar& b = p.bars[std::size_t(n)];
-    shell::DrawLine(dc, b.x, 355, b.x, b.top, PS_SOLID, 3, kDarkBlue);
-    if (b.guide) shell::DrawLine(dc, kGuideLeft, b.top, b.x, b.top, PS_DOT, 1, kMagenta);
-  }
+  shell::DrawScale(dc, p.ticks, p.range.minCount, kScaleLayout);
+  shell::DrawBars(dc, p.bars, kDarkBlue, kGuideLeft, tested);
 }
 
 }  // namespace analyses

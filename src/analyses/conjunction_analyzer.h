@@ -32,16 +32,16 @@ struct ConjunctionPicture {
   NumberCounts count{};  // draws shared with the tested number; its own entry is 0
   int drawnCount = 0;    // draws of the period that hold the tested number
   CountRange range;      // over the 43 other numbers
-  ChartScale scale;
-  std::vector<ScaleTick> ticks;     // the labelled ticks, lowest first
-  std::array<CountBar, 45> bars{};  // entries 1..44; the tested number has none (left a stub, not drawn)
+  PeriodScale scale;
+  std::vector<shell::ScaleTick> ticks;  // the labelled ticks, lowest first
+  shell::ChartBars bars{};              // the tested number has none (left a stub, not drawn)
 };
 // How often each number was drawn together with tested in WorkingTable rows PeriodFirstRow[period]..208;
 // entry tested counts the draws that hold tested.
 NumberCounts CountConjunctions(const data::DrawHistory& history, int period, int tested);
 // The labelled ticks of the conjunction scale: heights k × scale while height + scale stays below 360, for
 // the values minCount + k that are multiples of labelStep, drawn while below 340.
-std::vector<ScaleTick> ConjunctionTicks(int minCount, const ChartScale& scale);
+std::vector<shell::ScaleTick> ConjunctionTicks(int minCount, const PeriodScale& scale);
 ConjunctionPicture ConjunctionPictureOf(const data::DrawHistory& history, int period, int tested);
 
 class ConjunctionAnalyzerWindow : public shell::AnalyzerWindow {

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/gdi/gdi.h"
+#include "shell/buttons.h"
+#include "shell/chart_kit.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -13,8 +15,7 @@ namespace analyses {
 namespace {
 
 using namespace shell::palette;
-using platform::PS_DOT;
-using platform::PS_SOLID;
+using shell::ScaleTick;
 
 constexpr std::array<std::string_view, 6> kPeriodTitles{"",
                                                         "Past 2 Years - 208 Draws",
@@ -23,19 +24,10 @@ constexpr std::array<std::string_view, 6> kPeriodTitles{"",
                                                         "Past 3 Months - 26 Draws",
                                                         "Past 6 Weeks - 12 Draws"};
 
-struct ButtonSpec {
-  int id;
-  const char* text;
-  int x, y, width, height;
+constexpr shell::ButtonDef kPeriodButtons[] = {
+    {717, "2 Years", 7, 395, 104, 40},    {718, "1 Year", 111, 395, 104, 40},  {719, "6 Months", 215, 395, 104, 40},
+    {720, "3 Months", 319, 395, 104, 40}, {721, "6 Weeks", 423, 395, 104, 40}, {1013, "Exit", 527, 395, 105, 40},
 };
-constexpr std::array<ButtonSpec, 6> kPeriodButtons{{{717, "2 Years", 7, 395, 104, 40},
-                                                    {718, "1 Year", 111, 395, 104, 40},
-                                                    {719, "6 Months", 215, 395, 104, 40},
-                                                    {720, "3 Months", 319, 395, 104, 40},
-                                                    {721, "6 Weeks", 423, 395, 104, 40},
-                                                    {1013, "Exit", 527, 395, 105, 40}}};
-
-constexpr int kLabelTensY = 363, kLabelUnitsY = 376;
 
 // The frequency scale: the tallest bar is at most 331 pixels; ticks run while below 350 and are drawn
 // while below 335.
@@ -43,8 +35,8 @@ constexpr int kFullHeight = 331;
 constexpr int kTickLoopLimit = 350;
 constexpr int kTickDrawLimit = 335;
 constexpr int kTitleX = 450, kTitleY = 5;
-constexpr int kScaleTextX = 8;
-constexpr int kFootTextY = 350;
+constexpr shell::ScaleLayout kScaleLayout{
+    .textX = 8, .digits = 3, .footY = 350, .longLeft = 35, .shortLeft = 37, .tickRight = 39};
 constexpr int kGuideLeft = 41;
 
 }  // namespace
@@ -54,15 +46,7 @@ std::string_view PeriodTitle(int period) {
   return kPeriodTitles[std::size_t(period)];
 }
 
-void DrawNumberLabel(platform::HDC dc, int n) {
-  std::string text = shell::NumberText(n, 2);
-  shell::PutText(dc, LabelX(n), kLabelTensY, text.substr(0, 1), 1);
-  shell::PutText(dc, LabelX(n), kLabelUnitsY, text.substr(1, 1), 1);
-}
-
-void AddPeriodButtons(shell::AnalyzerWindow& window) {
-  for (const ButtonSpec& b : kPeriodButtons) window.AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
-}
+void AddPeriodButtons(shell::AnalyzerWindow& window) { shell::AddButtons(window, kPeriodButtons); }
 
 NumberCounts CountPeriod(const data::DrawHistory& history, int period) {
   assert(period >= 1 && period <= 6);
@@ -82,22 +66,21 @@ CountRange RangeOf(const NumberCounts& count, int skip) {
   return range;
 }
 
-ChartScale ScaleOf(const CountRange& range, int fullHeight) {
+PeriodScale ScaleOf(const CountRange& range, int fullHeight) {
   int span = range.maxCount - range.minCount;
   if (span <= 0) span = 1;  // every count equal: no spread to scale, so all bars are stubs
-  ChartScale s;
+  PeriodScale s;
   s.scale = int(std::trunc(double(fullHeight) / span));
   if (s.scale == 0) s.scale = 1;
   s.labelStep = int(std::trunc(16.0 / s.scale)) + 1;
   return s;
 }
 
-CountBar BarOf(int n, int count, const CountRange& range, const ChartScale& scale) {
-  int h = (count - range.minCount) * scale.scale;
-  return {BarX(n), BarTop(h), count != range.minCount};
+shell::ChartBar BarOf(int n, int count, const CountRange& range, const PeriodScale& scale) {
+  return shell::BarAt(n, (count - range.minCount) * scale.scale, count != range.minCount);
 }
 
-std::vector<ScaleTick> FrequencyTicks(int minCount, const ChartScale& scale) {
+std::vector<ScaleTick> FrequencyTicks(int minCount, const PeriodScale& scale) {
   std::vector<ScaleTick> ticks;
   double height = 0;
   for (int k = 1;; ++k) {
@@ -131,13 +114,12 @@ FrequencyAnalyzerWindow::FrequencyAnalyzerWindow(shell::Shell& shell, shell::Ana
 void FrequencyAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   const int period = state().TimePeriod;
   platform::SetBkColor(dc, kLightGrey);
-  shell::DrawPanel(dc, 1, 1, 637, 439, 3, kRed);
-  shell::DrawLine(dc, 38, 357, 630, 357, PS_SOLID, 3, kDarkGreen);
+  shell::DrawChartFrame(dc);
 
   platform::SetTextColor(dc, kYellow);
-  for (int n = 1; n <= 44; ++n) DrawNumberLabel(dc, n);
+  shell::DrawNumberLabels(dc);
 
-  shell::DrawLine(dc, 40, 5, 40, 356, PS_SOLID, 3, kDarkGreen);
+  shell::DrawChartAxis(dc);
 
   platform::SetTextColor(dc, kDarkRed);
   std::string title(PeriodTitle(period));
@@ -146,23 +128,8 @@ void FrequencyAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   const FrequencyPicture p = FrequencyPictureOf(state().history, period);
 
   platform::SetTextColor(dc, kDarkBlue);
-  for (const ScaleTick& t : p.ticks) {
-    int y = 355 - t.height;
-    if (t.labelled) {
-      shell::PutText(dc, kScaleTextX, 347 - t.height, shell::NumberText(t.value, 3), 3);
-      shell::DrawLine(dc, 35, y, 39, y, PS_SOLID, 1, kPurple);
-    } else {
-      shell::DrawLine(dc, 37, y, 39, y, PS_SOLID, 1, kPurple);
-    }
-  }
-  shell::PutText(dc, kScaleTextX, kFootTextY, shell::NumberText(p.range.minCount, 3), 3);
-
-  // Right to left, so that each guide lies under the bars to its left.
-  for (int n = 44; n >= 1; --n) {
-    const CountBar& b = p.bars[std::size_t(n)];
-    shell::DrawLine(dc, b.x, 355, b.x, b.top, PS_SOLID, 3, kPurple);
-    if (b.guide) shell::DrawLine(dc, kGuideLeft, b.top, b.x, b.top, PS_DOT, 1, kMagenta);
-  }
+  shell::DrawScale(dc, p.ticks, p.range.minCount, kScaleLayout);
+  shell::DrawBars(dc, p.bars, kPurple, kGuideLeft);
 }
 
 }  // namespace analyses

@@ -6,6 +6,7 @@
 
 #include "analyses/frequency_analyzer.h"
 #include "platform/gdi/gdi.h"
+#include "shell/chart_kit.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -89,13 +90,12 @@ OverdueChartWindow::OverdueChartWindow(shell::Shell& shell, shell::AnalyzerWindo
 
 void OverdueChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetBkColor(dc, kLightGrey);
-  shell::DrawPanel(dc, 1, 1, 637, 439, 3, kRed);
-  shell::DrawLine(dc, 38, 357, 630, 357, PS_SOLID, 3, kDarkGreen);
+  shell::DrawChartFrame(dc);
 
   platform::SetTextColor(dc, kYellow);
-  for (int n = 1; n <= 44; ++n) DrawNumberLabel(dc, n);
+  shell::DrawNumberLabels(dc);
 
-  shell::DrawLine(dc, 40, 5, 40, 356, PS_SOLID, 3, kDarkGreen);
+  shell::DrawChartAxis(dc);
 
   const OverduePicture p = OverduePictureOf(state().history);
 
@@ -109,8 +109,8 @@ void OverdueChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
   // Right to left, so that bars drawn later cover the guides of the bars to their right.
   for (int n = 44; n >= 1; --n) {
     const int h = p.height[std::size_t(n)];
-    const int x = BarX(n);
-    const int top = BarTop(h);
+    const int x = shell::BarX(n);
+    const int top = shell::BarTop(h);
     shell::DrawLine(dc, x, 355, x, top, PS_SOLID, 3, kDarkRed);
     if (top < 355) shell::DrawLine(dc, kGuideLeft, top - 1, x, top - 1, PS_DOT, 1, kMagenta);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "shell/buttons.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -19,12 +20,7 @@ using shell::DrawLine;
 using shell::DrawPanel;
 using shell::PutText;
 
-struct ButtonSpec {
-  int id;
-  const char* text;
-  int x, y, width, height;
-};
-constexpr ButtonSpec kButtons[] = {
+constexpr shell::ButtonDef kButtons[] = {
     {1015, "Number DN", 7, 395, 208, 40},
     {1016, "Number UP", 215, 395, 208, 40},
     {1013, "Exit", 423, 395, 209, 40},
@@ -135,7 +131,7 @@ const std::string& SkipPeriodLabel(int timePeriod) {
 SkippingHabitWindow::SkippingHabitWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::SkippingHabit) {
   state().TimePeriod = 1;
-  for (const ButtonSpec& b : kButtons) AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
+  shell::AddButtons(*this, kButtons);
 }
 
 void SkippingHabitWindow::Paint(platform::HDC dc, const platform::Rect&) {

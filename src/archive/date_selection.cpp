@@ -4,13 +4,15 @@
 
 #include "data/draw_calendar.h"
 #include "platform/ui/backend.h"
+#include "shell/buttons.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
 
 namespace archive {
 
-using namespace platform;
+using platform::Key;
+using platform::PS_SOLID;
 using shell::DrawFrame;
 using shell::DrawLine;
 using shell::PutText;
@@ -21,38 +23,37 @@ namespace {
 constexpr int kEntryRows = 209;  // WorkingTable rows; 209 is the next draw
 constexpr int kNewestEntryRow = 208;
 
-struct ButtonDef {
-  int id;
-  const char* text;
-  int x, y, width, height;
-};
-
 // Creation order matters: it is the Tab order. Every selector starts with its open button (1020), whose
-// text names its second screen, and "Exit"; the chart and trend selectors share the rest.
-constexpr ButtonDef kOpenButton{1020, nullptr, 318, 310, 310, 60};
-constexpr ButtonDef kArchiveButtons[] = {
+// text names its second screen, "Exit" and the steps back; then "First Entered Draw" where it has one,
+// the steps ahead and "Last Entered Draw".
+constexpr shell::ButtonDef kOpenButton{1020, nullptr, 318, 310, 310, 60};
+constexpr shell::ButtonDef kExitAndBackButtons[] = {
     {1013, "Exit", 318, 370, 310, 60},
     {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
     {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
-    {kFirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40},
+};
+constexpr shell::ButtonDef kFirstButton{kFirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40};
+constexpr shell::ButtonDef kAheadButtons[] = {
     {kOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
     {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
-    {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40},
 };
-constexpr ButtonDef kEntryButtons[] = {
-    {1013, "Exit", 318, 370, 310, 60},
-    {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
-    {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
-    {kOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
-    {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
-    {kLastEnteredDraw, "Last Entered Draw", 10, 390, 300, 40},
+struct SelectorButtons {
+  bool first;             // a "First Entered Draw" button
+  shell::ButtonDef last;  // "Last Entered Draw"
 };
+// The chart and trend selectors; the entry selector has no "First Entered Draw", and its "Last Entered
+// Draw" spans both columns.
+constexpr SelectorButtons kArchiveButtons{true, {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40}};
+constexpr SelectorButtons kEntryButtons{false, {kLastEnteredDraw, "Last Entered Draw", 10, 390, 300, 40}};
 
-template <std::size_t N>
-void AddButtons(shell::AnalyzerWindow& window, const char* openText, const ButtonDef (&buttons)[N]) {
-  const ButtonDef& o = kOpenButton;
-  window.AddButton(o.id, openText, o.x, o.y, o.width, o.height);
-  for (const ButtonDef& b : buttons) window.AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
+void AddButtons(shell::AnalyzerWindow& window, const char* openText, const SelectorButtons& buttons) {
+  shell::ButtonDef open = kOpenButton;
+  open.text = openText;
+  shell::AddButton(window, open);
+  shell::AddButtons(window, kExitAndBackButtons);
+  if (buttons.first) shell::AddButton(window, kFirstButton);
+  shell::AddButtons(window, kAheadButtons);
+  shell::AddButton(window, buttons.last);
 }
 
 const char* InstructionText(shell::ViewState viewState, int* x) {
@@ -75,12 +76,30 @@ const char* InstructionText(shell::ViewState viewState, int* x) {
   }
 }
 
-constexpr Point kLargeDate{320, 96};
+constexpr platform::Point kLargeDate{320, 96};
 // Everything the date display draws lies left of the right panel's border at x = 632.
 constexpr int kRightPanelInside = 631;
-constexpr Point kMonthHeader{82, 24};
+constexpr platform::Point kMonthHeader{82, 24};
 constexpr int kLargeDateWidth = 50;
 constexpr int kMonthHeaderWidth = 30;
+
+// The calendar: seven day columns 40 pixels wide from x = 20, and below the row of day names six week
+// rows 36 pixels tall, ruled in blue. Line i of each kind stands at ColumnLine(i) or RowLine(i); row
+// line -1 is the top edge, and the outer column lines reach from it to the bottom edge.
+constexpr int ColumnLine(int i) { return 40 * i + 20; }
+constexpr int RowLine(int i) { return 36 * i + 50; }
+constexpr int kTopEdge = RowLine(-1), kBottomEdge = 301;
+constexpr int kRuleLeft = 21, kRuleRight = 300, kInnerRuleBottom = 300, kRuleWidth = 2;
+// A day's box and text in column c of week row r (r >= 1); the day names in row 0.
+constexpr int kDayBoxLeft = 5, kDayBoxRight = 34, kDayBoxTop = 5, kDayBoxBottom = 30, kDayTextX = 8;
+constexpr int kDayNameX = 7, kDayTextY = 10;
+// The six numbers of the selected draw in boxes 48 pixels apart.
+constexpr int NumberBoxLeft(int k) { return 48 * k + 288; }
+constexpr int kNumberBoxRight = 35, kNumberBoxTop = 158, kNumberBoxBottom = 194;
+constexpr int kNumberTextX = 6, kNumberTextY = 168;
+// The frames: the screen, the calendar panel and the right panel.
+constexpr platform::Rect kLeftPanel{5, 5, 313, 434}, kRightPanel{313, 5, 632, 434};
+constexpr int kHeadingX = 330, kHeadingY = 60, kInstructionY = 276;
 
 // Moves the selection of the focused selector and redraws its date display. Ignored while a second-level
 // screen is open and on the screens that have no such command.
@@ -158,20 +177,20 @@ std::string DrawNumberText(int number) { return " " + shell::NumberText(number, 
 
 void DateDisplay(shell::AnalyzerWindow& screen) {
   shell::SharedState& s = screen.state();
-  HDC dc = screen.GetDC();
+  platform::HDC dc = screen.GetDC();
   // The large date's trailing blanks run past the right panel; they must not wipe its border.
-  IntersectClipRect(dc, 0, 0, kRightPanelInside, shell::ViewRegion.bottom);
-  SetBkColor(dc, palette::kLightGrey);
+  platform::IntersectClipRect(dc, 0, 0, kRightPanelInside, shell::ViewRegion.bottom);
+  platform::SetBkColor(dc, palette::kLightGrey);
 
   const data::DrawDay date = data::DrawDate(s.DrawCursor);
   s.SelectedDateText = data::DateText(s.DrawCursor);
 
-  SetTextColor(dc, palette::kYellow);
+  platform::SetTextColor(dc, palette::kYellow);
   PutText(dc, kLargeDate.x, kLargeDate.y, data::CentreText(s.SelectedDateText, kLargeDateWidth));
 
   s.SelectedDateCountText = data::SelectedDateCountText(s.SelectedDateText, s.DrawCursor);
 
-  SetTextColor(dc, palette::kBlack);
+  platform::SetTextColor(dc, palette::kBlack);
   const std::string header = std::string(data::MonthNames[date.month]) + "  " + std::to_string(date.year);
   PutText(dc, kMonthHeader.x, kMonthHeader.y, data::CentreText(header, kMonthHeaderWidth));
 
@@ -179,18 +198,19 @@ void DateDisplay(shell::AnalyzerWindow& screen) {
     for (int c = 0; c <= 6; ++c) {
       const int day = data::GridDay(date.year, date.month, r, c);
       // A grey box over every other cell wipes out the red box of an earlier display.
-      const Color pen = day == date.day ? palette::kRed : palette::kLightGrey;
-      DrawFrame(dc, 40 * c + 25, 36 * r + 55, 40 * c + 54, 36 * r + 80, 3, pen);
-      PutText(dc, 40 * c + 28, 36 * r + 60, CalendarCellText(day));
+      const platform::Color pen = day == date.day ? palette::kRed : palette::kLightGrey;
+      DrawFrame(dc, ColumnLine(c) + kDayBoxLeft, RowLine(r) + kDayBoxTop, ColumnLine(c) + kDayBoxRight,
+                RowLine(r) + kDayBoxBottom, 3, pen);
+      PutText(dc, ColumnLine(c) + kDayTextX, RowLine(r) + kDayTextY, CalendarCellText(day));
     }
   }
 
   // The entry selector shows the WorkingTable row, which for row 209 is the next draw's zeros.
   const bool entry = s.ViewState == shell::ViewState::EntryDateSelect || s.ViewState == shell::ViewState::EnterData;
-  SetTextColor(dc, palette::kBlue);
+  platform::SetTextColor(dc, palette::kBlue);
   for (int k = 1; k <= 6; ++k) {
     const int number = entry ? s.history.WorkingTable(s.EntryPosition, k) : s.history.DrawArchive(s.DrawCursor, k);
-    PutText(dc, 48 * k + 294, 168, DrawNumberText(number));
+    PutText(dc, NumberBoxLeft(k) + kNumberTextX, kNumberTextY, DrawNumberText(number));
   }
   screen.ReleaseDC(dc);
 }
@@ -199,10 +219,9 @@ DateSelectWindow::DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* p
                                    shell::ViewState kind)
     : AnalyzerWindow(shell, parent, std::move(caption), kind) {}
 
-bool DateSelectWindow::KeyDown(platform::Key key, bool shift) {
-  static constexpr std::pair<platform::Key, int> kKeyButtons[] = {
-      {platform::Key::Left, 1021},     {platform::Key::Right, 1022}, {platform::Key::PageUp, 1023},
-      {platform::Key::PageDown, 1024}, {platform::Key::End, 1026},
+bool DateSelectWindow::KeyDown(Key key, bool shift) {
+  static constexpr std::pair<Key, int> kKeyButtons[] = {
+      {Key::Left, 1021}, {Key::Right, 1022}, {Key::PageUp, 1023}, {Key::PageDown, 1024}, {Key::End, 1026},
   };
   for (const auto& [k, button] : kKeyButtons) {
     if (k != key) continue;
@@ -212,28 +231,31 @@ bool DateSelectWindow::KeyDown(platform::Key key, bool shift) {
   return AnalyzerWindow::KeyDown(key, shift);
 }
 
-void DateSelectWindow::Paint(HDC dc, const Rect&) {
-  SetBkColor(dc, palette::kLightGrey);
+void DateSelectWindow::Paint(platform::HDC dc, const platform::Rect&) {
+  platform::SetBkColor(dc, palette::kLightGrey);
   DrawFrame(dc, 1, 1, 636, 438, 3, palette::kRed);
-  DrawFrame(dc, 5, 5, 313, 434, 3, palette::kMagenta);
-  DrawFrame(dc, 313, 5, 632, 434, 3, palette::kMagenta);
+  DrawFrame(dc, kLeftPanel.left, kLeftPanel.top, kLeftPanel.right, kLeftPanel.bottom, 3, palette::kMagenta);
+  DrawFrame(dc, kRightPanel.left, kRightPanel.top, kRightPanel.right, kRightPanel.bottom, 3, palette::kMagenta);
 
-  SetTextColor(dc, palette::kDarkBlue);
-  PutText(dc, 330, 60, "Halvern Numbers Drawn on:");
+  platform::SetTextColor(dc, palette::kDarkBlue);
+  PutText(dc, kHeadingX, kHeadingY, "Halvern Numbers Drawn on:");
   int x = 0;
-  if (const char* instruction = InstructionText(state().ViewState, &x)) PutText(dc, x, 276, instruction);
+  if (const char* instruction = InstructionText(state().ViewState, &x)) PutText(dc, x, kInstructionY, instruction);
 
   for (int i = -1; i <= 7; ++i) {
     if (i >= 0) {
       const bool edge = i == 0 || i == 7;
-      DrawLine(dc, 40 * i + 20, edge ? 14 : 50, 40 * i + 20, edge ? 301 : 300, PS_SOLID, 2, palette::kBlue);
+      DrawLine(dc, ColumnLine(i), edge ? kTopEdge : RowLine(0), ColumnLine(i), edge ? kBottomEdge : kInnerRuleBottom,
+               PS_SOLID, kRuleWidth, palette::kBlue);
     }
-    if (i >= 1 && i <= 6) DrawFrame(dc, 48 * i + 288, 158, 48 * i + 323, 194, 3, palette::kMagenta);
-    DrawLine(dc, 21, 36 * i + 50, 300, 36 * i + 50, PS_SOLID, 2, palette::kBlue);
+    if (i >= 1 && i <= 6)
+      DrawFrame(dc, NumberBoxLeft(i), kNumberBoxTop, NumberBoxLeft(i) + kNumberBoxRight, kNumberBoxBottom, 3,
+                palette::kMagenta);
+    DrawLine(dc, kRuleLeft, RowLine(i), kRuleRight, RowLine(i), PS_SOLID, kRuleWidth, palette::kBlue);
   }
 
-  SetTextColor(dc, palette::kYellow);
-  for (int d = 0; d <= 6; ++d) PutText(dc, 40 * d + 27, 60, data::DayNames[d], 3);
+  platform::SetTextColor(dc, palette::kYellow);
+  for (int d = 0; d <= 6; ++d) PutText(dc, ColumnLine(d) + kDayNameX, RowLine(0) + kDayTextY, data::DayNames[d], 3);
 
   DateDisplay(*this);
 }

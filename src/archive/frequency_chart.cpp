@@ -3,26 +3,32 @@
 #include <algorithm>
 #include <memory>
 
+#include "shell/buttons.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
 
 namespace archive {
 
-using namespace platform;
-using shell::DrawLine;
-using shell::NumberText;
 using shell::PutText;
+using shell::ScaleTick;
 namespace palette = shell::palette;
 
 namespace {
 
-constexpr int kAxisY = 355;          // the foot of every bar
 constexpr double kTallestBar = 331;  // pixels
 constexpr double kMinScale = 0.1;
 constexpr int kScaleTop = 350;   // ticks continue while the next one stays below this height
 constexpr int kTickLimit = 335;  // ticks at this height and above are not drawn
 constexpr const char* kFirstDrawDate = "Friday November 18, 1983";
+
+constexpr shell::ScaleLayout kScaleLayout{
+    .textX = 3, .digits = 4, .footY = 355, .longLeft = 35, .shortLeft = 37, .tickRight = 39};
+constexpr int kGuideLeft = 41;
+constexpr int kTitleX = 50, kTitleY = 5;
+constexpr int kFromWordX = 5, kToWordX = 22, kDateX = 51;
+constexpr int kFromY = 395, kToY = 415;
+constexpr shell::ButtonDef kButtons[] = {{1017, "Exit", 383, 396, 250, 40}};
 
 }  // namespace
 
@@ -33,8 +39,8 @@ std::array<int, 45> ArchiveCounts(const data::DrawHistory& history, int lastDraw
   return count;
 }
 
-ChartScale ChartScaleOf(const std::array<int, 45>& counts) {
-  ChartScale s;
+ArchiveScale ArchiveScaleOf(const std::array<int, 45>& counts) {
+  ArchiveScale s;
   s.maxCount = 1;
   s.minCount = 32000;
   for (int n = 1; n <= 44; ++n) {
@@ -47,8 +53,8 @@ ChartScale ChartScaleOf(const std::array<int, 45>& counts) {
   return s;
 }
 
-std::vector<ChartTick> ChartTicks(const ChartScale& s) {
-  std::vector<ChartTick> ticks;
+std::vector<ScaleTick> ArchiveTicks(const ArchiveScale& s) {
+  std::vector<ScaleTick> ticks;
   double accumulator = 0.0;
   int y = 0;
   int v = s.minCount;
@@ -62,14 +68,13 @@ std::vector<ChartTick> ChartTicks(const ChartScale& s) {
   return ticks;
 }
 
-ChartBar ChartBarOf(const std::array<int, 45>& counts, const ChartScale& s, int n) {
-  const int h = int((counts[n] - s.minCount) * s.scale);
-  return {13 * n + 44, h == 0 ? kAxisY + 1 : kAxisY - h, counts[n] != s.minCount};
+shell::ChartBar ArchiveBarOf(const std::array<int, 45>& counts, const ArchiveScale& s, int n) {
+  return shell::BarAt(n, int((counts[n] - s.minCount) * s.scale), counts[n] != s.minCount);
 }
 
 FrequencyChartWindow::FrequencyChartWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::FrequencyChart) {
-  AddButton(1017, "Exit", 383, 396, 250, 40);
+  shell::AddButtons(*this, kButtons);
 }
 
 const std::array<int, 45>& FrequencyChartWindow::CountsToCursor() {
@@ -82,50 +87,32 @@ const std::array<int, 45>& FrequencyChartWindow::CountsToCursor() {
   return counts_;
 }
 
-void FrequencyChartWindow::Paint(HDC dc, const Rect&) {
+void FrequencyChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
   const shell::SharedState& st = state();
-  SetBkColor(dc, palette::kLightGrey);
-  shell::DrawPanel(dc, 1, 1, 637, 439, 3, palette::kRed);
-  DrawLine(dc, 38, 357, 630, 357, PS_SOLID, 3, palette::kDarkGreen);
+  platform::SetBkColor(dc, palette::kLightGrey);
+  shell::DrawChartFrame(dc);
 
-  // Each number stands as its tens digit (a blank below 10) above its units digit.
-  SetTextColor(dc, palette::kYellow);
-  for (int n = 1; n <= 44; ++n) {
-    const std::string label = NumberText(n, 2);
-    PutText(dc, 13 * n + 40, 363, label, 1);
-    PutText(dc, 13 * n + 40, 376, label.substr(1), 1);
-  }
+  platform::SetTextColor(dc, palette::kYellow);
+  shell::DrawNumberLabels(dc);
 
-  SetTextColor(dc, palette::kDarkBlue);
-  PutText(dc, 50, 5, "Number of Times Numbers Drawn");
-  PutText(dc, 5, 395, "From:");
-  PutText(dc, 22, 415, "To:");
-  SetTextColor(dc, palette::kBlue);
-  PutText(dc, 51, 395, kFirstDrawDate);
-  PutText(dc, 51, 415, st.SelectedDateCountText);
+  platform::SetTextColor(dc, palette::kDarkBlue);
+  PutText(dc, kTitleX, kTitleY, "Number of Times Numbers Drawn");
+  PutText(dc, kFromWordX, kFromY, "From:");
+  PutText(dc, kToWordX, kToY, "To:");
+  platform::SetTextColor(dc, palette::kBlue);
+  PutText(dc, kDateX, kFromY, kFirstDrawDate);
+  PutText(dc, kDateX, kToY, st.SelectedDateCountText);
 
-  DrawLine(dc, 40, 5, 40, 356, PS_SOLID, 3, palette::kDarkGreen);
-  SetTextColor(dc, palette::kPurple);
+  shell::DrawChartAxis(dc);
+  platform::SetTextColor(dc, palette::kPurple);
 
   const std::array<int, 45>& counts = CountsToCursor();
-  const ChartScale scale = ChartScaleOf(counts);
-  for (const ChartTick& tick : ChartTicks(scale)) {
-    const int y = kAxisY - tick.height;
-    if (tick.labelled) {
-      PutText(dc, 3, 347 - tick.height, NumberText(tick.value, 4), 4);
-      DrawLine(dc, 35, y, 39, y, PS_SOLID, 1, palette::kPurple);
-    } else {
-      DrawLine(dc, 37, y, 39, y, PS_SOLID, 1, palette::kPurple);
-    }
-  }
-  PutText(dc, 3, 355, NumberText(scale.minCount, 4), 4);
+  const ArchiveScale scale = ArchiveScaleOf(counts);
+  shell::DrawScale(dc, ArchiveTicks(scale), scale.minCount, kScaleLayout);
 
-  // From the right, so that the bars further left cover the guides where they cross them.
-  for (int n = 44; n >= 1; --n) {
-    const ChartBar bar = ChartBarOf(counts, scale, n);
-    DrawLine(dc, bar.x, kAxisY, bar.x, bar.top, PS_SOLID, 3, palette::kPurple);
-    if (bar.guide) DrawLine(dc, 41, bar.top, bar.x, bar.top, PS_DOT, 1, palette::kMagenta);
-  }
+  shell::ChartBars bars{};
+  for (int n = 1; n <= 44; ++n) bars[std::size_t(n)] = ArchiveBarOf(counts, scale, n);
+  shell::DrawBars(dc, bars, palette::kPurple, kGuideLeft);
 }
 
 }  // namespace archive

@@ -7,13 +7,15 @@
 
 #include "data/draw_history.h"
 #include "shell/analyzer_window.h"
+#include "shell/chart_kit.h"
 
 namespace archive {
 
 // count[n] for n = 0..44 over DrawArchive records 0..lastDraw; count[0] collects unrecorded draws.
 std::array<int, 45> ArchiveCounts(const data::DrawHistory& history, int lastDraw);
 
-struct ChartScale {
+// The Frequency Chart's scale: a fractional number of pixels per count over the archive.
+struct ArchiveScale {
   int maxCount = 0;  // at least 1
   int minCount = 0;
   double scale = 0;  // pixels per count, at least 0.1
@@ -21,23 +23,13 @@ struct ChartScale {
 };
 // The range of the counts of 1..44 and the scale that makes the tallest bar 331 pixels high. When every
 // count is the same the bars have no height to share, and the scale is taken as for a range of one.
-ChartScale ChartScaleOf(const std::array<int, 45>& counts);
+ArchiveScale ArchiveScaleOf(const std::array<int, 45>& counts);
 
-struct ChartTick {
-  int height = 0;  // pixels above the axis line at y = 355
-  int value = 0;
-  bool labelled = false;
-};
 // The ticks of the vertical scale, from the foot up, that are drawn (heights below 335).
-std::vector<ChartTick> ChartTicks(const ChartScale& scale);
+std::vector<shell::ScaleTick> ArchiveTicks(const ArchiveScale& scale);
 
-struct ChartBar {
-  int x = 0;
-  int top = 0;         // 356 for a bar of no height, a stub below the axis
-  bool guide = false;  // a dotted guide to the vertical axis: the count differs from minCount
-};
-// The bar of number n (1..44).
-ChartBar ChartBarOf(const std::array<int, 45>& counts, const ChartScale& scale, int n);
+// The bar of number n (1..44); a dotted guide when its count differs from minCount.
+shell::ChartBar ArchiveBarOf(const std::array<int, 45>& counts, const ArchiveScale& scale, int n);
 
 class FrequencyChartWindow : public shell::AnalyzerWindow {
  public:

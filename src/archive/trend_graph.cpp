@@ -3,13 +3,15 @@
 #include <memory>
 
 #include "data/draw_calendar.h"
+#include "shell/buttons.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
 
 namespace archive {
 
-using namespace platform;
+using platform::PS_DOT;
+using platform::PS_SOLID;
 using shell::DrawLine;
 using shell::NumberText;
 using shell::PutText;
@@ -17,9 +19,29 @@ namespace palette = shell::palette;
 
 namespace {
 
-constexpr Point kLineStart{7, 220};
+constexpr shell::ButtonDef kButtons[] = {
+    {1015, "Number DN", 7, 395, 208, 40},
+    {1016, "Number UP", 215, 395, 208, 40},
+    {1017, "Exit", 423, 395, 209, 40},
+};
+
+constexpr platform::Point kLineStart{7, 220};
 constexpr double kRise = -6.33;  // a draw with the tested number lifts the line
 constexpr double kFall = 1.0;
+constexpr int kLineWidth = 4;
+
+// The heading: the span and its dates on the left, the tested number on the right.
+constexpr int kTopY = 5, kSecondY = 20;
+constexpr int kSpanX = 10, kFromWordX = 94, kToWordX = 111, kDateX = 140;
+constexpr int kTestedLabelX = 500, kTestedNumberX = 610;
+
+// The grid: the zero line at y = 220 and nine dotted lines 18 pixels apart above and below it, each
+// with its level written at the right, 8 pixels above the line.
+constexpr int kZeroY = 220;
+constexpr int kZeroLeft = 10, kGridLeft = 8, kGridRight = 610;
+constexpr int kLevelStep = 18, kLevels = 9;
+constexpr int kLevelTextRise = 8;
+constexpr int kZeroTextX = 624, kAboveTextX = 613, kBelowTextX = 616;
 
 bool Contains(const data::DrawHistory& history, int draw, int number) {
   for (int j = 1; j <= 6; ++j)
@@ -39,8 +61,8 @@ int SpanEnd(int start, int drawCount) {
   return drawCount - start > kLongestSpan ? start + kLongestSpan - 1 : drawCount - 1;
 }
 
-std::vector<Point> TrendPoints(const data::DrawHistory& history, int start, int testedNumber) {
-  std::vector<Point> points;
+std::vector<platform::Point> TrendPoints(const data::DrawHistory& history, int start, int testedNumber) {
+  std::vector<platform::Point> points;
   double height = kLineStart.y;
   int x = kLineStart.x;
   for (int i = start; i < start + kLongestSpan && i < history.DrawCount(); ++i) {
@@ -53,46 +75,45 @@ std::vector<Point> TrendPoints(const data::DrawHistory& history, int start, int 
 
 TrendGraphWindow::TrendGraphWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::TrendGraph) {
-  AddButton(1015, "Number DN", 7, 395, 208, 40);
-  AddButton(1016, "Number UP", 215, 395, 208, 40);
-  AddButton(1017, "Exit", 423, 395, 209, 40);
+  shell::AddButtons(*this, kButtons);
 }
 
-void TrendGraphWindow::Paint(HDC dc, const Rect&) {
+void TrendGraphWindow::Paint(platform::HDC dc, const platform::Rect&) {
   const shell::SharedState& st = state();
   const int start = st.DrawCursor;
   const int drawCount = st.history.DrawCount();
 
-  SetBkColor(dc, palette::kLightGrey);
+  platform::SetBkColor(dc, palette::kLightGrey);
   shell::DrawPanel(dc, 1, 1, 637, 439, 3, palette::kRed);
-  SetTextColor(dc, palette::kDarkBlue);
-  PutText(dc, 500, 5, "Tested Number:");
-  PutText(dc, 94, 5, "From:");
-  PutText(dc, 111, 20, "To:");
+  platform::SetTextColor(dc, palette::kDarkBlue);
+  PutText(dc, kTestedLabelX, kTopY, "Tested Number:");
+  PutText(dc, kFromWordX, kTopY, "From:");
+  PutText(dc, kToWordX, kSecondY, "To:");
 
-  SetTextColor(dc, palette::kPurple);
-  PutText(dc, 10, 5, SpanText(drawCount - start));
-  PutText(dc, 140, 5, st.SelectedDateText);
-  PutText(dc, 140, 20, data::TrendEndDateText(SpanEnd(start, drawCount)));
+  platform::SetTextColor(dc, palette::kPurple);
+  PutText(dc, kSpanX, kTopY, SpanText(drawCount - start));
+  PutText(dc, kDateX, kTopY, st.SelectedDateText);
+  PutText(dc, kDateX, kSecondY, data::TrendEndDateText(SpanEnd(start, drawCount)));
 
-  SetTextColor(dc, palette::kBlue);
-  PutText(dc, 610, 5, NumberText(st.TestedNumber, 2), 2);
-  DrawLine(dc, 10, 220, 610, 220, PS_SOLID, 1, palette::kBlue);
-  PutText(dc, 624, 212, "0");
-  for (int k = 1; k <= 9; ++k) {
-    DrawLine(dc, 8, 220 + 18 * k, 610, 220 + 18 * k, PS_DOT, 1, palette::kYellow);
-    DrawLine(dc, 8, 220 - 18 * k, 610, 220 - 18 * k, PS_DOT, 1, palette::kYellow);
-    PutText(dc, 613, 212 - 18 * k, "+" + NumberText(k, 2), 3);
-    PutText(dc, 616, 212 + 18 * k, "-" + NumberText(k, 2), 3);
+  platform::SetTextColor(dc, palette::kBlue);
+  PutText(dc, kTestedNumberX, kTopY, NumberText(st.TestedNumber, 2), 2);
+  DrawLine(dc, kZeroLeft, kZeroY, kGridRight, kZeroY, PS_SOLID, 1, palette::kBlue);
+  PutText(dc, kZeroTextX, kZeroY - kLevelTextRise, "0");
+  for (int k = 1; k <= kLevels; ++k) {
+    const int below = kZeroY + kLevelStep * k, above = kZeroY - kLevelStep * k;
+    DrawLine(dc, kGridLeft, below, kGridRight, below, PS_DOT, 1, palette::kYellow);
+    DrawLine(dc, kGridLeft, above, kGridRight, above, PS_DOT, 1, palette::kYellow);
+    PutText(dc, kAboveTextX, above - kLevelTextRise, "+" + NumberText(k, 2), 3);
+    PutText(dc, kBelowTextX, below - kLevelTextRise, "-" + NumberText(k, 2), 3);
   }
 
   // The line is not limited in height: a number seldom drawn runs off below the window.
-  MoveTo(dc, kLineStart.x, kLineStart.y);
-  HPEN pen = CreatePen(PS_SOLID, 4, palette::kRed);
-  HGDIOBJ previous = SelectObject(dc, pen);
-  for (const Point& p : TrendPoints(st.history, start, st.TestedNumber)) LineTo(dc, p.x, p.y);
-  SelectObject(dc, previous);
-  DeleteObject(pen);
+  platform::MoveTo(dc, kLineStart.x, kLineStart.y);
+  platform::HPEN pen = platform::CreatePen(PS_SOLID, kLineWidth, palette::kRed);
+  platform::HGDIOBJ previous = platform::SelectObject(dc, pen);
+  for (const platform::Point& p : TrendPoints(st.history, start, st.TestedNumber)) platform::LineTo(dc, p.x, p.y);
+  platform::SelectObject(dc, previous);
+  platform::DeleteObject(pen);
 }
 
 }  // namespace archive

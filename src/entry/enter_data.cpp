@@ -6,13 +6,16 @@
 #include <utility>
 
 #include "shell/commands.h"
+#include "shell/buttons.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
 
 namespace entry {
 
-using namespace platform;
+using platform::Key;
+using platform::PS_DOT;
+using platform::PS_SOLID;
 using shell::DrawFrame;
 using shell::DrawPanel;
 using shell::PutText;
@@ -32,6 +35,32 @@ constexpr const char* kInstructions[] = {
 };
 constexpr const char* kValidText = "    Data is VALID and CAN be Saved   ";
 constexpr const char* kInvalidText = "Data is INVALID and CAN'T be Saved";
+
+constexpr shell::ButtonDef kButtons[] = {
+    {kSaveAndExit, "Save New Data and Exit", 353, 140, 279, 80},
+    {kExitWithoutSaving, "Exit without Saving", 353, 356, 279, 80},
+};
+
+// The heading, the instruction panel on the right and the validity line under the six slots.
+constexpr platform::Point kHeading{41, 7}, kDate{80, 33};
+constexpr platform::Rect kInstructionPanel{355, 244, 630, 332};
+constexpr int kInstructionPanelPen = 5;
+constexpr int kInstructionX = 373, kInstructionY = 260, kInstructionStep = 20;
+constexpr platform::Point kValidAt{62, 114}, kInvalidAt{65, 114};
+
+// The six slots: boxes 48 pixels apart, each number written inside its box.
+constexpr int SlotLeft(int k) { return 48 * k - 4; }
+constexpr int kSlotWidth = 38, kSlotTop = 67, kSlotBottom = 103;
+constexpr int kSlotTextX = 7, kSlotTextY = 77;
+
+// The grid of numbers 1..44, seven to a column: cells 41 pixels apart across and 39 down.
+constexpr int CellLeft(int column) { return 41 * column + 41; }
+constexpr int CellTop(int row) { return 39 * row + 141; }
+constexpr int kCellWidth = 37, kCellHeight = 35;
+constexpr int kCellTextX = 11, kCellTextY = 10;
+constexpr int kChosenInsetX = 6, kChosenInsetY = 5, kChosenWidth = 26;
+// The focus frame stands just outside its cell.
+constexpr int kFocusOutside = 2, kFocusOutsideFar = 3;
 
 int Column(int n) { return (n - 1) / 7; }
 int Row(int n) { return (n - 1) % 7; }
@@ -79,48 +108,50 @@ std::int16_t EntryInvalidOf(const EntrySlots& slots) {
 
 std::string SlotText(int value) { return " " + shell::NumberText(value, 2) + " "; }
 
-Rect GridCell(int n) {
+platform::Rect GridCell(int n) {
   const int c = Column(n), r = Row(n);
-  return {41 * c + 41, 39 * r + 141, 41 * c + 78, 39 * r + 176};
+  return {CellLeft(c), CellTop(r), CellLeft(c) + kCellWidth, CellTop(r) + kCellHeight};
 }
 
-Rect ChosenBox(int n) {
+platform::Rect ChosenBox(int n) {
   const int c = Column(n), r = Row(n);
-  return {41 * c + 47, 39 * r + 146, 41 * c + 73, 39 * r + 172};
+  const int left = CellLeft(c) + kChosenInsetX, top = CellTop(r) + kChosenInsetY;
+  return {left, top, left + kChosenWidth, top + kChosenWidth};
 }
 
 EnterDataWindow::EnterDataWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::EnterData) {
   shell::SharedState& s = state();
-  AddButton(kSaveAndExit, "Save New Data and Exit", 353, 140, 279, 80);
-  AddButton(kExitWithoutSaving, "Exit without Saving", 353, 356, 279, 80);
+  shell::AddButtons(*this, kButtons);
   s.EntryClickX = 0;
   s.EntryClickY = 0;
   for (int k = 1; k <= 6; ++k) s.EntryNumbers[k] = s.history.WorkingTable(s.EntryPosition, k);
 }
 
-void EnterDataWindow::Paint(HDC dc, const Rect&) {
+void EnterDataWindow::Paint(platform::HDC dc, const platform::Rect&) {
   shell::SharedState& s = state();
-  SetBkColor(dc, palette::kLightGrey);
+  platform::SetBkColor(dc, palette::kLightGrey);
   DrawFrame(dc, 1, 1, 636, 438, 3, palette::kRed);
-  SetTextColor(dc, palette::kDarkBlue);
-  DrawPanel(dc, 355, 244, 630, 332, 5, palette::kRed);
+  platform::SetTextColor(dc, palette::kDarkBlue);
+  DrawPanel(dc, kInstructionPanel.left, kInstructionPanel.top, kInstructionPanel.right, kInstructionPanel.bottom,
+            kInstructionPanelPen, palette::kRed);
   s.EntryClickX = kPaintClickX;
-  for (int i = 0; i < 3; ++i) PutText(dc, 373, 260 + 20 * i, kInstructions[i]);
-  PutText(dc, 41, 7, "Enter New Data for:");
-  SetTextColor(dc, palette::kYellow);
-  PutText(dc, 80, 33, s.SelectedDateText);
+  for (int i = 0; i < 3; ++i) PutText(dc, kInstructionX, kInstructionY + kInstructionStep * i, kInstructions[i]);
+  PutText(dc, kHeading.x, kHeading.y, "Enter New Data for:");
+  platform::SetTextColor(dc, palette::kYellow);
+  PutText(dc, kDate.x, kDate.y, s.SelectedDateText);
 
-  for (int k = 1; k <= 6; ++k) DrawPanel(dc, 48 * k - 4, 67, 48 * k + 34, 103, 3, palette::kRed);
+  for (int k = 1; k <= 6; ++k)
+    DrawPanel(dc, SlotLeft(k), kSlotTop, SlotLeft(k) + kSlotWidth, kSlotBottom, 3, palette::kRed);
 
-  SetTextColor(dc, palette::kDarkBlue);
+  platform::SetTextColor(dc, palette::kDarkBlue);
   for (int r = 0; r <= 6; ++r) {
     for (int c = 0; c <= 6; ++c) {
       const int n = 7 * c + r + 1;
       if (n > 44) continue;
-      const Rect cell = GridCell(n);
+      const platform::Rect cell = GridCell(n);
       DrawFrame(dc, cell.left, cell.top, cell.right, cell.bottom, 3, palette::kDarkBlue);
-      PutText(dc, 41 * c + 52, 39 * r + 151, shell::NumberText(n, 2), 2);
+      PutText(dc, cell.left + kCellTextX, cell.top + kCellTextY, shell::NumberText(n, 2), 2);
     }
   }
   Validity();
@@ -135,23 +166,24 @@ void EnterDataWindow::LButtonDown(int x, int y) {
 }
 
 void EnterDataWindow::Toggle(int n) {
-  const Rect cell = GridCell(n);
+  const platform::Rect cell = GridCell(n);
   LButtonDown((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
 }
 
-void EnterDataWindow::DrawFocusFrame(HDC dc, int n, bool shown) {
-  const Rect cell = GridCell(n);
-  HPEN pen = CreatePen(shown ? PS_DOT : PS_SOLID, 1, shown ? palette::kBlack : palette::kLightGrey);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
-  Rectangle(dc, cell.left - 2, cell.top - 2, cell.right + 3, cell.bottom + 3);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
+void EnterDataWindow::DrawFocusFrame(platform::HDC dc, int n, bool shown) {
+  const platform::Rect cell = GridCell(n);
+  platform::HPEN pen = platform::CreatePen(shown ? PS_DOT : PS_SOLID, 1, shown ? palette::kBlack : palette::kLightGrey);
+  platform::HGDIOBJ oldPen = platform::SelectObject(dc, pen);
+  platform::HGDIOBJ oldBrush = platform::SelectObject(dc, platform::GetStockObject(platform::HOLLOW_BRUSH));
+  platform::Rectangle(dc, cell.left - kFocusOutside, cell.top - kFocusOutside, cell.right + kFocusOutsideFar,
+                      cell.bottom + kFocusOutsideFar);
+  platform::SelectObject(dc, oldBrush);
+  platform::SelectObject(dc, oldPen);
+  platform::DeleteObject(pen);
 }
 
 void EnterDataWindow::MoveFocus(int n) {
-  HDC dc = GetDC();
+  platform::HDC dc = GetDC();
   if (focusShown_) DrawFocusFrame(dc, focusNumber_, false);
   focusNumber_ = n;
   focusShown_ = true;
@@ -206,7 +238,7 @@ bool EnterDataWindow::KeyDown(Key key, bool shift) {
     case Key::Tab:
       // The buttons take the keyboard; the frame goes until an arrow key brings it back.
       if (focusShown_) {
-        HDC dc = GetDC();
+        platform::HDC dc = GetDC();
         DrawFocusFrame(dc, focusNumber_, false);
         ReleaseDC(dc);
         focusShown_ = false;
@@ -220,33 +252,33 @@ bool EnterDataWindow::KeyDown(Key key, bool shift) {
 
 void EnterDataWindow::Validity() {
   shell::SharedState& s = state();
-  HDC dc = GetDC();
-  SetBkColor(dc, palette::kLightGrey);
+  platform::HDC dc = GetDC();
+  platform::SetBkColor(dc, palette::kLightGrey);
 
   if (const int n = NumberAt(s.EntryClickX, s.EntryClickY)) {
     const SlotChange change = ApplyNumber(s.EntryNumbers, n);
     if (change.deselected != 0) {
-      const Rect box = ChosenBox(n);
+      const platform::Rect box = ChosenBox(n);
       DrawFrame(dc, box.left, box.top, box.right, box.bottom, 4, palette::kLightGrey);
     }
     s.EntryNumbers = change.slots;
   }
 
-  SetTextColor(dc, palette::kBlue);
-  for (int k = 1; k <= 6; ++k) PutText(dc, 48 * k + 3, 77, SlotText(s.EntryNumbers[k]), 4);
+  platform::SetTextColor(dc, palette::kBlue);
+  for (int k = 1; k <= 6; ++k) PutText(dc, SlotLeft(k) + kSlotTextX, kSlotTextY, SlotText(s.EntryNumbers[k]), 4);
   for (int k = 1; k <= 6; ++k) {
     if (s.EntryNumbers[k] == 0) continue;
-    const Rect box = ChosenBox(s.EntryNumbers[k]);
+    const platform::Rect box = ChosenBox(s.EntryNumbers[k]);
     DrawFrame(dc, box.left, box.top, box.right, box.bottom, 4, palette::kRed);
   }
 
   s.EntryInvalid = EntryInvalidOf(s.EntryNumbers);
   if (s.EntryInvalid == 0) {
-    SetTextColor(dc, palette::kBlue);
-    PutText(dc, 62, 114, kValidText);
+    platform::SetTextColor(dc, palette::kBlue);
+    PutText(dc, kValidAt.x, kValidAt.y, kValidText);
   } else {
-    SetTextColor(dc, palette::kRed);
-    PutText(dc, 65, 114, kInvalidText);
+    platform::SetTextColor(dc, palette::kRed);
+    PutText(dc, kInvalidAt.x, kInvalidAt.y, kInvalidText);
   }
   ReleaseDC(dc);
 }

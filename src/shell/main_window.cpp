@@ -1,17 +1,12 @@
 #include "shell/main_window.h"
 
 #include "data/random_set.h"
+#include "shell/buttons.h"
 #include "shell/palette.h"
 #include "shell/picture.h"
 
 namespace shell {
 namespace {
-
-struct ButtonDef {
-  int id;
-  const char* text;
-  int x, y, width, height;
-};
 
 // The two columns draw together towards the bottom; "Exit Program" sits between their top rows.
 constexpr ButtonDef kButtons[] = {
@@ -35,7 +30,7 @@ constexpr platform::Point kPicture{237, 42};
 }  // namespace
 
 MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCaption, ViewState::Main) {
-  for (const ButtonDef& b : kButtons) AddButton(b.id, b.text, b.x, b.y, b.width, b.height);
+  AddButtons(*this, kButtons);
 
   platform::WindowAttr& a = attr();
   a.style = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CAPTION | platform::WS_SYSMENU |
@@ -58,16 +53,15 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Paint(platform::HDC dc, const platform::Rect&) {
-  using namespace platform;
-  HBRUSH brush = CreateSolidBrush(palette::kDarkGreen);
-  HPEN pen = CreatePen(PS_SOLID, 1, palette::kDarkGreen);
-  HGDIOBJ oldBrush = SelectObject(dc, brush);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  RoundRect(dc, kFrame.left, kFrame.top, kFrame.right, kFrame.bottom, kFrameCorner, kFrameCorner);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(brush);
-  DeleteObject(pen);
+  platform::HBRUSH brush = platform::CreateSolidBrush(palette::kDarkGreen);
+  platform::HPEN pen = platform::CreatePen(platform::PS_SOLID, 1, palette::kDarkGreen);
+  platform::HGDIOBJ oldBrush = platform::SelectObject(dc, brush);
+  platform::HGDIOBJ oldPen = platform::SelectObject(dc, pen);
+  platform::RoundRect(dc, kFrame.left, kFrame.top, kFrame.right, kFrame.bottom, kFrameCorner, kFrameCorner);
+  platform::SelectObject(dc, oldBrush);
+  platform::SelectObject(dc, oldPen);
+  platform::DeleteObject(brush);
+  platform::DeleteObject(pen);
   if (PictureBitmap) DrawPicture(dc, kPicture.x, kPicture.y, PictureBitmap);
 }
 

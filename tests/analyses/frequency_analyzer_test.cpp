@@ -112,7 +112,7 @@ TEST(FrequencyAnalyzer, ScaleAndBarEdgeCases) {
       {{20, 20}, 331, 1},                                     // every count equal: taken as a span of 1
   };
   for (const Case& c : cases) {
-    const ChartScale s = ScaleOf(c.range, 331);
+    const PeriodScale s = ScaleOf(c.range, 331);
     EXPECT_EQ(s.scale, c.scale) << c.range.minCount << ".." << c.range.maxCount;
     EXPECT_EQ(s.labelStep, c.labelStep) << c.range.minCount << ".." << c.range.maxCount;
   }
@@ -124,7 +124,7 @@ TEST(FrequencyAnalyzer, ScaleAndBarEdgeCases) {
   EXPECT_TRUE(ticks[0].labelled);
   // Counts equal to the minimum give stubs without guides, however many share it.
   for (int n : {1, 17, 44}) {
-    const CountBar b = BarOf(n, 20, {20, 20}, ScaleOf({20, 20}, 331));
+    const shell::ChartBar b = BarOf(n, 20, {20, 20}, ScaleOf({20, 20}, 331));
     EXPECT_EQ(b.x, 13 * n + 44);
     EXPECT_EQ(b.top, 356);
     EXPECT_FALSE(b.guide);

@@ -42,8 +42,8 @@ TEST(ArchiveCounts, TheUnrecordedDrawAddsToNoNumber) {
   }
   // 41..44 first come up in draw 489; the foot of the scale stays 0 up to draw 502.
   for (int n = 41; n <= 44; ++n) EXPECT_EQ(ArchiveCounts(Builtin(), 488)[n], 0) << n;
-  EXPECT_EQ(ChartScaleOf(ArchiveCounts(Builtin(), 502)).minCount, 0);
-  EXPECT_GT(ChartScaleOf(ArchiveCounts(Builtin(), 503)).minCount, 0);
+  EXPECT_EQ(ArchiveScaleOf(ArchiveCounts(Builtin(), 502)).minCount, 0);
+  EXPECT_GT(ArchiveScaleOf(ArchiveCounts(Builtin(), 503)).minCount, 0);
 }
 
 struct ScaleCase {
@@ -53,14 +53,14 @@ struct ScaleCase {
   int labelStep;
 };
 
-TEST(ChartScaleOf, MakesTheTallestBar331PixelsHigh) {
+TEST(ArchiveScaleOf, MakesTheTallestBar331PixelsHigh) {
   const ScaleCase cases[] = {
       {0, 1, 0, 331.0, 1},
       {1, 2, 0, 165.5, 1},
       {1259, 205, 103, 331.0 / 102, 5},
   };
   for (const ScaleCase& c : cases) {
-    const ChartScale s = ChartScaleOf(ArchiveCounts(Builtin(), c.lastDraw));
+    const ArchiveScale s = ArchiveScaleOf(ArchiveCounts(Builtin(), c.lastDraw));
     EXPECT_EQ(s.maxCount, c.maxCount) << c.lastDraw;
     EXPECT_EQ(s.minCount, c.minCount) << c.lastDraw;
     EXPECT_DOUBLE_EQ(s.scale, c.scale) << c.lastDraw;
@@ -68,27 +68,27 @@ TEST(ChartScaleOf, MakesTheTallestBar331PixelsHigh) {
   }
 }
 
-TEST(ChartScaleOf, LimitsTheScaleAndSurvivesEqualCounts) {
+TEST(ArchiveScaleOf, LimitsTheScaleAndSurvivesEqualCounts) {
   std::array<int, 45> counts{};
   counts.fill(7);
-  ChartScale equal = ChartScaleOf(counts);  // no range to divide: taken as a range of one
+  ArchiveScale equal = ArchiveScaleOf(counts);  // no range to divide: taken as a range of one
   EXPECT_EQ(equal.minCount, 7);
   EXPECT_DOUBLE_EQ(equal.scale, 331.0);
-  for (int n = 1; n <= 44; ++n) EXPECT_EQ(ChartBarOf(counts, equal, n).top, 356);
+  for (int n = 1; n <= 44; ++n) EXPECT_EQ(ArchiveBarOf(counts, equal, n).top, 356);
 
   counts.fill(0);
   counts[5] = 10000;
-  const ChartScale wide = ChartScaleOf(counts);
+  const ArchiveScale wide = ArchiveScaleOf(counts);
   EXPECT_DOUBLE_EQ(wide.scale, 0.1);
   EXPECT_EQ(wide.labelStep, 161);
-  EXPECT_EQ(ChartBarOf(counts, wide, 5).top, 355 - 1000);
+  EXPECT_EQ(ArchiveBarOf(counts, wide, 5).top, 355 - 1000);
 }
 
-TEST(ChartTicks, AccumulateTheFractionalScale) {
+TEST(ArchiveTicks, AccumulateTheFractionalScale) {
   using T = std::vector<std::pair<int, int>>;
   auto ticks = [](int lastDraw, bool labelled) {
     T out;
-    for (const ChartTick& t : ChartTicks(ChartScaleOf(ArchiveCounts(Builtin(), lastDraw))))
+    for (const shell::ScaleTick& t : ArchiveTicks(ArchiveScaleOf(ArchiveCounts(Builtin(), lastDraw))))
       if (t.labelled == labelled) out.emplace_back(t.height, t.value);
     return out;
   };

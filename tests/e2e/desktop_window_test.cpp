@@ -11,13 +11,13 @@
 
 #include "support/golden.h"
 #include "support/test_support.h"
-#include "virtual_display.h"
+#include "support/virtual_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::Geometry;
-using e2e::VirtualDisplay;
+using testing_support::Geometry;
+using testing_support::VirtualDisplay;
 
 constexpr std::uint32_t kBackground = 0x202020;  // round the desktop in a larger window
 
@@ -54,7 +54,7 @@ class DesktopWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "xprop", "import", "openbox"})
-      if (!e2e::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+      if (!testing_support::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
 
   // Starts the program on a display of the given size under the window manager and finds its window.

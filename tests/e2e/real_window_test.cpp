@@ -2,60 +2,28 @@
 // pictures of the same steps, closing it ends the program with exit code 0, and a second copy on the same
 // history ends at once and leaves the first one running.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/test_support.h"
+#include "support/virtual_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::MakeTempDir;
-
-bool OnPath(const std::string& tool) {
-  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-  std::istringstream dirs(path);
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
-// Starts a program with extra environment; standard input from /dev/null, standard output into outPath
-// and standard error into errPath (outPath too when none is given).
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outPath,
-            const std::string& errPath = "") {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    std::FILE* in = std::fopen("/dev/null", "r");
-    std::FILE* out = std::fopen(outPath.c_str(), "w");
-    std::FILE* err = errPath.empty() ? out : std::fopen(errPath.c_str(), "w");
-    dup2(fileno(in), 0);
-    dup2(fileno(out), 1);
-    dup2(fileno(err), 2);
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
+using testing_support::Geometry;
+using testing_support::VirtualDisplay;
 
 // Keeps every core busy while it lives: one spinning child process a core.
 class FullLoad {
@@ -82,91 +50,25 @@ class FullLoad {
   std::vector<pid_t> spinners_;
 };
 
-// Waits for a child to end, up to limit; its exit code, or nothing when it still runs.
-std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (std::chrono::steady_clock::now() > end) return std::nullopt;
-    std::this_thread::sleep_for(20ms);
-  }
-}
-
-// Runs a command to its end and returns what it printed, or nothing when it failed.
-std::optional<std::string> Capture(const std::string& command) {
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return std::nullopt;
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  return pclose(p) == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
-
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint32_t>& pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_BGRA;
-  w = int(image.width);
-  h = int(image.height);
-  pixels.assign(std::size_t(w) * std::size_t(h), 0);
-  bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
-
 // The virtual X server with the program's window on it.
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
-      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    dir = MakeTempDir();
-    // Xvfb picks a free display itself and writes its number into the pipe once it accepts clients.
-    // -noreset: by default the server starts over each time its last client leaves (the program that
-    // just closed, an xdotool call), and a client that connects meanwhile cannot open its display.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    xvfb = fork();
-    if (xvfb == 0) {
-      setpgid(0, 0);
-      close(fds[0]);
-      std::FILE* log = std::fopen((dir + "/xvfb.log").c_str(), "w");
-      dup2(fileno(log), 1);
-      dup2(fileno(log), 2);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << testing_support::ReadFile(dir + "/xvfb.log");
-    display = ":" + number;
-    env = {"DISPLAY=" + display, "HOME=" + dir, "XDG_DATA_HOME=" + dir + "/data", "SDL_AUDIODRIVER=dummy"};
+      if (!testing_support::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+    x = std::make_unique<VirtualDisplay>("800x600");
+    dir = x->dir();
+    ASSERT_TRUE(x->ready()) << testing_support::ReadFile(dir + "/xvfb.log");
   }
 
-  void TearDown() override {
-    for (pid_t pid : {second, first})
-      if (pid > 0 && !WaitFor(pid, 0ms)) {
-        kill(pid, SIGKILL);
-        WaitFor(pid, 5s);
-      }
-    if (xvfb > 0) {
-      kill(xvfb, SIGTERM);
-      if (!WaitFor(xvfb, 5s)) {
-        kill(xvfb, SIGKILL);
-        WaitFor(xvfb, 5s);
-      }
-    }
-  }
+  // Ends what still runs, then the server.
+  void TearDown() override { x.reset(); }
 
-  std::string X(const std::string& command) { return "DISPLAY=" + display + " " + command + " 2>/dev/null"; }
+  pid_t Spawn(const std::vector<std::string>& argv, const std::string& outPath, const std::string& errPath = "") {
+    return x->Launch(argv, {}, outPath, errPath);
+  }
+  std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds limit) { return x->Wait(pid, limit); }
+  bool Capture(const std::string& command) { return x->X(command).has_value(); }
 
   std::vector<std::string> Halvern(const std::vector<std::string>& extra) {
     std::vector<std::string> argv{HALVERN_BINARY, "--scale", "1", "--data", dir + "/history.dat", "--seed", "11"};
@@ -174,64 +76,30 @@ class RealWindow : public ::testing::Test {
     return argv;
   }
 
-  // The id and top-left of the program's window, once it is mapped.
+  // The id and top-left of the program's window, once it is mapped at its size.
   bool FindWindow() {
-    auto end = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < end) {
-      if (auto ids = Capture(X("xdotool search --onlyvisible --name 'Halvern Analyzer'")); ids && !ids->empty()) {
-        window = ids->substr(0, ids->find('\n'));
-        if (auto geometry = Capture(X("xdotool getwindowgeometry --shell " + window))) {
-          std::istringstream in(*geometry);
-          for (std::string line; std::getline(in, line);) {
-            if (line.starts_with("X=")) left = std::stoi(line.substr(2));
-            if (line.starts_with("Y=")) top = std::stoi(line.substr(2));
-            if (line.starts_with("WIDTH=")) width = std::stoi(line.substr(6));
-          }
-          if (width == 640) return true;
-        }
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    window = x->Window("Halvern Analyzer", 640);
+    if (window.empty()) return false;
+    const Geometry g = x->GeometryOf(window).value_or(Geometry{});
+    left = g.x;
+    top = g.y;
+    return g.width == 640;
   }
 
-  void Click(int x, int y) {
-    ASSERT_TRUE(Capture(
-        X("xdotool mousemove --sync " + std::to_string(left + x) + " " + std::to_string(top + y) + " click 1")));
+  void Click(int cx, int cy) {
+    ASSERT_TRUE(
+        Capture("xdotool mousemove --sync " + std::to_string(left + cx) + " " + std::to_string(top + cy) + " click 1"));
   }
 
-  // Screenshots of the X server's window area until one matches the headless picture; what differed last.
+  // Looks at the window's area until it matches the headless picture; what differed last.
   std::string MatchesWithin(const std::string& expectedPath, std::chrono::milliseconds limit) {
-    int ew, eh;
-    std::vector<std::uint32_t> expected;
-    if (!ReadPng(expectedPath, ew, eh, expected)) return "cannot read " + expectedPath;
-    std::string shot = dir + "/x.png";
-    std::string why;
-    auto end = std::chrono::steady_clock::now() + limit;
-    do {
-      std::string crop = "640x480+" + std::to_string(left) + "+" + std::to_string(top);
-      if (Capture(X("import -window root -crop " + crop + " +repage " + shot))) {
-        int w, h;
-        std::vector<std::uint32_t> actual;
-        if (!ReadPng(shot, w, h, actual) || w != ew || h != eh) {
-          why = "screenshot of the wrong size";
-        } else {
-          std::size_t i = 0;
-          while (i < actual.size() && (actual[i] & 0xffffff) == (expected[i] & 0xffffff)) ++i;
-          if (i == actual.size()) return "";
-          why = "first difference at (" + std::to_string(i % 640) + "," + std::to_string(i / 640) + ")";
-          std::filesystem::copy_file(shot, expectedPath + ".x.png", std::filesystem::copy_options::overwrite_existing);
-        }
-      }
-      std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return why + " (X picture beside " + expectedPath + ")";
+    return x->ShowsWithin({left, top, 640, 480}, expectedPath, limit);
   }
 
-  std::string dir, display, window;
-  std::vector<std::string> env;
-  pid_t xvfb = -1, first = -1, second = -1;
-  int left = 0, top = 0, width = 0;
+  std::unique_ptr<VirtualDisplay> x;
+  std::string dir, window;
+  pid_t first = -1, second = -1;
+  int left = 0, top = 0;
 };
 
 // The steps, in pixels of the 640 × 480 desktop; each ends with a picture.
@@ -259,19 +127,19 @@ TEST_F(RealWindow, ShowsWhatTheHeadlessProgramShowsAndEndsWhenClosed) {
   testing_support::RunResult headless = testing_support::RunHalvern(script, {"--seed", "11"});
   ASSERT_EQ(headless.exitCode, 0) << headless.err;
 
-  first = Spawn(Halvern({}), env, dir + "/first.log");
+  first = Spawn(Halvern({}), dir + "/first.log");
   ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(dir + "/first.log");
   for (const Step& step : kSteps) {
     SCOPED_TRACE(step.name);
     for (auto [x, y] : step.clicks) Click(x, y);
     if (!step.key.empty()) {
-      ASSERT_TRUE(Capture(X("xdotool key " + step.key)));
+      ASSERT_TRUE(Capture("xdotool key " + step.key));
     }
     EXPECT_EQ(MatchesWithin(dir + "/" + step.name + ".png", 5s), "");
   }
 
   // A second copy on the same history ends at once, with exit code 0, and the first runs on.
-  second = Spawn(Halvern({}), env, dir + "/second.log");
+  second = Spawn(Halvern({}), dir + "/second.log");
   std::optional<int> secondCode = WaitFor(second, 10s);
   ASSERT_TRUE(secondCode.has_value());
   EXPECT_EQ(*secondCode, 0);
@@ -281,8 +149,8 @@ TEST_F(RealWindow, ShowsWhatTheHeadlessProgramShowsAndEndsWhenClosed) {
   EXPECT_EQ(MatchesWithin(dir + "/closed.png", 2s), "");
 
   // Alt+F4 closes the main window, which ends the program.
-  ASSERT_TRUE(Capture(
-      X("xdotool mousemove --sync " + std::to_string(left + 320) + " " + std::to_string(top + 100) + " key alt+F4")));
+  ASSERT_TRUE(Capture("xdotool mousemove --sync " + std::to_string(left + 320) + " " + std::to_string(top + 100) +
+                      " key alt+F4"));
   std::optional<int> code = WaitFor(first, 10s);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0) << testing_support::ReadFile(dir + "/first.log");
@@ -296,7 +164,7 @@ TEST_F(RealWindow, ABrokenHistoryFileIsToldInAMessageBox) {
   ASSERT_EQ(headless.exitCode, 0) << headless.err;
   testing_support::WriteFile(dir + "/history.dat", "not a history");
 
-  first = Spawn(Halvern({}), env, dir + "/first.log");
+  first = Spawn(Halvern({}), dir + "/first.log");
   ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(dir + "/first.log");
   // The box covers part of the main window until OK is pressed (Return: its default button).
   EXPECT_NE(MatchesWithin(dir + "/start.png", 2s), "");
@@ -304,11 +172,11 @@ TEST_F(RealWindow, ABrokenHistoryFileIsToldInAMessageBox) {
   for (const auto& entry : std::filesystem::directory_iterator(dir))
     setAside |= entry.path().filename().string().starts_with("history.dat.broken-");
   EXPECT_TRUE(setAside);
-  ASSERT_TRUE(Capture(
-      X("xdotool mousemove --sync " + std::to_string(left + 320) + " " + std::to_string(top + 100) + " key Return")));
+  ASSERT_TRUE(Capture("xdotool mousemove --sync " + std::to_string(left + 320) + " " + std::to_string(top + 100) +
+                      " key Return"));
   EXPECT_EQ(MatchesWithin(dir + "/start.png", 5s), "");
 
-  ASSERT_TRUE(Capture(X("xdotool key alt+F4")));
+  ASSERT_TRUE(Capture("xdotool key alt+F4"));
   std::optional<int> code = WaitFor(first, 10s);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 0);
@@ -325,13 +193,13 @@ TEST_F(RealWindow, AHistoryThatIsNotAFileIsToldInAMessageBoxAndEndsTheProgram) {
   std::filesystem::create_directory(data);
   testing_support::WriteFile(data + "/inside.txt", "kept");
 
-  first = Spawn(Halvern({}), env, dir + "/first.log");
+  first = Spawn(Halvern({}), dir + "/first.log");
   ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(dir + "/first.log");
   // The box covers part of the main window, and the program waits for it.
   EXPECT_NE(MatchesWithin(dir + "/start.png", 2s), "");
   EXPECT_FALSE(WaitFor(first, 0ms).has_value());
-  ASSERT_TRUE(Capture(
-      X("xdotool mousemove --sync " + std::to_string(left + 320) + " " + std::to_string(top + 100) + " key Return")));
+  ASSERT_TRUE(Capture("xdotool mousemove --sync " + std::to_string(left + 320) + " " + std::to_string(top + 100) +
+                      " key Return"));
   std::optional<int> code = WaitFor(first, 10s);
   ASSERT_TRUE(code.has_value()) << "the program did not end";
   EXPECT_EQ(*code, 1);
@@ -354,12 +222,12 @@ TEST_F(RealWindow, StartsAndClosesAHundredTimesUnderFullLoad) {
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run + 1));
     const std::string err = dir + "/run.err";
-    first = Spawn(Halvern({}), env, dir + "/run.out", err);
+    first = Spawn(Halvern({}), dir + "/run.out", err);
     ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(err) << testing_support::ReadFile(dir + "/xvfb.log");
     const std::string at = std::to_string(left + 320) + " " + std::to_string(top + 100);
     switch (run % 3) {
       case 0:
-        ASSERT_TRUE(Capture(X("xdotool mousemove --sync " + at + " key alt+F4")));
+        ASSERT_TRUE(Capture("xdotool mousemove --sync " + at + " key alt+F4"));
         break;
       case 1:
         Click(320, 334);  // "Exit Program"
@@ -392,7 +260,7 @@ TEST_F(RealWindow, QuitSignalsEndTheProgramWithExitCodeZeroWhateverIsOpen) {
       if (open == "notice") testing_support::WriteFile(history, "not a history");
       std::vector<std::string> argv = Halvern({});
       argv[4] = history;
-      first = Spawn(argv, env, dir + "/run.out", dir + "/run.err");
+      first = Spawn(argv, dir + "/run.out", dir + "/run.err");
       ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(dir + "/run.err");
       if (open == "notice") {
         // The box is up once the damaged file has been set aside.
@@ -422,16 +290,16 @@ TEST_F(RealWindow, ASecondCopyBringsTheRunningWindowToTheFront) {
   testing_support::RunResult headless = testing_support::RunHalvern(script, {"--seed", "11"});
   ASSERT_EQ(headless.exitCode, 0) << headless.err;
 
-  first = Spawn(Halvern({}), env, dir + "/first.log");
+  first = Spawn(Halvern({}), dir + "/first.log");
   ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(dir + "/first.log");
   ASSERT_EQ(MatchesWithin(dir + "/start.png", 5s), "");
   // A copy on another history opens at the same place, on top, and shows the Frequency Analyzer.
   std::vector<std::string> cover = Halvern({});
   cover[4] = dir + "/other.dat";
-  pid_t coverPid = Spawn(cover, env, dir + "/cover.log");
+  pid_t coverPid = Spawn(cover, dir + "/cover.log");
   bool covered = false;
   for (auto end = std::chrono::steady_clock::now() + 10s; !covered && std::chrono::steady_clock::now() < end;) {
-    std::optional<std::string> ids = Capture(X("xdotool search --onlyvisible --name 'Halvern Analyzer'"));
+    std::optional<std::string> ids = x->X("xdotool search --onlyvisible --name 'Halvern Analyzer'");
     covered = ids && std::count(ids->begin(), ids->end(), '\n') == 2;
     if (!covered) std::this_thread::sleep_for(50ms);
   }
@@ -439,7 +307,7 @@ TEST_F(RealWindow, ASecondCopyBringsTheRunningWindowToTheFront) {
   Click(125, 316);
   EXPECT_EQ(MatchesWithin(dir + "/frequency.png", 5s), "");
 
-  second = Spawn(Halvern({}), env, dir + "/second.log");
+  second = Spawn(Halvern({}), dir + "/second.log");
   std::optional<int> secondCode = WaitFor(second, 10s);
   ASSERT_TRUE(secondCode.has_value());
   second = -1;

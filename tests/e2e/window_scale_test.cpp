@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "support/test_support.h"
-#include "virtual_display.h"
+#include "support/virtual_display.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::HaveTool;
-using e2e::VirtualDisplay;
+using testing_support::HaveTool;
+using testing_support::VirtualDisplay;
 
 // "WIDTHxHEIGHT" of the window.
 std::string Size(VirtualDisplay& x, const std::string& window) {
