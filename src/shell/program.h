@@ -13,6 +13,7 @@ struct ReportRequest {
   std::string file;
   std::optional<std::string> period, to;
   std::string historyPath;
+  std::optional<std::string> tickets;  // a file of tickets whose matches the report adds
 };
 // Writes a report and gives the exit code; the report sits above the screens, so the entry supplies it.
 using ReportWriter = std::function<int(const ReportRequest&, std::ostream& out, std::ostream& err)>;
