@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/quote.h"
 #include "data/history_csv.h"
 #include "data/history_file.h"
 #include "data/history_merge.h"
@@ -85,10 +86,10 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
 
   std::string text, why;
   if (!ReadTextFile(csvPath, &text, &why)) {
-    err << csvPath << ": cannot be read: " << why << "\n";
+    err << base::EscapeBytes(csvPath) << ": cannot be read: " << why << "\n";
     return 1;
   }
-  std::optional<ResultFile> read = ReadAnyResultFile(text, csvPath, options.dateOrder, &why);
+  std::optional<ResultFile> read = ReadAnyResultFile(text, base::EscapeBytes(csvPath), options.dateOrder, &why);
   if (!read) {
     err << why << "\n";
     return 1;
@@ -97,7 +98,8 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
   std::string storedWhy;
   std::optional<DrawHistory> stored = file.read(&storedWhy, &missing);
   if (!stored && !missing && options.merge) {
-    err << "The history file " << historyPath << " cannot be used: " << storedWhy << ". Nothing was merged.\n";
+    err << "The history file " << base::EscapeBytes(historyPath) << " cannot be used: " << storedWhy
+        << ". Nothing was merged.\n";
     return 1;
   }
   const DrawHistory& base = stored ? *stored : BuiltinHistory();
@@ -107,7 +109,7 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
     err << why << "\n";
     return 1;
   }
-  out << "Read " << csvPath << " as:\n";
+  out << "Read " << base::EscapeBytes(csvPath) << " as:\n";
   for (const std::string& line : read->Describe()) out << line << "\n";
   for (const std::string& line : DescribeChange(*change)) out << line << "\n";
   if (options.dryRun) {
@@ -120,9 +122,11 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
   }
   if (options.merge) {
     out << "Merged " << change->added << " new and " << change->corrections.size() << " corrected draws from "
-        << csvPath << " into " << historyPath << " (" << change->history->DrawCount() << " draws)\n";
+        << base::EscapeBytes(csvPath) << " into " << base::EscapeBytes(historyPath) << " ("
+        << change->history->DrawCount() << " draws)\n";
   } else {
-    out << "Imported " << change->history->DrawCount() << " draws from " << csvPath << " into " << historyPath << "\n";
+    out << "Imported " << change->history->DrawCount() << " draws from " << base::EscapeBytes(csvPath) << " into "
+        << base::EscapeBytes(historyPath) << "\n";
   }
   return 0;
 }
@@ -136,13 +140,14 @@ int ExportCommand(const std::string& csvPath, const std::string& historyPath, st
                         : NamesSameFile(csvPath, file.backupPath()) ? "the history's backup"
                                                                     : nullptr;
     if (which) {
-      err << csvPath << " is " << which << "; export to another file. Nothing was exported.\n";
+      err << base::EscapeBytes(csvPath) << " is " << which << "; export to another file. Nothing was exported.\n";
       return 1;
     }
   }
   ReadResult read = file.examine();
   if (!read.history && read.fault != ReadFault::Missing) {
-    err << "The history file " << historyPath << " cannot be used: " << read.why << ". Nothing was exported.\n";
+    err << "The history file " << base::EscapeBytes(historyPath) << " cannot be used: " << read.why
+        << ". Nothing was exported.\n";
     return 1;
   }
   const DrawHistory& source = read.history ? *read.history : BuiltinHistory();
@@ -165,8 +170,8 @@ int ExportCommand(const std::string& csvPath, const std::string& historyPath, st
     }
   }
   report << "Exported " << source.DrawCount() << " draws from "
-         << (read.history ? historyPath : std::string("the built-in history")) << " to "
-         << (csvPath == "-" ? std::string("standard output") : csvPath) << "\n";
+         << (read.history ? base::EscapeBytes(historyPath) : std::string("the built-in history")) << " to "
+         << (csvPath == "-" ? std::string("standard output") : base::EscapeBytes(csvPath)) << "\n";
   return 0;
 }
 
@@ -176,20 +181,22 @@ int RestoreBackupCommand(const std::string& historyPath, std::ostream& out, std:
   const std::string backupPath = file.backupPath();
   ReadResult backup = HistoryFile(backupPath).examine();
   if (!backup.history) {
-    err << (backup.fault == ReadFault::Missing ? "There is no backup " + backupPath
-                                               : "The backup " + backupPath + " cannot be used: " + backup.why)
+    err << (backup.fault == ReadFault::Missing
+                ? "There is no backup " + base::EscapeBytes(backupPath)
+                : "The backup " + base::EscapeBytes(backupPath) + " cannot be used: " + backup.why)
         << ". Nothing was changed.\n";
     return 1;
   }
   ReadResult current = file.examine();
   if (current.fault == ReadFault::NotAFile || current.fault == ReadFault::Unreadable) {
-    err << "The history file " << historyPath << " cannot be used: " << current.why << ". Nothing was changed.\n";
+    err << "The history file " << base::EscapeBytes(historyPath) << " cannot be used: " << current.why
+        << ". Nothing was changed.\n";
     return 1;
   }
   // A faulty history file is kept under a set-aside name; it must not become the backup.
   std::string aside, why;
   if ((current.fault == ReadFault::Faulty || current.fault == ReadFault::BrokenLink) && !file.setAside(&aside, &why)) {
-    err << "The history file " << historyPath << " is faulty (" << current.why
+    err << "The history file " << base::EscapeBytes(historyPath) << " is faulty (" << current.why
         << ") and could not be set aside: " << why << ". Nothing was changed.\n";
     return 1;
   }
@@ -198,11 +205,12 @@ int RestoreBackupCommand(const std::string& historyPath, std::ostream& out, std:
     err << why << "\n";
     return 1;
   }
-  out << "Restored the backup of " << backup.history->DrawCount() << " draws as the history " << historyPath;
+  out << "Restored the backup of " << backup.history->DrawCount() << " draws as the history "
+      << base::EscapeBytes(historyPath);
   if (current.history) {
     out << "; the history of " << current.history->DrawCount() << " draws it replaced is now the backup\n";
   } else if (!aside.empty()) {
-    out << "; the faulty history file it replaced was renamed to " << aside << "\n";
+    out << "; the faulty history file it replaced was renamed to " << base::EscapeBytes(aside) << "\n";
   } else {
     out << "; there was no history file before\n";
   }

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/quote.h"
 #include "data/draw_calendar.h"
 
 namespace data {
@@ -33,6 +34,9 @@ constexpr off_t kInstanceByte = 0, kSaveByte = 1;
 
 std::string ErrnoText(int e) { return std::strerror(e); }
 
+// A file name as the messages show it: a name is outside input, and its bytes must not act on the terminal.
+std::string Shown(const std::string& name) { return base::EscapeBytes(name); }
+
 std::string FolderOf(const std::string& path) {
   fs::path parent = fs::path(path).parent_path();
   return parent.empty() ? "." : parent.string();
@@ -46,7 +50,7 @@ bool MakeFolders(const std::string& folder, std::string* error) {
   if (parent != folder && !MakeFolders(parent, error)) return false;
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     const int e = errno;
-    *error = "cannot create the folder " + folder + ": " + ErrnoText(e);
+    *error = "cannot create the folder " + Shown(folder) + ": " + ErrnoText(e);
     return false;
   }
   return true;
@@ -309,7 +313,8 @@ std::string ReadOnlyReason(const std::string& target, const struct stat* existin
   // The write bits, not access(), so that a file made read-only stays so even for the superuser.
   if (existing && (existing->st_mode & 0222) == 0) return "the file is read-only";
   if (existing && ::access(target.c_str(), W_OK) != 0 && errno == EACCES) return "the file is read-only";
-  if (::access(folder.c_str(), W_OK | X_OK) != 0 && errno == EACCES) return "its folder " + folder + " is read-only";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0 && errno == EACCES)
+    return "its folder " + Shown(folder) + " is read-only";
   return {};
 }
 
@@ -398,15 +403,15 @@ HistoryFile::LockResult HistoryFile::lock(std::string* error, pid_t* holder) {
     Fd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
       const int e = errno;
-      return failed("cannot open the lock file " + lockFile + ": " + ErrnoText(e));
+      return failed("cannot open the lock file " + Shown(lockFile) + ": " + ErrnoText(e));
     }
     if (!LockByte(fd.get(), F_WRLCK, kInstanceByte, false)) {
       const int e = errno;
-      if (e != EAGAIN && e != EACCES) return failed("cannot lock " + lockFile + ": " + ErrnoText(e));
+      if (e != EAGAIN && e != EACCES) return failed("cannot lock " + Shown(lockFile) + ": " + ErrnoText(e));
       const pid_t pid = HolderOf(fd.get());
       if (holder) *holder = pid;
       if (error) {
-        *error = path_ + " is in use by another copy of the program";
+        *error = Shown(path_) + " is in use by another copy of the program";
         if (pid > 0) *error += " (process " + std::to_string(pid) + ")";
       }
       return LockResult::HeldByOther;
@@ -424,7 +429,7 @@ HistoryFile::LockResult HistoryFile::lock(std::string* error, pid_t* holder) {
     lockFile_ = lockFile;
     return LockResult::Locked;
   }
-  return failed("cannot lock " + lockFile + ": it keeps being replaced");
+  return failed("cannot lock " + Shown(lockFile) + ": it keeps being replaced");
 }
 
 ReadResult HistoryFile::examine() const {
@@ -526,7 +531,7 @@ LoadResult HistoryFile::load() const {
   removeLeftovers();
   ReadResult file = examine();
   if (file.history) return LoadResult{*std::move(file.history), true, false, false, {}};
-  const std::string intro = "The history file " + path_;
+  const std::string intro = "The history file " + Shown(path_);
   switch (file.fault) {
     case ReadFault::NotAFile:
       return LoadResult{BuiltinHistory(), false, false, true,
@@ -540,7 +545,7 @@ LoadResult HistoryFile::load() const {
       std::string message = intro + " could not be used: " + file.why + ". ";
       int err = 0;
       if (RenameAside(path_, path_ + ".broken-" + Timestamp(), &aside, &err)) {
-        message += "It was renamed to " + aside + ", and the built-in history is used instead.";
+        message += "It was renamed to " + Shown(aside) + ", and the built-in history is used instead.";
       } else {
         message += "It could not be set aside (" + ErrnoText(err) +
                    "), so it was left where it is, and the built-in history is used instead.";
@@ -559,17 +564,18 @@ LoadResult HistoryFile::load() const {
   if (file.fault == ReadFault::Missing) {
     if (backup.history) {
       return LoadResult{*std::move(backup.history), true, true, false,
-                        "There is no history file " + path_ + ", but its backup " + backupName + " holds " +
-                            CountText(*backup.history) + ": it is used, and the next save makes it the history."};
+                        "There is no history file " + Shown(path_) + ", but its backup " + Shown(backupName) +
+                            " holds " + CountText(*backup.history) +
+                            ": it is used, and the next save makes it the history."};
     }
     if (backup.fault != ReadFault::Faulty) return LoadResult{BuiltinHistory(), false, false, false, {}};
   }
   if (backup.fault == ReadFault::Unreadable) {
     const std::string start = file.fault == ReadFault::Faulty ? intro + " could not be used (" + file.why + ")"
-                                                              : "There is no history file " + path_;
-    return LoadResult{
-        BuiltinHistory(), false, false, true,
-        start + ", and its backup " + backupName + " cannot be read now: " + backup.why + ". Nothing was changed."};
+                                                              : "There is no history file " + Shown(path_);
+    return LoadResult{BuiltinHistory(), false, false, true,
+                      start + ", and its backup " + Shown(backupName) + " cannot be read now: " + backup.why +
+                          ". Nothing was changed."};
   }
 
   std::string message;
@@ -578,13 +584,13 @@ LoadResult HistoryFile::load() const {
     std::string why;
     message = intro + " could not be used: " + file.why + ". ";
     if (setAside(&aside, &why)) {
-      message += "It was renamed to " + aside + ".";
+      message += "It was renamed to " + Shown(aside) + ".";
     } else {
       message += "It could not be set aside (" + why + "), so it was left where it is.";
     }
   }
   if (backup.history) {
-    message += " Its backup " + backupName + " is used instead: it holds " + CountText(*backup.history) +
+    message += " Its backup " + Shown(backupName) + " is used instead: it holds " + CountText(*backup.history) +
                ", and it stays as it is until the next save.";
     return LoadResult{*std::move(backup.history), true, true, false, message};
   }
@@ -594,10 +600,10 @@ LoadResult HistoryFile::load() const {
   if (!aside.empty()) kept.push_back(aside);
   if (backup.fault == ReadFault::Faulty) {
     std::string backupAside, why;
-    message += std::string(message.empty() ? "" : " ") + "The backup " + backupName +
+    message += std::string(message.empty() ? "" : " ") + "The backup " + Shown(backupName) +
                " could not be used either: " + backup.why + ". ";
     if (backupFile.setAside(&backupAside, &why)) {
-      message += "It was renamed to " + backupAside + ".";
+      message += "It was renamed to " + Shown(backupAside) + ".";
       kept.push_back(backupAside);
     } else {
       message += "It could not be set aside (" + why + ").";
@@ -605,7 +611,7 @@ LoadResult HistoryFile::load() const {
   }
   message += " The built-in history is used instead.";
   if (!kept.empty()) {
-    message += " " + kept[0] + (kept.size() > 1 ? " and " + kept[1] + " are" : " is") +
+    message += " " + Shown(kept[0]) + (kept.size() > 1 ? " and " + Shown(kept[1]) + " are" : " is") +
                " the only copy of your earlier draws; the program never changes or removes " +
                (kept.size() > 1 ? "them." : "it.");
   }
@@ -618,7 +624,7 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
   const std::string folder = FolderOf(file);
   const std::string backupName = file + ".bak";
   auto fail = [&](const std::string& reason) {
-    if (error) *error = "the history could not be saved to " + path_ + ": " + reason;
+    if (error) *error = "the history could not be saved to " + Shown(path_) + ": " + reason;
     return false;
   };
   auto step = [&](SaveStep s) {
@@ -649,12 +655,14 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
 
     step(SaveStep::WriteTemp);
     temp.emplace(file, mode, uid, gid);
-    if (!temp->ok()) return fail("cannot create a temporary file in " + folder + ": " + ErrnoText(temp->error()));
+    if (!temp->ok())
+      return fail("cannot create a temporary file in " + Shown(folder) + ": " + ErrnoText(temp->error()));
     if (!temp->write(image.data(), image.size()))
-      return fail("cannot write " + temp->name() + ": " + ErrnoText(temp->error()));
+      return fail("cannot write " + Shown(temp->name()) + ": " + ErrnoText(temp->error()));
 
     step(SaveStep::SyncTemp);
-    if (!temp->syncAndClose()) return fail("cannot write " + temp->name() + " to disk: " + ErrnoText(temp->error()));
+    if (!temp->syncAndClose())
+      return fail("cannot write " + Shown(temp->name()) + " to disk: " + ErrnoText(temp->error()));
 
     // The previous file is copied aside now and the copy becomes the backup only after the replacement,
     // so that a failed save leaves the old backup as it was too. A previous file that is not a valid
@@ -665,15 +673,15 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
       Fd old(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
       if (old.get() < 0 || !ReadAll(old.get(), &previous, SIZE_MAX)) {
         const int e = errno;
-        return fail("cannot read the previous file to keep it as " + backupName + ": " + ErrnoText(e));
+        return fail("cannot read the previous file to keep it as " + Shown(backupName) + ": " + ErrnoText(e));
       }
       if (DrawHistory::fromImage(previous, nullptr)) {
         backup.emplace(backupName, mode, uid, gid);
         if (!backup->ok()) {
-          return fail("cannot create a temporary file in " + folder + ": " + ErrnoText(backup->error()));
+          return fail("cannot create a temporary file in " + Shown(folder) + ": " + ErrnoText(backup->error()));
         }
         if (!backup->write(previous.data(), previous.size()) || !backup->syncAndClose()) {
-          return fail("cannot write " + backup->name() + ": " + ErrnoText(backup->error()));
+          return fail("cannot write " + Shown(backup->name()) + ": " + ErrnoText(backup->error()));
         }
       } else if (!inPlace) {
         std::string aside;
@@ -688,17 +696,18 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
       // Every name of the file must see the new history: the backup goes in place first, so that a
       // crash while the file is rewritten leaves the backup to recover from.
       if (backup && !backup->renameTo(backupName)) {
-        return fail("cannot rename " + backup->name() + " to " + backupName + ": " + ErrnoText(backup->error()));
+        return fail("cannot rename " + Shown(backup->name()) + " to " + Shown(backupName) + ": " +
+                    ErrnoText(backup->error()));
       }
       backup.reset();
       int err = 0;
       if (!OverwriteInPlace(file, image, &err)) {
         int ignored = 0;
         OverwriteInPlace(file, previous, &ignored);
-        return fail("cannot write " + file + ": " + ErrnoText(err));
+        return fail("cannot write " + Shown(file) + ": " + ErrnoText(err));
       }
     } else if (!temp->renameTo(file)) {
-      return fail("cannot rename " + temp->name() + " to " + file + ": " + ErrnoText(temp->error()));
+      return fail("cannot rename " + Shown(temp->name()) + " to " + Shown(file) + ": " + ErrnoText(temp->error()));
     }
   } catch (const std::exception& e) {
     return fail(e.what());
@@ -719,7 +728,7 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
   auto fail = [&](const std::string& reason) {
-    if (error) *error = "cannot write " + path + ": " + reason;
+    if (error) *error = "cannot write " + Shown(path) + ": " + reason;
     return false;
   };
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -742,7 +751,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   ::umask(mask);
   TempFile temp(file, exists ? (st.st_mode & 07777) : (0666 & ~mask), exists ? st.st_uid : ::geteuid(),
                 exists ? st.st_gid : ::getegid());
-  if (!temp.ok()) return fail("cannot create a temporary file in " + folder + ": " + ErrnoText(temp.error()));
+  if (!temp.ok()) return fail("cannot create a temporary file in " + Shown(folder) + ": " + ErrnoText(temp.error()));
   if (!temp.write(data, bytes.size()) || !temp.syncAndClose() || !temp.renameTo(file)) {
     return fail(ErrnoText(temp.error()));
   }

@@ -413,6 +413,74 @@ bool IsDateField(const std::string& s) {
   return SplitDate(s).usable;
 }
 
+// With blanks between the fields, a date written with blanks ("18 Nov 1983", "18. November 1983",
+// "Nov 18, 1983") falls apart into three fields; they are joined again around the month's name. Of the
+// readings that make a real date, a four-digit year wins, then the day before the month.
+void JoinBlankSeparatedDates(std::vector<Field>& fields) {
+  auto digits = [](std::string_view s, std::size_t least, std::size_t most, char trailing) {
+    if (!s.empty() && s.back() == trailing) s.remove_suffix(1);
+    return IsDigits(s) && s.size() >= least && s.size() <= most;
+  };
+  auto joined = [&](std::size_t from) {
+    return fields[from].text + " " + fields[from + 1].text + " " + fields[from + 2].text;
+  };
+  auto isDate = [](const std::string& text) { return ReadDate(SplitDate(text), DateOrder::DMY).valid; };
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::string word = LowerText(fields[i].text);
+    if (!word.empty() && word.back() == ',') word.pop_back();
+    if (word.empty() || (word[0] >= '0' && word[0] <= '9') || MonthOfWord(word) == 0) continue;
+    std::size_t from = fields.size();
+    for (std::size_t yearDigits : {4, 2}) {
+      const bool dayBefore = i >= 1 && i + 1 < fields.size() && digits(fields[i - 1].text, 1, 2, '.') &&
+                             digits(fields[i + 1].text, yearDigits, yearDigits, ',') && isDate(joined(i - 1));
+      const bool monthFirst = i + 2 < fields.size() && digits(fields[i + 1].text, 1, 2, ',') &&
+                              digits(fields[i + 2].text, yearDigits, yearDigits, ',') && isDate(joined(i));
+      if (dayBefore || monthFirst) {
+        from = dayBefore ? i - 1 : i;
+        break;
+      }
+    }
+    if (from == fields.size()) continue;
+    fields[from].text = joined(from);
+    fields.erase(fields.begin() + std::ptrdiff_t(from) + 1, fields.begin() + std::ptrdiff_t(from) + 3);
+    i = from;
+  }
+}
+
+// Whether a line holds a date anywhere: a word, or two or three words side by side, that read as a date.
+bool CarriesDate(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t end = line.find_first_of(" \t,;|\"", i);
+    if (end != i) words.push_back(line.substr(i, end == std::string_view::npos ? end : end - i));
+    if (end == std::string_view::npos) break;
+    i = end + 1;
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string window;
+    for (std::size_t n = 0; n < 3 && i + n < words.size(); ++n) {
+      window += (n ? " " : "") + std::string(words[i + n]);
+      const DateParts p = SplitDate(window);
+      for (DateOrder o : kOrders)
+        if (ReadDate(p, o).valid) return true;
+    }
+  }
+  return false;
+}
+
+// How many whole numbers 0..44 a line holds, whatever separates them.
+int SmallNumbersIn(std::string_view line) {
+  int count = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t end = line.find_first_of(" \t,;|\"", i);
+    int v = 0;
+    if (ParseInt(line.substr(i, end == std::string_view::npos ? end : end - i), &v) && v <= 44) ++count;
+    if (end == std::string_view::npos) break;
+    i = end + 1;
+  }
+  return count;
+}
+
 // ---- The reader ----
 
 class Reader {
@@ -596,10 +664,22 @@ std::optional<Fault> Reader::ColumnsFromContent(const std::vector<std::vector<Fi
 }
 
 std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
+  // Downloaded files may end in a summary ("Total: 1260 draws"): trailing lines without a date and with
+  // too few numbers to be a draw are left aside and named in the report.
+  std::vector<std::string> footer;
+  while (lines.size() > 1 && !CarriesDate(lines.back().text) && SmallNumbersIn(lines.back().text) < 6) {
+    footer.insert(footer.begin(),
+                  "line " + std::to_string(lines.back().number) + " " + base::QuoteInput(lines.back().text, 0, 60));
+    lines.pop_back();
+  }
+  result_.footer = std::move(footer);
   delimiter_ = DetectDelimiter(lines);
   std::vector<std::vector<Field>> fields;
   fields.reserve(lines.size());
-  for (const Line& l : lines) fields.push_back(SplitFields(l.text, delimiter_));
+  for (const Line& l : lines) {
+    fields.push_back(SplitFields(l.text, delimiter_));
+    if (delimiter_ == ' ') JoinBlankSeparatedDates(fields.back());
+  }
 
   // A header is a first line without six whole numbers.
   int integers = 0;
@@ -866,6 +946,7 @@ std::vector<std::string> ResultFile::Describe() const {
     for (std::size_t i = 0; i < ignored.size(); ++i) line += (i ? ", " : "") + ignored[i];
     out.push_back(line);
   }
+  for (const std::string& line : footer) out.push_back("  left aside after the last draw: " + line);
   return out;
 }
 

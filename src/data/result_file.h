@@ -32,6 +32,9 @@ struct ResultFile {
   bool newestFirst = false;
   std::string indexColumn;      // "counts from 0", "counts from 1", or empty without one
   std::vector<ResultRow> rows;  // oldest first; indices follow on without a gap
+  // Lines after the last draw that hold no date and no draw (a summary such as "Total: 1260 draws"),
+  // each as "line N \"text\"".
+  std::vector<std::string> footer;
 
   // The report's lines on what was understood (each without its line end).
   std::vector<std::string> Describe() const;

@@ -107,9 +107,6 @@ TicketMatches CheckTicket(const DrawHistory& history, const DrawRecord& ticket) 
   return result;
 }
 
-namespace {
-
-// "Tuesday February 18, 1997 (draw 1259)": the date and the same draw index the CSV files use.
 std::string DrawName(int k) { return DateText(k) + " (draw " + std::to_string(k) + ")"; }
 
 std::string TicketText(const DrawRecord& ticket) {
@@ -117,6 +114,16 @@ std::string TicketText(const DrawRecord& ticket) {
   for (std::uint8_t n : ticket) s += (s.empty() ? "" : " ") + std::to_string(int(n));
   return s;
 }
+
+std::string BestMatchesText(const TicketMatches& matches, std::size_t shown) {
+  std::string text;
+  for (std::size_t i = 0; i < matches.bestDraws.size() && i < shown; ++i)
+    text += (i ? ", " : "") + DrawName(matches.bestDraws[i]);
+  if (matches.bestDraws.size() > shown) text += " and " + Plural(int(matches.bestDraws.size() - shown), "more draw");
+  return text;
+}
+
+namespace {
 
 void ReportOne(const DrawHistory& history, const DrawRecord& ticket, std::ostream& out) {
   TicketMatches m = CheckTicket(history, ticket);
@@ -136,7 +143,6 @@ void ReportOne(const DrawHistory& history, const DrawRecord& ticket, std::ostrea
 
 // One line a ticket: its counts and its best match; then the best matches of the whole list.
 void ReportList(const DrawHistory& history, const std::vector<DrawRecord>& tickets, std::ostream& out) {
-  constexpr std::size_t kShownPerTicket = 3;
   out << Plural(int(tickets.size()), "ticket") << " against " << Plural(history.DrawCount(), "draw") << ", "
       << DateText(0) << " to " << DateText(history.DrawCount() - 1) << ":\n";
   int best = 0;
@@ -145,10 +151,7 @@ void ReportList(const DrawHistory& history, const std::vector<DrawRecord>& ticke
     const TicketMatches m = CheckTicket(history, tickets[t]);
     out << "  " << TicketText(tickets[t]) << ": 6: " << m.draws[6] << ", 5: " << m.draws[5] << ", 4: " << m.draws[4]
         << ", 3: " << m.draws[3] << "; best " << m.best;
-    for (std::size_t i = 0; i < m.bestDraws.size() && i < kShownPerTicket && m.best > 0; ++i)
-      out << (i ? ", " : " on ") << DrawName(m.bestDraws[i]);
-    if (m.best > 0 && m.bestDraws.size() > kShownPerTicket)
-      out << " and " << Plural(int(m.bestDraws.size() - kShownPerTicket), "more draw");
+    if (m.best > 0) out << " on " << BestMatchesText(m, kBestMatchesPerTicket);
     out << "\n";
     if (m.best > best) {
       best = m.best;
@@ -179,18 +182,23 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 
 }  // namespace
 
+std::optional<std::vector<DrawRecord>> ReadTicketFile(const std::string& path, std::string* error) {
+  std::string text;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec) || !ReadWholeFile(path, &text)) {
+    if (error) *error = "halvern: " + base::EscapeBytes(path) + ": cannot be read";
+    return std::nullopt;
+  }
+  return ReadTicketList(text, base::EscapeBytes(path), error);
+}
+
 int CheckCommand(const std::string& ticketText, const std::string& historyPath, std::ostream& out, std::ostream& err) {
   std::string why;
   std::optional<DrawRecord> ticket = ParseTicket(ticketText, &why);
   std::optional<std::vector<DrawRecord>> list;
   std::error_code ec;
   if (!ticket && std::filesystem::is_regular_file(ticketText, ec)) {
-    std::string text;
-    if (!ReadWholeFile(ticketText, &text)) {
-      err << "halvern: " << base::EscapeBytes(ticketText) << ": cannot be read\n";
-      return 1;
-    }
-    list = ReadTicketList(text, base::EscapeBytes(ticketText), &why);
+    list = ReadTicketFile(ticketText, &why);
     if (!list) {
       err << why << "\n";
       return 1;
@@ -203,7 +211,7 @@ int CheckCommand(const std::string& ticketText, const std::string& historyPath, 
   bool missing = false;
   std::optional<DrawHistory> fromFile = HistoryFile(historyPath).read(&why, &missing);
   if (!fromFile && !missing) {
-    err << "halvern: " << historyPath << " is broken: " << why << "\n";
+    err << "halvern: " << base::EscapeBytes(historyPath) << " is broken: " << why << "\n";
     return 1;
   }
   const DrawHistory& history = fromFile ? *fromFile : BuiltinHistory();

@@ -26,6 +26,20 @@ struct TicketMatches {
 };
 TicketMatches CheckTicket(const DrawHistory& history, const DrawRecord& ticket);
 
+// Reads a file of tickets as ReadTicketList takes it. On a fault returns nothing and sets *error to the
+// message: that the file cannot be read, or ReadTicketList's "FILE:LINE: reason".
+std::optional<std::vector<DrawRecord>> ReadTicketFile(const std::string& path, std::string* error);
+
+// "1 2 5 12 42 44": a ticket's numbers, ascending.
+std::string TicketText(const DrawRecord& ticket);
+// "Tuesday February 18, 1997 (draw 1259)": a draw's date and the same draw index the CSV files use.
+std::string DrawName(int k);
+// The draws that share the most numbers with a ticket, as DrawName names them, the first `shown` of them
+// and then how many more: "Friday May 4, 1984 (draw 24), … and 2 more draws".
+std::string BestMatchesText(const TicketMatches& matches, std::size_t shown);
+// How many of the best matches a ticket's line names, on --check FILE and in the report.
+inline constexpr std::size_t kBestMatchesPerTicket = 3;
+
 // Prints how many draws matched 3, 4, 5 and 6 of the ticket's numbers and the best matches, each named by
 // its date and its draw index, using the history file at historyPath (the built-in history when there is
 // none). A ticketText that is no ticket but names a file checks every ticket in it, one summary line

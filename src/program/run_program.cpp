@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "       halvern [--data FILE] --export FILE.csv\n"
     "       halvern [--data FILE] --check TICKET\n"
     "       halvern [--data FILE] --check FILE\n"
-    "       halvern [--data FILE] --report FILE|- [--period P] [--to DATE]\n"
+    "       halvern [--data FILE] --report FILE|- [--period P] [--to DATE] [--tickets FILE]\n"
     "       halvern [--data FILE] --restore-backup\n"
     "       halvern --help | --version\n"
     "\n"
@@ -59,6 +59,7 @@ constexpr const char* kUsage =
     "                   FILE.md or FILE.csv, or as Markdown on standard output for -\n"
     "  --period P       report only period P: 208, 104, 52, 26, 12 (draws) or all\n"
     "  --to DATE        report the history as it stood on the draw of DATE (YYYY-MM-DD)\n"
+    "  --tickets FILE   add to the report how the draws match each ticket of FILE, one a line\n"
     "  --restore-backup make the backup (FILE.bak) the history, keeping the current one as the backup\n"
     "  --help           show this help\n"
     "  --version        show the program's version\n";
@@ -71,7 +72,7 @@ struct Options {
   int scale = 0;
   bool merge = false, dryRun = false;
   std::optional<std::string> data, script, importFile, exportFile, ticket, dateOrder;
-  std::optional<std::string> report, reportPeriod, reportTo;
+  std::optional<std::string> report, reportPeriod, reportTo, reportTickets;
   std::optional<std::uint64_t> seed;
 };
 
@@ -160,6 +161,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (name == "--report" || name == "--period" || name == "--to") {
       if (!value(v)) return false;
       (name == "--report" ? o.report : name == "--period" ? o.reportPeriod : o.reportTo) = v;
+    } else if (name == "--tickets") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--tickets needs a file name";
+        return false;
+      }
+      o.reportTickets = v;
     } else if (name == "--data" || name == "--script" || name == "--import" || name == "--export") {
       if (!value(v)) return false;
       if (v.empty()) {
@@ -209,8 +217,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                                                                               : "--headless");
     return false;
   }
-  if ((o.reportPeriod || o.reportTo) && !o.report) {
-    error = std::string(o.reportPeriod ? "--period" : "--to") + " goes with --report";
+  if ((o.reportPeriod || o.reportTo || o.reportTickets) && !o.report) {
+    error = std::string(o.reportPeriod ? "--period" : o.reportTo ? "--to" : "--tickets") + " goes with --report";
     return false;
   }
   if (o.report && (o.importFile || o.exportFile || o.ticket || o.headless || o.restoreBackup)) {
@@ -250,7 +258,7 @@ LockOutcome TakeLock(data::HistoryFile& file, bool headless) {
     case data::HistoryFile::LockResult::Failed:
       break;
   }
-  std::cerr << "halvern: cannot lock " << file.path() << ": " << error << "\n";
+  std::cerr << "halvern: cannot lock " << base::EscapeBytes(file.path()) << ": " << error << "\n";
   return LockOutcome::Failed;
 }
 
@@ -281,7 +289,7 @@ int RunProgram(int argc, char** argv, const char* version) {
 
   if (options.report) {
     return report::ReportCommand({*options.report, options.reportPeriod, options.reportTo,
-                                  options.data ? *options.data : data::DefaultHistoryPath()},
+                                  options.data ? *options.data : data::DefaultHistoryPath(), options.reportTickets},
                                  std::cout, std::cerr);
   }
 

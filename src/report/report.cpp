@@ -173,10 +173,12 @@ PeriodFrequency FrequencyOf(const data::DrawHistory& history, int period) {
   return f;
 }
 
-Report BuildReport(const data::DrawHistory& history, const std::vector<int>& periods) {
+Report BuildReport(const data::DrawHistory& history, const std::vector<int>& periods,
+                   const std::vector<data::DrawRecord>& tickets) {
   assert(!periods.empty());
   Report r;
   r.drawCount = history.DrawCount();
+  for (const data::DrawRecord& ticket : tickets) r.tickets.push_back({ticket, data::CheckTicket(history, ticket)});
   for (int p : kAllPeriods)
     if (std::find(periods.begin(), periods.end(), p) != periods.end()) r.periods.push_back(p);
   for (int p : r.periods) r.frequency.push_back(FrequencyOf(history, p));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/draw_history.h"
+#include "data/ticket_check.h"
 
 namespace report {
 
@@ -74,6 +75,12 @@ struct Distribution {
   std::vector<DistributionRow> rows;
 };
 
+// One of the tickets the report was asked to check, and how the history's draws match it.
+struct TicketRow {
+  data::DrawRecord ticket{};
+  data::TicketMatches matches;
+};
+
 struct Report {
   int drawCount = 0;
   std::vector<int> periods;  // the periods asked for, in the order of kAllPeriods
@@ -85,13 +92,16 @@ struct Report {
   std::vector<std::array<RegressionFigures, 45>> regression;  // one per regressionPeriods entry
   std::vector<CombinationTable> combinations;
   std::vector<Distribution> distributions;
+  std::vector<TicketRow> tickets;  // in the order of the tickets file; empty when none was given
 };
 
 inline constexpr int kTopCombinations = 20;
 inline constexpr int kOverdueLevelPixels = 33;
 
-// The report of history for the periods asked for (a non-empty subset of kAllPeriods).
-Report BuildReport(const data::DrawHistory& history, const std::vector<int>& periods);
+// The report of history for the periods asked for (a non-empty subset of kAllPeriods), with the matches of
+// each of the tickets, checked as --check checks them.
+Report BuildReport(const data::DrawHistory& history, const std::vector<int>& periods,
+                   const std::vector<data::DrawRecord>& tickets = {});
 // Just the frequency and the tests of chance of one period, for what depends on nothing else.
 PeriodFrequency FrequencyOf(const data::DrawHistory& history, int period);
 

@@ -35,10 +35,20 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
   }
 
   std::string why;
+  // The tickets come first: a fault in them is the user's to mend, whatever the history holds.
+  std::vector<data::DrawRecord> tickets;
+  if (request.tickets) {
+    std::optional<std::vector<data::DrawRecord>> list = data::ReadTicketFile(*request.tickets, &why);
+    if (!list) {
+      err << why << "\n";
+      return 1;
+    }
+    tickets = std::move(*list);
+  }
   bool missing = false;
   std::optional<data::DrawHistory> fromFile = data::HistoryFile(request.historyPath).read(&why, &missing);
   if (!fromFile && !missing) {
-    err << "halvern: " << request.historyPath << " is broken: " << why << "\n";
+    err << "halvern: " << base::EscapeBytes(request.historyPath) << " is broken: " << why << "\n";
     return 1;
   }
   std::optional<data::DrawHistory> history = fromFile ? std::move(fromFile) : data::BuiltinHistory();
@@ -66,7 +76,7 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
     }
   }
 
-  const Report report = BuildReport(*history, periods);
+  const Report report = BuildReport(*history, periods, tickets);
   const std::string text = *format == Format::Html       ? HtmlReport(report)
                            : *format == Format::Markdown ? MarkdownReport(report)
                                                          : CsvReport(report);
@@ -83,7 +93,7 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
     err << "halvern: " << why << "\n";
     return 1;
   }
-  out << "Wrote the report of " << history->DrawCount() << " draws to " << request.file << "\n";
+  out << "Wrote the report of " << history->DrawCount() << " draws to " << base::EscapeBytes(request.file) << "\n";
   return 0;
 }
 

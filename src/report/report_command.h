@@ -1,17 +1,19 @@
 #pragma once
-// `halvern --report FILE [--period P] [--to DATE]`: the report of the stored history, in the format of the
-// file's extension (.html, .md, .csv), or Markdown on standard output for "-".
+// `halvern --report FILE [--period P] [--to DATE] [--tickets FILE]`: the report of the stored history, in
+// the format of the file's extension (.html, .md, .csv), or Markdown on standard output for "-".
 #include <optional>
 #include <ostream>
 #include <string>
 
 namespace report {
 
-// What `--report FILE [--period P] [--to DATE]` asks for, as given, and the history file it reads.
+// What `--report FILE [--period P] [--to DATE] [--tickets FILE]` asks for, as given, and the history file
+// it reads.
 struct ReportRequest {
   std::string file;
   std::optional<std::string> period, to;
   std::string historyPath;
+  std::optional<std::string> tickets;  // a file of tickets whose matches the report adds
 };
 
 enum class Format { Html, Markdown, Csv };
@@ -20,7 +22,8 @@ std::optional<Format> FormatOfFile(const std::string& file);
 
 // Reads the history file (the built-in history when there is none) without locking or changing it, and
 // writes the report. Exit code 0; 2 for a file name, period or date that cannot be used; 1 when the history
-// file is broken or the report cannot be written.
+// file is broken, the tickets file cannot be read or holds a fault (as --check FILE), or the report cannot
+// be written.
 int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream& err);
 
 }  // namespace report

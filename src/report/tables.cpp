@@ -169,6 +169,22 @@ std::vector<Table> ReportTables(const Report& r) {
                         FixedText(100 * row.chance, 3) + "%", FixedText(row.chance * d.draws, 1)});
     tables.push_back(std::move(t));
   }
+
+  if (!r.tickets.empty()) {
+    Table t;
+    t.id = "tickets";
+    t.title = "Tickets";
+    t.note = "How many of the " + std::to_string(r.drawCount) +
+             " draws share 6, 5, 4 and 3 numbers with each ticket, and the draws that share the most.";
+    t.headers = {"Ticket", "6 numbers", "5 numbers", "4 numbers", "3 numbers", "Best match", "Best matches"};
+    for (const TicketRow& row : r.tickets) {
+      const data::TicketMatches& m = row.matches;
+      t.rows.push_back({data::TicketText(row.ticket), std::to_string(m.draws[6]), std::to_string(m.draws[5]),
+                        std::to_string(m.draws[4]), std::to_string(m.draws[3]), std::to_string(m.best),
+                        m.best > 0 ? data::BestMatchesText(m, data::kBestMatchesPerTicket) : "no draw"});
+    }
+    tables.push_back(std::move(t));
+  }
   return tables;
 }
 

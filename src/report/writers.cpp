@@ -123,6 +123,7 @@ th { background: #c0c0c0; color: #00007f; text-align: left; cursor: pointer; use
 th[aria-sort="ascending"]::after { content: " \25B2"; }
 th[aria-sort="descending"]::after { content: " \25BC"; }
 td.n { text-align: right; font-variant-numeric: tabular-nums; }
+#table-tickets td:first-child { white-space: nowrap; }
 tbody tr:nth-child(even) { background: #f0f0f0; }
 svg.chart { width: 100%; max-width: 640px; display: block; margin: 0.5em 0; }
 svg.chart text { font: 9px "DejaVu Sans", sans-serif; }

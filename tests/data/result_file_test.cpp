@@ -65,6 +65,10 @@ const DateFormat kWeekdayLong = [](int k) {
   return std::string(data::DayNames[std::size_t(d.weekday)]).substr(0, 3) + " " + std::to_string(d.day) + " " +
          data::MonthNames[std::size_t(d.month)] + " " + std::to_string(d.year);
 };
+const DateFormat kMonDayYear = [](int k) {
+  const auto d = DrawDate(k);
+  return std::string(kMonthAbbrev[d.month]) + " " + std::to_string(d.day) + ", " + std::to_string(d.year);
+};
 const DateFormat kGerman = [](int k) {
   const auto d = DrawDate(k);
   return std::to_string(d.day) + ". " + kGermanMonths[d.month] + " " + std::to_string(d.year);
@@ -220,6 +224,40 @@ std::vector<Shape> Shapes() {
                "\n",
                false,
                {"  fields separated by blanks, with a header line"}});
+  s.push_back({"runs of blanks, dates with blanks",
+               "  ",
+               with({"Date"}, six, {}),
+               kDayMonYear,
+               -1,
+               false,
+               false,
+               false,
+               "\n",
+               false,
+               {"  fields separated by blanks, with a header line", "  dates: day, month name, year"}});
+  s.push_back({"single blanks, German dates with blanks, no header",
+               " ",
+               {},
+               kGerman,
+               -1,
+               false,
+               true,
+               false,
+               "\n",
+               false,
+               {"  fields separated by blanks, no header line", "  dates: day, month name, year"}});
+  s.push_back({"runs of blanks, month first, newest first, an index",
+               "    ",
+               with({"Draw", "Date"}, six, {}),
+               kMonDayYear,
+               1,
+               true,
+               false,
+               false,
+               "\n",
+               false,
+               {"  fields separated by blanks, with a header line", "  the draw index counts from 1",
+                "  dates: day, month name, year", "  rows run newest first"}});
   s.push_back({"two-digit years",
                ";",
                with({"Datum"}, six, {}),
@@ -348,6 +386,60 @@ TEST(ResultFile, EveryDownloadedShapeImportsToTheBuiltInHistory) {
     Outcome done = RunImport(file, history, {});
     ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_NE(done.out.find("1259 equal, 1 corrected"), std::string::npos) << done.out;
+    EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
+  }
+}
+
+// A summary after the last draw is left aside and named; a line that is no draw anywhere else, or one
+// that carries a date, is still refused.
+TEST(ResultFile, LinesAfterTheLastDrawThatHoldNoDrawAreLeftAsideAndNamed) {
+  const data_test::ScratchDir scratch;
+  const std::string file = scratch.path() + "/results.csv";
+  const std::string history = scratch.path() + "/history.dat";
+  const auto shapes = Shapes();
+  auto shape = [&](const std::string& what) {
+    return *std::find_if(shapes.begin(), shapes.end(), [&](const Shape& s) { return s.what == what; });
+  };
+  const std::string commas = Write(shape("no header, ISO dates"));               // 1260 lines
+  const std::string blanks = Write(shape("runs of blanks, dates with blanks"));  // a header and 1260 lines
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> named;  // the report's lines; empty: refused
+    std::string refusal;             // the first line of the refusal, after the file name
+  };
+  const Case cases[] = {
+      {"a total and an empty-numbers summary",
+       commas + "Total: 1260 draws\n\n,,,,,,\n",
+       {"  left aside after the last draw: line 1261 \"Total: 1260 draws\"",
+        "  left aside after the last draw: line 1263 \",,,,,,\""},
+       ""},
+      {"a total under blank-separated draws",
+       blanks + "   Total:   1260 draws\r\n",
+       {"  left aside after the last draw: line 1262 \"   Total:   1260 draws\""},
+       ""},
+      {"a total in the middle",
+       commas.substr(0, commas.find("\n", 2000) + 1) + "Total: 1260 draws\n" +
+           commas.substr(commas.find("\n", 2000) + 1),
+       {},
+       ":"},
+      {"a last line with a date", commas + "Updated 2024-01-05\n", {}, ":"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(history.c_str());
+    WriteFile(file, c.text);
+    Outcome dry = RunImport(file, history, {false, true, data::DateOrder::Unknown});
+    if (c.named.empty()) {
+      EXPECT_EQ(dry.code, 1);
+      EXPECT_EQ(dry.err.rfind(file + c.refusal, 0), 0u) << dry.err;
+      continue;
+    }
+    ASSERT_EQ(dry.code, 0) << dry.err;
+    for (const std::string& line : c.named) EXPECT_NE(dry.out.find(line + "\n"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("  0 new, 1260 equal, 0 corrected\n"), std::string::npos) << dry.out;
+    Outcome done = RunImport(file, history, {});
+    ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
   }
 }

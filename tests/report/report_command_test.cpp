@@ -38,7 +38,7 @@ Outcome RunReport(const std::string& dir, const std::string& file, std::optional
                   std::optional<std::string> to = {}) {
   std::ostringstream out, err;
   // No history file in the folder: the built-in history.
-  const int code = ReportCommand({file, period, to, dir + "/history.dat"}, out, err);
+  const int code = ReportCommand({file, period, to, dir + "/history.dat", {}}, out, err);
   return {code, out.str(), err.str()};
 }
 
