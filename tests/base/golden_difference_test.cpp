@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "platform/gfx/surface.h"
 #include "support/golden.h"
 #include "support/test_support.h"
 
@@ -23,7 +25,9 @@ class GoldenDifference : public ::testing::Test {
   std::string dir = MakeTempDir();
   std::string golden = dir + "/golden.png", actual = dir + "/actual.png", diff = dir + "/out/x.diff.png";
   void Write(const std::string& path, const std::vector<std::uint32_t>& p, int w = kWidth, int h = kHeight) {
-    ASSERT_TRUE(WritePngPixels(path, w, h, p));
+    platform::Surface picture(w, h);
+    std::copy(p.begin(), p.end(), picture.data());
+    ASSERT_TRUE(platform::WritePng(picture, path));
   }
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/gfx/surface.h"
 #include "support/test_support.h"
 
 namespace testing_support {
@@ -39,18 +40,6 @@ bool ReadPngPixels(const std::string& path, int& w, int& h, std::vector<std::uin
   return ok;
 }
 
-bool WritePngPixels(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
-  if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * std::size_t(height)) return false;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(width);
-  image.height = png_uint_32(height);
-  image.format = PNG_FORMAT_BGRA;
-  bool ok = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
-
 std::string ComparePictures(const std::string& actualPath, const std::string& goldenPath, const std::string& diffPath) {
   int aw, ah, gw, gh;
   std::vector<std::uint32_t> a, g;
@@ -60,18 +49,19 @@ std::string ComparePictures(const std::string& actualPath, const std::string& go
     return "the new picture is " + std::to_string(aw) + "x" + std::to_string(ah) + ", " + goldenPath + " is " +
            std::to_string(gw) + "x" + std::to_string(gh);
 
-  // Golden, new and marked panels side by side, one row of the picture at a time.
-  std::vector<std::uint32_t> diff(std::size_t(3 * aw) * std::size_t(ah));
+  // Golden, new and marked panels side by side.
+  platform::Surface diff(3 * aw, ah);
+  std::uint32_t* out = diff.data();
   long differing = 0;
   int left = aw, top = ah, right = -1, bottom = -1;
   for (int y = 0; y < ah; ++y)
     for (int x = 0; x < aw; ++x) {
       std::size_t i = std::size_t(y) * std::size_t(aw) + std::size_t(x);
-      std::size_t row = std::size_t(y) * std::size_t(3 * aw);
+      std::uint32_t* row = out + std::size_t(y) * std::size_t(3 * aw);
       bool differs = a[i] != g[i];
-      diff[row + std::size_t(x)] = g[i];
-      diff[row + std::size_t(aw + x)] = a[i];
-      diff[row + std::size_t(2 * aw + x)] = differs ? kDifferenceMark : Faded(a[i]);
+      row[x] = g[i];
+      row[aw + x] = a[i];
+      row[2 * aw + x] = differs ? kDifferenceMark : Faded(a[i]);
       if (!differs) continue;
       ++differing;
       left = std::min(left, x), right = std::max(right, x);
@@ -86,7 +76,8 @@ std::string ComparePictures(const std::string& actualPath, const std::string& go
                         goldenPath + ", within " + Point(left, top) + ".." + Point(right, bottom) + " (" +
                         std::to_string(right - left + 1) + "x" + std::to_string(bottom - top + 1) + ")";
   std::filesystem::create_directories(std::filesystem::path(diffPath).parent_path(), ignored);
-  if (!WritePngPixels(diffPath, 3 * aw, ah, diff)) return message + "; cannot write the difference picture " + diffPath;
+  std::string error;
+  if (!platform::WritePng(diff, diffPath, &error)) return message + "; cannot write the difference picture: " + error;
   return message + "; golden | new | differences in magenta: " + diffPath;
 }
 

@@ -21,9 +21,6 @@ std::string ComparePictures(const std::string& actualPath, const std::string& go
 // Reads a PNG as 0xAARRGGBB pixels, row by row; false when it cannot.
 bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
-// Writes 0xAARRGGBB pixels, row by row, as a PNG; false when it cannot.
-bool WritePngPixels(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels);
-
 // The colour of a differing pixel in the third panel of a difference picture.
 constexpr std::uint32_t kDifferenceMark = 0xffff00ff;
 
