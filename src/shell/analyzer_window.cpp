@@ -7,7 +7,7 @@
 
 namespace shell {
 
-void CommandTable::add(int firstId, int lastId, CommandHandler handler, int kind) {
+void CommandTable::add(int firstId, int lastId, const CommandHandler& handler, int kind) {
   for (int id = firstId; id <= lastId; ++id) rows_[{id, kind}] = handler;
 }
 

@@ -30,7 +30,7 @@ using CommandHandler = std::function<void(AnalyzerWindow& receiver, int id)>;
 class CommandTable {
  public:
   static constexpr int kAnyKind = -1;
-  void add(int firstId, int lastId, CommandHandler handler, int kind = kAnyKind);
+  void add(int firstId, int lastId, const CommandHandler& handler, int kind = kAnyKind);
   const CommandHandler* find(int id, int kind) const;
 
  private:
