@@ -20,7 +20,7 @@ std::vector<std::uint32_t> Picture(std::initializer_list<std::pair<int, int>> ch
   return p;
 }
 
-class GoldenDifference : public ::testing::Test {
+class DifferencePicture : public ::testing::Test {
  protected:
   std::string dir = MakeTempDir();
   std::string golden = dir + "/golden.png", actual = dir + "/actual.png", diff = dir + "/out/x.diff.png";
@@ -31,14 +31,14 @@ class GoldenDifference : public ::testing::Test {
   }
 };
 
-TEST_F(GoldenDifference, SamePicturesPassAndLeaveNoDifferencePicture) {
+TEST_F(DifferencePicture, SamePicturesPassAndLeaveNoDifferencePicture) {
   Write(golden, Picture());
   Write(actual, Picture());
   EXPECT_EQ(ComparePictures(actual, golden, diff), "");
   EXPECT_FALSE(std::filesystem::exists(diff));
 }
 
-TEST_F(GoldenDifference, NamesCountBoundingBoxAndWritesThreePanels) {
+TEST_F(DifferencePicture, NamesCountBoundingBoxAndWritesThreePanels) {
   Write(golden, Picture());
   Write(actual, Picture({{2, 1}, {5, 4}, {3, 2}}));
   const std::string message = ComparePictures(actual, golden, diff);
@@ -60,7 +60,7 @@ TEST_F(GoldenDifference, NamesCountBoundingBoxAndWritesThreePanels) {
     }
 }
 
-TEST_F(GoldenDifference, OnePixelAndOtherSizes) {
+TEST_F(DifferencePicture, OnePixelAndOtherSizes) {
   Write(golden, Picture());
   Write(actual, Picture({{7, 5}}));
   EXPECT_EQ(
