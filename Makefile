@@ -5,7 +5,7 @@ JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
 ARGS    ?=
 
-.PHONY: all deps build program run test release-check unit-asan bench golden clean
+.PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint
 
 all: build
 
@@ -30,11 +30,12 @@ run: program
 # several window managers ran side by side.
 E2E_ALONE = UnderFullLoad|DesktopWindow
 
-# Every test: unit, trace, pixel and golden; then the real window under Xvfb, each test once; then the
-# unit and trace tests again in the address and undefined-behaviour sanitizer build (the 20,000-event
-# soak among them); then a few seconds of each fuzz target; then the Release builds. Every build here
-# treats warnings as errors.
+# Every test: first the format check; then unit, trace, pixel and golden; then the real window under
+# Xvfb, each test once; then the unit and trace tests again in the address and undefined-behaviour
+# sanitizer build (the 20,000-event soak among them); then a few seconds of each fuzz target; then the
+# Release builds. Every build here treats warnings as errors.
 test: deps $(BUILD)/CMakeCache.txt
+	$(MAKE) format-check
 	$(CMAKE) -S . -B $(BUILD) -DHALVERN_WERROR=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
@@ -69,12 +70,51 @@ bench: deps
 	./build/bench/bench/halvern_bench_process --out=build/bench/process-figures.tsv
 	./build/bench/bench/halvern_bench --process=build/bench/process-figures.tsv
 
-# Rewrites the golden pictures after a deliberate change of a screen; look at them before committing.
+# Rewrites the golden pictures after a deliberate change of a screen, then lists the files whose bytes
+# changed (by checksum, before and after) or says that none did; look at them before committing.
+GOLDEN_SUMS = $(BUILD)/golden-sums
 golden: build
-	cd $(BUILD) && HALVERN_UPDATE_GOLDEN=1 ctest -j $(JOBS) -R Golden
+	@sha256sum tests/golden/*.png > $(GOLDEN_SUMS).before 2>/dev/null || true
+	@cd $(BUILD) && HALVERN_UPDATE_GOLDEN=1 ctest -j $(JOBS) -R Golden; status=$$?; cd $(CURDIR); \
+	sha256sum tests/golden/*.png > $(GOLDEN_SUMS).after; \
+	awk 'NR == FNR { old[$$2] = $$1; next } \
+	     !($$2 in old) { print "  new:     " $$2; n++ } \
+	     ($$2 in old) && old[$$2] != $$1 { print "  changed: " $$2; n++ } \
+	     END { if (n) print "golden: " n " golden picture(s) changed; look at them before committing"; \
+	           else print "golden: no golden picture changed" }' $(GOLDEN_SUMS).before $(GOLDEN_SUMS).after; \
+	exit $$status
 
 clean:
 	rm -rf build
+
+# ---- Code format and lint ----
+# The C++ files clang-format owns (.clang-format); the baked font data turns it off inside the file.
+FORMAT_FILES = $(shell find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) | sort)
+
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+# Fails, naming the files, when any of them is not as clang-format writes it; `make format` fixes them.
+format-check: deps
+	@out=$$(clang-format --dry-run --Werror $(FORMAT_FILES) 2>&1); \
+	if [ -n "$$out" ]; then \
+	  echo "$$out" | head -40; \
+	  files=$$(echo "$$out" | sed -n 's/^\([^ :]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u); \
+	  echo "format-check: $$(echo "$$files" | wc -l) of $(words $(FORMAT_FILES)) files are not clang-formatted (make format):"; \
+	  echo "$$files" | sed 's/^/  /'; exit 1; \
+	fi; \
+	echo "format-check: all $(words $(FORMAT_FILES)) files are clang-formatted"
+
+# clang-tidy with the checks of .clang-tidy over the program's sources (LINT_FILES, a pattern of paths),
+# from the build's compile commands; the headers of src/ are checked where they are included.
+LINT_FILES ?= ^$(CURDIR)/src/.*\.cpp$$
+lint: build
+	@echo "lint: clang-tidy over $(LINT_FILES)"
+	@run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet '$(LINT_FILES)' > $(BUILD)/lint.log 2>&1; status=$$?; \
+	sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/lint.log | grep -E '(warning|error): ' | sort -u > $(BUILD)/lint-findings.txt; \
+	if [ $$status -ne 0 ] || [ -s $(BUILD)/lint-findings.txt ]; then \
+	  cat $(BUILD)/lint-findings.txt; echo "lint: findings above (whole output in $(BUILD)/lint.log)"; exit 1; fi; \
+	echo "lint: clang-tidy found nothing"
 
 # ---- Pictures for the README, installing, uninstalling and the Debian package ----
 PREFIX  ?= /usr/local

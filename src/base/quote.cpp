@@ -58,7 +58,7 @@ std::string EscapeBytes(std::string_view bytes) {
     if (c == '\\') {
       out += "\\\\";
       ++i;
-    } else if (c < 0x20 || c == 0x7f) {
+    } else if (c < 0x20 || c == 0x7f) {  // NOLINT(bugprone-branch-clone): escaped like a broken sequence
       AppendHex(out, c);
       ++i;
     } else if (const std::size_t n = Utf8Length(bytes, i); n == 0) {

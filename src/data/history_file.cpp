@@ -281,7 +281,7 @@ std::string LockFolder() {
   std::string tmp = "/tmp";
   if (const char* t = std::getenv("TMPDIR"); t && t[0] == '/') tmp = t;
   if (::stat(tmp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  const std::string folder = tmp + "/halvern-analyzer-" + std::to_string(::geteuid());
+  std::string folder = tmp + "/halvern-analyzer-" + std::to_string(::geteuid());
   // Someone else's folder of that name, or one others may write in, would let them hold or take the lock.
   if (::lstat(folder.c_str(), &st) == 0 &&
       (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)) {

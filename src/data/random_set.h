@@ -9,10 +9,10 @@ namespace data {
 // (headless runs), from that seed advanced by one for each new set.
 class RandomSource {
  public:
-  RandomSource();                          // seeds from the clock
+  RandomSource();  // seeds from the clock
   explicit RandomSource(std::uint64_t seed);
-  void reseed();                           // the clock, or the next fixed seed
-  int uniform(int n);                      // 0..n-1
+  void reseed();       // the clock, or the next fixed seed
+  int uniform(int n);  // 0..n-1
 
  private:
   std::mt19937_64 engine_;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "shell/commands.h"
 #include "shell/buttons.h"
+#include "shell/commands.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"

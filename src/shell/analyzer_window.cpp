@@ -11,9 +11,11 @@ void CommandTable::addRows(int firstId, int lastId, const CommandHandler& handle
   for (int id = firstId; id <= lastId; ++id) rows_[{id, kind}] = handler;
 }
 
-void CommandTable::add(int firstId, int lastId, CommandHandler handler) { addRows(firstId, lastId, handler, kAnyKind); }
+void CommandTable::add(int firstId, int lastId, const CommandHandler& handler) {
+  addRows(firstId, lastId, handler, kAnyKind);
+}
 
-void CommandTable::add(int firstId, int lastId, CommandHandler handler, ViewState kind) {
+void CommandTable::add(int firstId, int lastId, const CommandHandler& handler, ViewState kind) {
   addRows(firstId, lastId, handler, int(kind));
 }
 

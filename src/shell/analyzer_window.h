@@ -25,8 +25,8 @@ using CommandHandler = std::function<void(AnalyzerWindow& receiver, int id)>;
 // kind of window sets); such a row takes precedence over a row for every kind.
 class CommandTable {
  public:
-  void add(int firstId, int lastId, CommandHandler handler);
-  void add(int firstId, int lastId, CommandHandler handler, ViewState kind);
+  void add(int firstId, int lastId, const CommandHandler& handler);
+  void add(int firstId, int lastId, const CommandHandler& handler, ViewState kind);
   const CommandHandler* find(int id, ViewState kind) const;
 
  private:

@@ -95,6 +95,30 @@ TEST(ConjunctionAnalyzer, TwoYearWorkedExample) {
   EXPECT_FALSE(p.bars[44].guide);  // shares the minimum with many others
 }
 
+// Labelled ticks stand only below height 340: a tick landing exactly on 340 is left out, one on 339 is
+// drawn.
+TEST(ConjunctionAnalyzer, TicksStopAtTheLabelLimit) {
+  struct Case {
+    CountRange range;
+    int scale, labelStep;
+    std::size_t ticks;
+    int lastHeight, lastValue;
+  };
+  const Case cases[] = {
+      {{0, 18}, 17, 1, 19, 323, 19},   // step 20 lands on 340 and is not drawn; step 21 (357) ends the loop
+      {{1, 101}, 3, 6, 19, 339, 114},  // step 113 lands on 339 with the value 114, a multiple of 6: drawn
+  };
+  for (const Case& c : cases) {
+    const PeriodScale s = ScaleOf(c.range, 317);
+    ASSERT_EQ(s.scale, c.scale);
+    ASSERT_EQ(s.labelStep, c.labelStep);
+    const auto ticks = ConjunctionTicks(c.range.minCount, s);
+    ASSERT_EQ(ticks.size(), c.ticks) << "scale " << c.scale;
+    EXPECT_EQ(ticks.back().height, c.lastHeight) << "scale " << c.scale;
+    EXPECT_EQ(ticks.back().value, c.lastValue) << "scale " << c.scale;
+  }
+}
+
 TEST(ConjunctionAnalyzer, TestedNumberNotDrawnInThePeriod) {
   const auto history = HistoryOf(Concat({CyclingRows(196), CyclingRows(12, {5})}));
   const ConjunctionPicture p = ConjunctionPictureOf(history, 5, 5);

@@ -131,6 +131,28 @@ TEST(FrequencyAnalyzer, ScaleAndBarEdgeCases) {
   }
 }
 
+// Ticks are drawn only below height 335: a tick landing exactly on 335 is left out, one on 334 is drawn.
+TEST(FrequencyAnalyzer, TicksStopAtTheDrawingLimit) {
+  struct Case {
+    CountRange range;
+    int scale;
+    std::size_t ticks;
+    int lastHeight, lastValue;
+  };
+  const Case cases[] = {
+      {{0, 60}, 5, 66, 330, 66},     // k = 67 lands on 335 and is not drawn
+      {{0, 150}, 2, 167, 334, 167},  // k = 167 lands on 334, just below the limit, and is drawn
+  };
+  for (const Case& c : cases) {
+    const PeriodScale s = ScaleOf(c.range, 331);
+    ASSERT_EQ(s.scale, c.scale);
+    const auto ticks = FrequencyTicks(c.range.minCount, s);
+    ASSERT_EQ(ticks.size(), c.ticks) << "scale " << c.scale;
+    EXPECT_EQ(ticks.back().height, c.lastHeight) << "scale " << c.scale;
+    EXPECT_EQ(ticks.back().value, c.lastValue) << "scale " << c.scale;
+  }
+}
+
 TEST(FrequencyAnalyzer, RangeFloorsAndSkip) {
   NumberCounts zero{};
   EXPECT_EQ(RangeOf(zero).minCount, 0);

@@ -12,10 +12,10 @@ namespace platform {
 // pixels tall; the space and the ten digits share one advance width.
 class Font {
  public:
-  int height() const;                        // 16
-  int advance(unsigned char c) const;        // advance width of c; characters outside 32..126 draw as '?'
+  int height() const;                  // 16
+  int advance(unsigned char c) const;  // advance width of c; characters outside 32..126 draw as '?'
   int textWidth(std::string_view text) const;
-  int averageCharWidth() const;              // the mean advance of a..z and A..Z, rounded
+  int averageCharWidth() const;  // the mean advance of a..z and A..Z, rounded
   // The horizontal dialog base unit: 4 dialog units are this many pixels. It is the 8 pixels of the
   // classic 8 × 16 system-font cell that dialog templates are laid out for, a little wider than this
   // font's average, so that every template's texts fit their rectangles.

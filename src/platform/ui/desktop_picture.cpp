@@ -76,7 +76,7 @@ std::string SaveDesktopPicture(const Surface& desktop, const std::string& folder
   const std::string name = DesktopPictureName(caption, when);
   const std::string stem = name.substr(0, name.size() - 4);
   for (int n = 1; n < 1000; ++n) {
-    const std::string path = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ").png");
+    std::string path = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ").png");
     // Claim the name first, so that an existing picture is never overwritten.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0) {

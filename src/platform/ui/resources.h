@@ -10,17 +10,17 @@ namespace platform {
 
 struct MenuItemDef {
   std::string text;
-  int id = 0;                     // 0 for a pop-up
-  std::vector<MenuItemDef> popup; // the items of a pop-up (may hold further pop-ups)
-  bool helpFlushRight = false;    // a bar pop-up drawn at the right end of the bar ("Help")
+  int id = 0;                      // 0 for a pop-up
+  std::vector<MenuItemDef> popup;  // the items of a pop-up (may hold further pop-ups)
+  bool helpFlushRight = false;     // a bar pop-up drawn at the right end of the bar ("Help")
 };
 using MenuDef = std::vector<MenuItemDef>;  // the bar's pop-ups, left to right
 
 struct DialogItemDef {
   enum class Kind { LeftText, CenterText, Icon, BlackFrame, Button };
   Kind kind = Kind::LeftText;
-  std::string text;  // for Icon: the icon's resource name
-  int id = -1;       // buttons: 1 is OK
+  std::string text;                         // for Icon: the icon's resource name
+  int id = -1;                              // buttons: 1 is OK
   int x = 0, y = 0, width = 0, height = 0;  // dialog units, from the dialog's client origin
 };
 
