@@ -83,8 +83,15 @@ void Enlarge(const std::uint32_t* pixels, const Rect& part, int scale, std::uint
       std::memcpy(line, row, width * sizeof *row);
       continue;
     }
-    std::uint32_t* o = line;
-    for (int x = 0; x < part.width(); ++x) o = std::fill_n(o, scale, row[x]);
+    if (scale == 2) {
+      // The default scale: a plain loop of two stores a pixel, which the compiler turns into vector shuffles.
+      std::uint32_t* __restrict to = line;
+      const std::uint32_t* __restrict from = row;
+      for (int x = 0; x < part.width(); ++x) to[2 * x] = to[2 * x + 1] = from[x];
+    } else {
+      std::uint32_t* o = line;
+      for (int x = 0; x < part.width(); ++x) o = std::fill_n(o, scale, row[x]);
+    }
     for (int k = 1; k < scale; ++k) std::memcpy(line + std::size_t(k) * pitch, line, width * sizeof *line);
   }
 }
