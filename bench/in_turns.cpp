@@ -41,4 +41,8 @@ benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b, dou
   return b->Repetitions(kRepetitions)->MinTime(minTime)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
+benchmark::internal::Benchmark* ConfigureTurns(benchmark::internal::Benchmark* b, std::int64_t turns) {
+  return b->Repetitions(kRepetitions)->Iterations(turns)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace bench

@@ -20,5 +20,7 @@ void RunInTurns(benchmark::State& state, const Step& measured, const std::vector
 
 // What every benchmark of the table is registered with: its repetitions, minimum time and unit.
 benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b, double minTime);
+// The same with a fixed number of turns in place of a minimum time.
+benchmark::internal::Benchmark* ConfigureTurns(benchmark::internal::Benchmark* b, std::int64_t turns);
 
 }  // namespace bench

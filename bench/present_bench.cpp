@@ -1,5 +1,6 @@
-// The real window's frame copy under an Xvfb the benchmark starts: a present of a frame that did not
-// change against a present of one that changed everywhere, at scale 2 (the default on a 1920 × 1080
+// The real window's frame copy under an Xvfb the benchmark starts: a present with nothing drawn since the
+// last (what the desktop hands over when no message painted) against a present of a frame drawn and changed
+// everywhere, at scale 2 (the default on a 1920 × 1080
 // display). Left out, with a line on stderr, when Xvfb is missing or SDL cannot open the window.
 #include "present_bench.h"
 
@@ -21,8 +22,10 @@ namespace bench {
 
 namespace {
 
-constexpr double kMinTime = 0.2;
 constexpr int kScale = 2;
+// A fixed count of turns: the present with nothing drawn takes next to no time, so a minimum time of it
+// would ask for millions of full presents in turns with it.
+constexpr int kTurns = 300;
 
 // Xvfb on a display it picks itself; DISPLAY names it while it runs.
 struct Xvfb {
@@ -83,18 +86,19 @@ void RegisterPresentBenchmarks() {
     std::fprintf(stderr, "halvern_bench: no window (%s); the frame copy rows are left out\n", error.c_str());
     return;
   }
-  window.backend->present(window.frames[0]);
+  window.backend->present(window.frames[0], {window.frames[0].bounds()});
   const std::string name = "present/unchanged";
-  Configure(benchmark::RegisterBenchmark(
-                name.c_str(),
-                [](benchmark::State& state) {
-                  RunInTurns(state, [](std::int64_t) { window.backend->present(window.frames[window.shown]); },
-                             {{"full", [](std::int64_t) {
-                                 window.shown = 1 - window.shown;
-                                 window.backend->present(window.frames[window.shown]);
-                               }}});
-                }),
-            kMinTime);
+  ConfigureTurns(benchmark::RegisterBenchmark(
+                     name.c_str(),
+                     [](benchmark::State& state) {
+                       RunInTurns(state, [](std::int64_t) { window.backend->present(window.frames[window.shown], {}); },
+                                  {{"full", [](std::int64_t) {
+                                      window.shown = 1 - window.shown;
+                                      const platform::Surface& frame = window.frames[window.shown];
+                                      window.backend->present(frame, {frame.bounds()});
+                                    }}});
+                     }),
+                 kTurns);
   AddFigure({"6. Real window at scale 2, under Xvfb, against a present of a frame changed everywhere",
              "present of an unchanged frame",
              name,

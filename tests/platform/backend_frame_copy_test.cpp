@@ -92,6 +92,35 @@ TEST(FrameCopy, ReportsTheChangedRowsSpansAndKeepsTheNewFrame) {
   }
 }
 
+// Only the rectangles drawn are looked at: a change outside them is not the window's to copy (nothing
+// writes there), and one inside is found as in the whole frame.
+TEST(FrameCopy, LooksOnlyAtTheRectanglesDrawn) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> drawn;
+    std::vector<Rect> changes;
+  };
+  const Rect painted[] = {{10, 20, 30, 22}, {600, 400, 610, 401}};
+  const Case cases[] = {
+      {"nothing drawn", {}, {}},
+      {"the whole desktop", {{0, 0, 640, 480}}, {{10, 20, 30, 22}, {600, 400, 610, 401}}},
+      {"one of the two", {{0, 0, 100, 100}}, {{10, 20, 30, 22}}},
+      {"part of one", {{15, 21, 20, 40}}, {{15, 21, 20, 22}}},
+      {"two on the same rows", {{0, 20, 12, 21}, {28, 21, 40, 22}}, {{10, 20, 30, 22}}},
+      {"off the desktop", {{-50, -50, 700, 10}, {650, 0, 700, 480}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::FrameCopy copy;
+    Surface frame = Pattern();
+    copy.Changes(frame);
+    for (const Rect& r : painted) frame.fill(r, platform::RGB(1, 2, 3));
+    EXPECT_EQ(copy.Changes(frame, c.drawn), c.changes);
+    // What it found is kept; the rest is still the old frame, found once it is drawn.
+    EXPECT_TRUE(copy.Changes(frame, c.drawn).empty());
+  }
+}
+
 // Every output pixel is the desktop pixel it enlarges, and nothing outside the part is written.
 TEST(FrameCopy, EnlargesEachPixelToAWholeSquare) {
   const Surface frame = Pattern();

@@ -36,7 +36,7 @@ class ListBackend : public Backend {
     return Take(event);
   }
   bool pollEvent(InputEvent& event) override { return !current_.empty() && Take(event); }
-  void present(const Surface&) override { ++presents; }
+  void present(const Surface&, const std::vector<Rect>&) override { ++presents; }
   void setTitle(const std::string& title) override { titles.push_back(title); }
   void minimize() override { ++minimized; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_objects.h"
@@ -210,3 +211,52 @@ TEST_F(UiTest, TraceNamesTheWindowAndLeavesOutThePlatformsOwnDrawing) {
 }
 
 }  // namespace
+
+// What the desktop reports as drawn since the last present holds every pixel that changed: the real window
+// copies nothing else. Each step starts from a clean report and is checked against the frame before it.
+TEST_F(UiTest, EveryChangedPixelLiesInWhatTheDesktopReportsDrawn) {
+  Desktop& desktop = app.desktop();
+  auto undrawn = [&](const Surface& before) {
+    int outside = 0;
+    const Surface& after = desktop.surface();
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x) {
+        if (after.get(x, y) == before.get(x, y)) continue;
+        bool held = false;
+        for (const Rect& r : desktop.drawn()) held = held || r.contains(x, y);
+        if (!held) ++outside;
+      }
+    return outside;
+  };
+  const Point open = ButtonCentre(*main, kScreenButton);
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"press on a button", [&] { Down(open.x, open.y); }},
+      {"release opens the screen", [&] { Up(open.x, open.y); }},
+      {"the screen's Exit", [&] { Click(295, 300); }},
+      {"a menu opened", [&] { Click(20, 29); }},
+      {"the mouse over its items", [&] { Move(40, 48); }},
+      {"the menu closed", [&] { Press(Key::Escape); }},
+      {"a window drawn red through a DC",
+       [&] {
+         HDC dc = main->GetDC();
+         FillRed(dc, {30, 40, 90, 70});
+         main->ReleaseDC(dc);
+       }},
+      {"the desktop exposed",
+       [&] {
+         desktop.Expose(Region{{100, 100, 300, 200}});
+         app.DispatchPending();
+       }},
+  };
+  int changedSteps = 0;
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    const Surface before = desktop.surface();
+    desktop.clearDirty();
+    step();
+    if (!(desktop.surface() == before)) ++changedSteps;
+    EXPECT_EQ(undrawn(before), 0);
+  }
+  // The steps do change the picture, so the check above has pixels to look at.
+  EXPECT_GE(changedSteps, 5);
+}

@@ -31,7 +31,7 @@ std::optional<Point> ToDesktop(const ViewLayout& layout, int x, int y) {
   return Point{dx / layout.scale, dy / layout.scale};
 }
 
-std::vector<Rect> FrameCopy::Changes(const Surface& frame) {
+std::vector<Rect> FrameCopy::Changes(const Surface& frame, const std::vector<Rect>& drawn) {
   const std::uint32_t* next = frame.data();
   std::vector<Rect> changes;
   if (shown_.size() != kRow * kDesktopHeight) {
@@ -39,11 +39,28 @@ std::vector<Rect> FrameCopy::Changes(const Surface& frame) {
     changes.push_back({0, 0, kDesktopWidth, kDesktopHeight});
     return changes;
   }
-  for (int y = 0; y < kDesktopHeight; ++y) {
+  if (drawn.empty()) return changes;
+  // The columns drawn on each row, as one span from the leftmost to the rightmost.
+  spans_.assign(kDesktopHeight, {kDesktopWidth, 0});
+  int top = kDesktopHeight, bottom = 0;
+  for (const Rect& d : drawn) {
+    const Rect r = d.intersect({0, 0, kDesktopWidth, kDesktopHeight});
+    if (r.empty()) continue;
+    top = std::min(top, r.top);
+    bottom = std::max(bottom, r.bottom);
+    for (int y = r.top; y < r.bottom; ++y) {
+      auto& [first, last] = spans_[std::size_t(y)];
+      first = std::min(first, r.left);
+      last = std::max(last, r.right);
+    }
+  }
+  for (int y = top; y < bottom; ++y) {
+    const auto [first, last] = spans_[std::size_t(y)];
+    if (first >= last) continue;
     const std::uint32_t* a = next + std::size_t(y) * kRow;
     std::uint32_t* b = shown_.data() + std::size_t(y) * kRow;
-    if (std::memcmp(a, b, kRow * sizeof *a) == 0) continue;
-    int left = 0, right = kDesktopWidth;
+    if (std::memcmp(a + first, b + first, std::size_t(last - first) * sizeof *a) == 0) continue;
+    int left = first, right = last;
     while (a[left] == b[left]) ++left;
     while (a[right - 1] == b[right - 1]) --right;
     std::memcpy(b + left, a + left, std::size_t(right - left) * sizeof *a);
@@ -66,8 +83,15 @@ void Enlarge(const std::uint32_t* pixels, const Rect& part, int scale, std::uint
       std::memcpy(line, row, width * sizeof *row);
       continue;
     }
-    std::uint32_t* o = line;
-    for (int x = 0; x < part.width(); ++x) o = std::fill_n(o, scale, row[x]);
+    if (scale == 2) {
+      // The default scale: a plain loop of two stores a pixel, which the compiler turns into vector shuffles.
+      std::uint32_t* __restrict to = line;
+      const std::uint32_t* __restrict from = row;
+      for (int x = 0; x < part.width(); ++x) to[2 * x] = to[2 * x + 1] = from[x];
+    } else {
+      std::uint32_t* o = line;
+      for (int x = 0; x < part.width(); ++x) o = std::fill_n(o, scale, row[x]);
+    }
     for (int k = 1; k < scale; ++k) std::memcpy(line + std::size_t(k) * pitch, line, width * sizeof *line);
   }
 }

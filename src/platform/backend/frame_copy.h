@@ -4,6 +4,7 @@
 // over only the rows that changed since the last frame shown.
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/geometry.h"
@@ -29,7 +30,10 @@ class FrameCopy {
  public:
   // The rectangles of the desktop where frame differs from the last frame shown (all of it the first
   // time, or after forget), in top-to-bottom order; frame becomes the last frame shown.
-  std::vector<Rect> Changes(const Surface& frame);
+  std::vector<Rect> Changes(const Surface& frame) { return Changes(frame, {frame.bounds()}); }
+  // The same, where nothing outside the rectangles drawn can differ: only they are looked at, and with
+  // none the frame costs nothing.
+  std::vector<Rect> Changes(const Surface& frame, const std::vector<Rect>& drawn);
   // The next Changes reports the whole frame (the window lost what it showed).
   void forget() { shown_.clear(); }
   // The last frame shown, 640 × 480 pixels row by row; empty before the first.
@@ -37,6 +41,8 @@ class FrameCopy {
 
  private:
   std::vector<std::uint32_t> shown_;
+  // Per desktop row, the columns the rectangles drawn cover: [first, last).
+  std::vector<std::pair<int, int>> spans_;
 };
 
 // Writes part of the desktop (pixels: 640 × 480, row by row), each pixel as a scale × scale square, to out:

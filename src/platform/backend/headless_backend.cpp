@@ -114,7 +114,7 @@ HeadlessBackend::HeadlessBackend(std::istream& script, std::string scriptName)
 
 void HeadlessBackend::addCommand(const std::string& name, Hook hook) { hooks_[name] = std::move(hook); }
 
-void HeadlessBackend::present(const Surface&) {}
+void HeadlessBackend::present(const Surface&, const std::vector<Rect>&) {}
 
 bool HeadlessBackend::Fail(const std::string& reason, int line) {
   std::fflush(stdout);

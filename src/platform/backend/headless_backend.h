@@ -26,7 +26,7 @@ class HeadlessBackend : public Backend {
   void addCommand(const std::string& name, Hook hook);
 
   bool waitEvent(Application& app, InputEvent& event) override;
-  void present(const Surface& desktop) override;
+  void present(const Surface& desktop, const std::vector<Rect>& drawn) override;
   bool headless() const override { return true; }
 
   // 0, or 2 once a bad line ended the script (after printing "script:LINE: reason" on stderr).

@@ -151,9 +151,9 @@ class SdlBackend : public Backend {
 
   void acceptRaiseRequests(int listenFd) override { raiseFd_ = listenFd; }
 
-  void present(const Surface& desktop) override {
+  void present(const Surface& desktop, const std::vector<Rect>& drawn) override {
     if (desktop.width() != kWidth || desktop.height() != kHeight) return;
-    Copy(frames_.Changes(desktop));
+    Copy(frames_.Changes(desktop, drawn));
   }
 
   // A new title (another window became active) takes the place of a notice at once.

@@ -129,8 +129,10 @@ Stock& Stocks() {
 // Checks the handle against the live and stock objects by address before it is ever followed.
 bool Valid(const GdiObject* object) {
   if (!object) return false;
-  if (Live().objects.contains(object)) return true;
   const Stock& s = Stocks();
+  // A stock object lies inside the one Stock; anything else is looked up among the live ones.
+  const auto at = reinterpret_cast<std::uintptr_t>(object), first = reinterpret_cast<std::uintptr_t>(&s);
+  if (at < first || at >= first + sizeof s) return Live().objects.contains(object);
   for (const GdiObject* stock :
        std::initializer_list<const GdiObject*>{&s.white, &s.lightGray, &s.gray, &s.black, &s.hollow, &s.whitePen,
                                                &s.blackPen, &s.nullPen, &s.defaultBitmap})
@@ -180,6 +182,32 @@ std::string Quoted(std::string_view text) {
 }
 
 }  // namespace
+
+namespace {
+
+// The freed blocks small enough for a pen or a brush, kept for the next one; never given back (the
+// program holds a few dozen at the most at a time).
+constexpr std::size_t kSmallObject = std::max(sizeof(Pen), sizeof(Brush));
+std::vector<void*>& FreeBlocks() {
+  static auto* blocks = new std::vector<void*>;
+  return *blocks;
+}
+
+}  // namespace
+
+void* GdiObject::operator new(std::size_t size) {
+  std::vector<void*>& blocks = FreeBlocks();
+  if (size > kSmallObject) return ::operator new(size);
+  if (blocks.empty()) return ::operator new(kSmallObject);
+  void* block = blocks.back();
+  blocks.pop_back();
+  return block;
+}
+
+void GdiObject::operator delete(void* block, std::size_t size) {
+  if (size > kSmallObject) return ::operator delete(block);
+  FreeBlocks().push_back(block);
+}
 
 // The one door into the private state of DCs and objects.
 struct GdiAccess {

@@ -11,6 +11,10 @@ class GdiObject {
   enum class Kind { Pen, Brush, Bitmap };
   GdiObject(Kind kind, bool stock) : kind_(kind), stock_(stock) {}
   virtual ~GdiObject() = default;
+  // Pens and brushes are made and deleted around nearly every shape a screen draws: their memory comes
+  // from a list of freed blocks of their size instead of the general allocator.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
   GdiObject(const GdiObject&) = delete;
   GdiObject& operator=(const GdiObject&) = delete;
 

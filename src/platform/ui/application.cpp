@@ -592,8 +592,8 @@ void Application::UpdateTitle() {
 
 void Application::Present() {
   if (!backend_ || !desktop_->dirty()) return;
+  backend_->present(desktop_->surface(), desktop_->drawn());
   desktop_->clearDirty();
-  backend_->present(desktop_->surface());
 }
 
 }  // namespace platform

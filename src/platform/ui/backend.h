@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/gfx/surface.h"
 
@@ -63,8 +64,9 @@ class Backend {
     (void)event;
     return false;
   }
-  // Shows the desktop as composed now.
-  virtual void present(const Surface& desktop) = 0;
+  // Shows the desktop as composed now. drawn holds every pixel drawn since the last present (the whole
+  // desktop the first time); nothing outside it changed.
+  virtual void present(const Surface& desktop, const std::vector<Rect>& drawn) = 0;
   virtual void setTitle(const std::string& title) { (void)title; }
   // Shows text in place of the title for a few seconds (where a Print Screen picture went).
   virtual void notify(const std::string& text) { (void)text; }

@@ -158,6 +158,22 @@ std::vector<Rect> MenuBarItemRects(const Window& window) {
 
 Desktop::Desktop(Application& app) : app_(app), surface_(kDesktopWidth, kDesktopHeight, kDesktopColor) {}
 
+void Desktop::markDirty(const Rect& area) {
+  // Beyond this many separate rectangles one that holds them all is cheaper to look at.
+  constexpr std::size_t kMostRects = 32;
+  const Rect r = area.intersect(surface_.bounds());
+  if (r.empty()) return;
+  for (const Rect& held : drawn_)
+    if (held.intersect(r) == r) return;
+  if (drawn_.size() < kMostRects) {
+    drawn_.push_back(r);
+    return;
+  }
+  Rect all = r;
+  for (const Rect& held : drawn_) all = all.unite(held);
+  drawn_.assign(1, all);
+}
+
 void Desktop::Add(Window& window) { zorder_.push_back(&window); }
 
 Region Desktop::Remove(Window& window) {
@@ -188,8 +204,8 @@ void Desktop::Expose(Region region) {
     region = Subtract(region, layout.window);
   }
   if (!region.empty()) {
+    markDirty(region);
     Painter(surface_, region).fill(surface_.bounds(), kDesktopColor);
-    markDirty();
   }
 }
 
@@ -263,7 +279,7 @@ void Desktop::DrawFrame(Window& window, const Region& clip) {
   if (!window.created() || window.destroyed()) return;
   Region visible = IntersectRegions(Uncovered(window, LayoutOf(window).window), clip);
   if (visible.empty()) return;
-  markDirty();
+  markDirty(visible);
   PaintFrame(window, Painter(surface_, std::move(visible)));
 }
 
@@ -274,7 +290,7 @@ void Desktop::DrawCaption(Window& window) {
   FrameLayout l = LayoutOf(window);
   Painter p(surface_, Uncovered(window, l.caption));
   if (p.empty()) return;
-  markDirty();
+  markDirty(p.clip());
   PaintCaption(window, l, p);
 }
 
@@ -284,7 +300,7 @@ void Desktop::DrawMenuBar(Window& window) {
   Painter p(surface_, Uncovered(window, l.menuBar));
   window.menuDrawn_ = window.GetMenu()->changes();
   if (p.empty()) return;
-  markDirty();
+  markDirty(p.clip());
   PaintMenuBar(window, l, p);
 }
 
@@ -294,7 +310,7 @@ void Desktop::DrawButton(PushButton& button) {
   Rect client = LayoutOf(owner).client;
   Painter p(surface_, Uncovered(owner, button.rect().offset(client.left, client.top).intersect(client)));
   if (p.empty()) return;
-  markDirty();
+  markDirty(p.clip());
   PaintButton(button, p);
 }
 

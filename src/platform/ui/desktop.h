@@ -106,9 +106,13 @@ class Desktop {
   // Redraws the menu bars whose menus changed since they were drawn.
   void RefreshMenuBars();
 
-  bool dirty() const { return dirty_; }
-  void markDirty() { dirty_ = true; }
-  void clearDirty() { dirty_ = false; }
+  // What was drawn on the surface since the last present: rectangles that hold every pixel written
+  // (possibly more), so that the real window looks at nothing else.
+  bool dirty() const { return !drawn_.empty(); }
+  const std::vector<Rect>& drawn() const { return drawn_; }
+  void markDirty(const Rect& area);
+  void markDirty(const Region& area) { markDirty(Bounds(area)); }
+  void clearDirty() { drawn_.clear(); }
 
  private:
   void PaintFrame(Window& window, const Painter& p);
@@ -119,7 +123,7 @@ class Desktop {
   Application& app_;
   Surface surface_;
   std::vector<Window*> zorder_;
-  bool dirty_ = true;
+  std::vector<Rect> drawn_{surface_.bounds()};
 };
 
 }  // namespace platform

@@ -198,7 +198,7 @@ void MenuTracker::CloseLevelsFrom(std::size_t first) {
     gone.insert(gone.end(), shape.begin(), shape.end());
     levels_.pop_back();
   }
-  app_.desktop().markDirty();
+  app_.desktop().markDirty(gone);
   if (stale_) {
     if (levels_.empty()) stale_ = false;
     // What changed below shows again through the windows' own repaint; the pop-ups left are drawn anew.
@@ -253,7 +253,7 @@ void MenuTracker::DrawLevel(std::size_t index) {
       for (int col = 0; col < 4; ++col) ip.vline(ax + col, cy - 3 + col, cy + 4 - col, fg);
     }
   }
-  desktop.markDirty();
+  desktop.markDirty(Shape(level));
 }
 
 void MenuTracker::SetHighlight(std::size_t level, int item) {

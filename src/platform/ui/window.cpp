@@ -50,7 +50,7 @@ HDC Window::GetDC() {
   if (created_ && !destroyed_) clip = app_.desktop().ClientClip(*this);
   if (!clip.empty()) {
     app_.menus().NoteDrawingBelow();
-    app_.desktop().markDirty();
+    app_.desktop().markDirty(clip);
   }
   Trace* trace = app_.trace().active() ? &app_.trace() : nullptr;
   HDC dc = new DeviceContext(&app_.desktop().surface(), clientOrigin(), std::move(clip), trace, caption_);
@@ -63,6 +63,8 @@ void Window::ReleaseDC(HDC dc) {
   assert(it != dcs_.end() && "ReleaseDC of a DC this window did not hand out");
   if (it == dcs_.end()) return;
   dcs_.erase(it);
+  // Drawn through until now, even across a present that came while it was held.
+  if (!dc->clip().empty()) app_.desktop().markDirty(dc->clip());
   delete dc;
 }
 
@@ -77,7 +79,7 @@ HDC Window::BeginPaint(Rect& paintRect) {
   if (created_ && !destroyed_) clip = Intersect(app_.desktop().ClientClip(*this), paintRect.offset(origin.x, origin.y));
   if (!clip.empty()) {
     app_.menus().NoteDrawingBelow();
-    app_.desktop().markDirty();
+    app_.desktop().markDirty(clip);
     if (erase) Painter(app_.desktop().surface(), clip).fill(Bounds(clip), background());
   }
   Trace* trace = app_.trace().active() ? &app_.trace() : nullptr;
