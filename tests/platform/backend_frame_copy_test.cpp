@@ -2,6 +2,7 @@
 // window pixel shows, and the frame copy that hands over only what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/backend/frame_copy.h"
@@ -119,6 +120,61 @@ TEST(FrameCopy, LooksOnlyAtTheRectanglesDrawn) {
     // What it found is kept; the rest is still the old frame, found once it is drawn.
     EXPECT_TRUE(copy.Changes(frame, c.drawn).empty());
   }
+}
+
+// The window shows frame enlarged, scale × scale pixels for each desktop pixel.
+std::vector<std::uint32_t> Enlarged(const std::uint32_t* frame, int scale) {
+  std::vector<std::uint32_t> out(std::size_t(640 * scale) * std::size_t(480 * scale));
+  platform::Enlarge(frame, {0, 0, 640, 480}, scale, out.data(), std::size_t(640 * scale));
+  return out;
+}
+
+// Enlarging only the pieces found changed into a window that shows the frame before gives the new frame,
+// and each piece begins and ends on a changed pixel inside one of the rectangles handed over.
+TEST(FrameCopy, ThePiecesFoundChangedTurnTheWindowIntoTheNewFrame) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> painted;
+  };
+  const Case cases[] = {
+      {"one pixel", {{5, 7, 6, 8}}},
+      {"pixels close together stay one piece", {{100, 50, 101, 51}, {110, 50, 111, 51}}},
+      {"pixels far apart on one row", {{0, 9, 1, 10}, {300, 9, 302, 10}, {639, 9, 640, 10}}},
+      {"bars of a chart", {{20, 200, 28, 230}, {60, 210, 68, 240}, {100, 190, 108, 205}, {600, 100, 610, 400}}},
+      {"the whole desktop", {{0, 0, 640, 480}}},
+  };
+  for (const Case& c : cases) {
+    for (int scale : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", scale " << scale);
+      platform::FrameCopy copy;
+      Surface frame = Pattern();
+      copy.Changes(frame);
+      ASSERT_EQ(copy.pieces(), (std::vector<Rect>{{0, 0, 640, 480}}));
+      std::vector<std::uint32_t> window = Enlarged(frame.data(), scale);
+      const Surface before = frame;
+      for (const Rect& r : c.painted) frame.fill(r, platform::RGB(1, 2, 3));
+      const std::vector<Rect> changes = copy.Changes(frame);
+      for (const Rect& piece : copy.pieces()) {
+        EXPECT_EQ(piece.height(), 1);
+        EXPECT_NE(before.get(piece.left, piece.top), frame.get(piece.left, piece.top));
+        EXPECT_NE(before.get(piece.right - 1, piece.top), frame.get(piece.right - 1, piece.top));
+        EXPECT_TRUE(
+            std::any_of(changes.begin(), changes.end(), [&](const Rect& r) { return r.intersect(piece) == piece; }));
+        platform::Enlarge(
+            copy.shown().data(), piece, scale,
+            window.data() + std::size_t(piece.top * scale) * std::size_t(640 * scale) + std::size_t(piece.left * scale),
+            std::size_t(640 * scale));
+      }
+      EXPECT_TRUE(window == Enlarged(frame.data(), scale));
+    }
+  }
+  // Pixels a few apart share a piece; far apart, each has its own.
+  platform::FrameCopy copy;
+  Surface frame = Pattern();
+  copy.Changes(frame);
+  for (int x : {100, 110, 300}) frame.fill({x, 50, x + 1, 51}, platform::RGB(1, 2, 3));
+  copy.Changes(frame);
+  EXPECT_EQ(copy.pieces(), (std::vector<Rect>{{100, 50, 111, 51}, {300, 50, 301, 51}}));
 }
 
 // Every output pixel is the desktop pixel it enlarges, and nothing outside the part is written.

@@ -13,6 +13,10 @@ constexpr std::size_t kRow = kDesktopWidth;
 // Changed rows this close together go over in one rectangle: one more request to the display costs more
 // than copying a few unchanged rows.
 constexpr int kJoinGap = 4;
+// Within a changed row, pixels are compared this many at a time, and changed pixels fewer than kPieceGap
+// apart are enlarged in one piece: a piece more costs about as much as enlarging that many pixels.
+constexpr int kBlock = 8;
+constexpr int kPieceGap = 16;
 
 }  // namespace
 
@@ -31,12 +35,41 @@ std::optional<Point> ToDesktop(const ViewLayout& layout, int x, int y) {
   return Point{dx / layout.scale, dy / layout.scale};
 }
 
+std::pair<int, int> FrameCopy::RowPieces(const std::uint32_t* next, std::uint32_t* shown, int y, int first, int last) {
+  const std::uint32_t* a = next + std::size_t(y) * kRow;
+  std::uint32_t* b = shown + std::size_t(y) * kRow;
+  const std::size_t before = pieces_.size();
+  int left = -1, right = -1;  // the piece being gathered, while left >= 0
+  for (int x = first; x < last; x += kBlock) {
+    const int end = std::min(last, x + kBlock);
+    if (end - x == kBlock ? std::memcmp(a + x, b + x, kBlock * sizeof *a) == 0
+                          : std::memcmp(a + x, b + x, std::size_t(end - x) * sizeof *a) == 0)
+      continue;
+    int l = x, r = end;
+    while (a[l] == b[l]) ++l;
+    while (a[r - 1] == b[r - 1]) --r;
+    if (left >= 0 && l - right < kPieceGap) {
+      right = r;
+      continue;
+    }
+    if (left >= 0) pieces_.push_back({left, y, right, y + 1});
+    left = l;
+    right = r;
+  }
+  pieces_.push_back({left, y, right, y + 1});
+  for (std::size_t i = before; i < pieces_.size(); ++i)
+    std::memcpy(b + pieces_[i].left, a + pieces_[i].left, std::size_t(pieces_[i].width()) * sizeof *a);
+  return {pieces_[before].left, pieces_.back().right};
+}
+
 std::vector<Rect> FrameCopy::Changes(const Surface& frame, const std::vector<Rect>& drawn) {
   const std::uint32_t* next = frame.data();
   std::vector<Rect> changes;
+  pieces_.clear();
   if (shown_.size() != kRow * kDesktopHeight) {
     shown_.assign(next, next + kRow * kDesktopHeight);
     changes.push_back({0, 0, kDesktopWidth, kDesktopHeight});
+    pieces_ = changes;
     return changes;
   }
   if (drawn.empty()) return changes;
@@ -58,12 +91,9 @@ std::vector<Rect> FrameCopy::Changes(const Surface& frame, const std::vector<Rec
     const auto [first, last] = spans_[std::size_t(y)];
     if (first >= last) continue;
     const std::uint32_t* a = next + std::size_t(y) * kRow;
-    std::uint32_t* b = shown_.data() + std::size_t(y) * kRow;
+    const std::uint32_t* b = shown_.data() + std::size_t(y) * kRow;
     if (std::memcmp(a + first, b + first, std::size_t(last - first) * sizeof *a) == 0) continue;
-    int left = first, right = last;
-    while (a[left] == b[left]) ++left;
-    while (a[right - 1] == b[right - 1]) --right;
-    std::memcpy(b + left, a + left, std::size_t(right - left) * sizeof *a);
+    const auto [left, right] = RowPieces(next, shown_.data(), y, first, last);
     Rect row{left, y, right, y + 1};
     if (!changes.empty() && y - changes.back().bottom <= kJoinGap) {
       changes.back() = changes.back().unite(row);

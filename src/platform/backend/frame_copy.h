@@ -34,13 +34,23 @@ class FrameCopy {
   // The same, where nothing outside the rectangles drawn can differ: only they are looked at, and with
   // none the frame costs nothing.
   std::vector<Rect> Changes(const Surface& frame, const std::vector<Rect>& drawn);
+  // What the last Changes found different, finer than the rectangles it returned: pieces of rows that
+  // start and end on a changed pixel (unchanged stretches shorter than a few pixels stay inside a piece),
+  // or the whole frame when Changes reported it whole. Enlarging just these into a window that shows the
+  // frame before gives the new frame.
+  const std::vector<Rect>& pieces() const { return pieces_; }
   // The next Changes reports the whole frame (the window lost what it showed).
   void forget() { shown_.clear(); }
   // The last frame shown, 640 × 480 pixels row by row; empty before the first.
   const std::vector<std::uint32_t>& shown() const { return shown_; }
 
  private:
+  // Adds the pieces of row y of next that differ from shown within [first, last), at least one, to
+  // pieces_, copies them to shown and returns the columns from the first changed pixel to the last.
+  std::pair<int, int> RowPieces(const std::uint32_t* next, std::uint32_t* shown, int y, int first, int last);
+
   std::vector<std::uint32_t> shown_;
+  std::vector<Rect> pieces_;
   // Per desktop row, the columns the rectangles drawn cover: [first, last).
   std::vector<std::pair<int, int>> spans_;
 };

@@ -308,7 +308,9 @@ class SdlBackend : public Backend {
   }
 
   // Enlarges the changed parts of the desktop into the window surface and hands just those to the
-  // display (all of the window when whole is set).
+  // display (all of the window when whole is set). Where the surface takes the desktop's pixels as they
+  // are, only the pieces the frame copy found changed inside the parts are enlarged: the rest of each
+  // part still shows the last frame.
   void Copy(const std::vector<Rect>& parts, bool whole = false) {
     if (parts.empty()) return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
@@ -321,18 +323,20 @@ class SdlBackend : public Backend {
     // The window surface is 32-bit XRGB on every X server in use; anything else goes through a blit.
     const bool direct = target->format->BytesPerPixel == 4 && target->format->Rmask == 0xff0000 &&
                         target->format->Gmask == 0x00ff00 && target->format->Bmask == 0x0000ff;
+    const std::size_t pitch = std::size_t(target->pitch / 4);
     rects_.clear();
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    if (direct) {
+      for (const Rect& piece : frames_.pieces()) {
+        auto* out = static_cast<std::uint32_t*>(target->pixels) + std::size_t(layout_.top + piece.top * scale) * pitch +
+                    std::size_t(layout_.left + piece.left * scale);
+        Enlarge(pixels, piece, scale, out, pitch);
+      }
+    }
     for (const Rect& part : parts) {
       SDL_Rect to{layout_.left + part.left * scale, layout_.top + part.top * scale, part.width() * scale,
                   part.height() * scale};
-      if (direct) {
-        auto* out = static_cast<std::uint32_t*>(target->pixels) + std::size_t(to.y) * std::size_t(target->pitch / 4) +
-                    std::size_t(to.x);
-        Enlarge(pixels, part, scale, out, std::size_t(target->pitch / 4));
-      } else {
-        Blit(pixels, part, to, target);
-      }
+      if (!direct) Blit(pixels, part, to, target);
       rects_.push_back(to);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
