@@ -1,5 +1,8 @@
 #pragma once
 // Registration of the benchmarks, in the order they run and the table lists them.
+#include <functional>
+#include <string>
+
 #include "data/draw_history.h"
 
 namespace bench {
@@ -10,6 +13,9 @@ void RegisterPaintBenchmarks();
 void RegisterResponseBenchmarks();
 // Every analysis and chart computation on generated histories of each size.
 void RegisterScaleBenchmarks(const int (&sizes)[3]);
+// A figure of the "Scale" section: run(draws) on the largest of the sizes, in turns with the smallest (the
+// floor, scaled up in proportion) and the middle one.
+void RegisterGrowth(const int (&sizes)[3], const std::string& what, std::function<void(int draws)> run);
 // Reading and merging downloaded result files at the same sizes.
 void RegisterImportBenchmarks(const int (&sizes)[3]);
 // The full paint of the fourteen windows on a generated history of draws draws.

@@ -11,15 +11,10 @@
 #include "bench_program.h"
 #include "data/history_merge.h"
 #include "data/result_file.h"
-#include "figures.h"
-#include "in_turns.h"
 
 namespace bench {
 
 namespace {
-
-constexpr double kMinTime = 0.05;
-constexpr double kLinearTarget = 1.25;
 
 // The program's own CSV turned into a downloaded shape: semicolons, a German header with a bonus column,
 // D.M.YYYY dates and the newest draw first.
@@ -46,25 +41,6 @@ template <class T>
 void Keep(const T& value) {
   benchmark::DoNotOptimize(&value);
   benchmark::ClobberMemory();
-}
-
-void RegisterGrowth(const int (&sizes)[3], const std::string& what, std::function<void(int draws)> run) {
-  const std::string name = "scale/" + what;
-  Configure(benchmark::RegisterBenchmark(name.c_str(),
-                                         [=](benchmark::State& state) {
-                                           RunInTurns(state, [&](std::int64_t) { run(sizes[2]); },
-                                                      {{"floor", [&](std::int64_t) { run(sizes[0]); }},
-                                                       {"middle", [&](std::int64_t) { run(sizes[1]); }}});
-                                         }),
-            kMinTime);
-  AddFigure({"4. Scale: time at 32,767 draws against the time at 1,260 scaled linearly (× 26.0)",
-             what,
-             name,
-             name + "#floor",
-             double(sizes[2]) / double(sizes[0]),
-             "linear",
-             kLinearTarget,
-             {{sizes[0], name + "#floor"}, {sizes[1], name + "#middle"}, {sizes[2], name}}});
 }
 
 }  // namespace

@@ -36,15 +36,25 @@ using Computation = std::function<void(const data::DrawHistory&)>;
 
 // The computation on the largest history, in turns with the smallest and the middle one.
 void RegisterComputation(const int (&sizes)[3], const std::string& what, Computation compute) {
+  for (int draws : sizes) GeneratedHistory(draws);  // made now, not while it is timed
+  RegisterGrowth(sizes, what, [compute = std::move(compute)](int draws) { compute(GeneratedHistory(draws)); });
+}
+
+template <class T>
+void Keep(const T& value) {
+  benchmark::DoNotOptimize(&value);
+  benchmark::ClobberMemory();
+}
+
+}  // namespace
+
+void RegisterGrowth(const int (&sizes)[3], const std::string& what, std::function<void(int draws)> run) {
   const std::string name = "scale/" + what;
-  const data::DrawHistory* small = &GeneratedHistory(sizes[0]);
-  const data::DrawHistory* middle = &GeneratedHistory(sizes[1]);
-  const data::DrawHistory* large = &GeneratedHistory(sizes[2]);
   Configure(benchmark::RegisterBenchmark(name.c_str(),
                                          [=](benchmark::State& state) {
-                                           RunInTurns(state, [&](std::int64_t) { compute(*large); },
-                                                      {{"floor", [&](std::int64_t) { compute(*small); }},
-                                                       {"middle", [&](std::int64_t) { compute(*middle); }}});
+                                           RunInTurns(state, [&](std::int64_t) { run(sizes[2]); },
+                                                      {{"floor", [&](std::int64_t) { run(sizes[0]); }},
+                                                       {"middle", [&](std::int64_t) { run(sizes[1]); }}});
                                          }),
             kMinTime);
   AddFigure({"4. Scale: time at 32,767 draws against the time at 1,260 scaled linearly (× 26.0)",
@@ -56,14 +66,6 @@ void RegisterComputation(const int (&sizes)[3], const std::string& what, Computa
              kLinearTarget,
              {{sizes[0], name + "#floor"}, {sizes[1], name + "#middle"}, {sizes[2], name}}});
 }
-
-template <class T>
-void Keep(const T& value) {
-  benchmark::DoNotOptimize(&value);
-  benchmark::ClobberMemory();
-}
-
-}  // namespace
 
 void RegisterScaleBenchmarks(const int (&sizes)[3]) {
   // The import itself, from the CSV text to the history with its WorkingTable.

@@ -17,16 +17,6 @@ using namespace std::chrono_literals;
 using testing_support::HaveTool;
 using testing_support::VirtualDisplay;
 
-// The window's title once it starts with prefix, or the last title seen after about five seconds.
-std::string TitleStartingWith(VirtualDisplay& x, const std::string& window, const std::string& prefix) {
-  std::string title;
-  for (int i = 0; i < 250 && title.rfind(prefix, 0) != 0; ++i) {
-    std::this_thread::sleep_for(20ms);
-    title = x.X("xdotool getwindowname " + window).value_or("");
-  }
-  return title;
-}
-
 TEST(DamagedStart, PrintScreenStillSaysInTheTitleWhereThePictureWent) {
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -50,7 +40,7 @@ TEST(DamagedStart, PrintScreenStillSaysInTheTitleWhereThePictureWent) {
   x.X("xdotool key --window " + window + " Return");  // dismisses the notice
 
   x.X("xdotool key --window " + window + " Print");
-  const std::string title = TitleStartingWith(x, window, "Saved ");
+  const std::string title = x.TitleStartingWith(window, "Saved ");
   ASSERT_EQ(title.rfind("Saved " + pictures + "/Halvern Analyzer ", 0), 0u) << title;
   const std::string path = title.substr(6, title.find('\n') - 6);
   EXPECT_TRUE(std::filesystem::exists(path)) << path;

@@ -78,15 +78,7 @@ const std::vector<std::string> kFiles = {
 Ran RunCommand(const std::vector<std::string>& argv) {
   std::string command;
   for (const std::string& a : argv) command += Quote(a) + " ";
-  command += "2>&1";
-  Ran ran;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return ran;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.output.append(buffer, n);
-  int status = pclose(pipe);
-  ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
+  return testing_support::RunShell(command + "2>&1");
 }
 
 bool OnPath(const std::string& tool) { return RunCommand({"sh", "-c", "command -v " + tool}).exitCode == 0; }

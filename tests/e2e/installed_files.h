@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace installed_files {
 
-struct Ran {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error together
-};
+// What a command printed, standard output and standard error together.
+using Ran = testing_support::ShellRun;
 
 // Runs argv through the shell, every word quoted.
 Ran RunCommand(const std::vector<std::string>& argv);

@@ -63,11 +63,7 @@ TEST(WindowScale, PrintScreenSaysInTheTitleWhereThePictureWent) {
   ASSERT_NE(window, "");
   x.X("xdotool windowfocus --sync " + window);
   x.X("xdotool key --window " + window + " Print");
-  std::string title;
-  for (int i = 0; i < 250 && title.rfind("Saved ", 0) != 0; ++i) {
-    std::this_thread::sleep_for(20ms);
-    title = x.X("xdotool getwindowname " + window).value_or("");
-  }
+  const std::string title = x.TitleStartingWith(window, "Saved ");
   ASSERT_EQ(title.rfind("Saved " + pictures + "/Halvern Analyzer ", 0), 0u) << title;
   const std::string path = title.substr(6, title.find('\n') - 6);
   EXPECT_TRUE(std::filesystem::exists(path)) << path;

@@ -283,27 +283,16 @@ TEST(Keyboard, DialogsEndByKeyboardAndHoldTheKeysWhileOpen) {
 
 // ---- Print Screen ----
 
-struct Ran {
-  int exitCode = -1;
-  std::string output;
-};
-
 // Runs the headless program on a script in dir, with dir/home as HOME and the extra environment, so
 // that the test sees where the picture goes.
-Ran RunWithEnvironment(const std::string& dir, const std::string& script, const std::string& environment) {
+testing_support::ShellRun RunWithEnvironment(const std::string& dir, const std::string& script,
+                                             const std::string& environment) {
   testing_support::WriteFile(dir + "/script.txt", script);
   const std::string command = "cd '" + dir + "' && env -u XDG_PICTURES_DIR -u HALVERN_DATA -u DISPLAY HOME='" + dir +
                               "/home' XDG_CONFIG_HOME='" + dir + "/home/.config' " + environment + " '" +
                               HALVERN_BINARY + "' --headless --seed 1997 --script script.txt 2>&1";
   std::filesystem::create_directories(dir + "/home");
-  Ran ran;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return ran;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.output.append(buffer, n);
-  int status = pclose(pipe);
-  ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
+  return testing_support::RunShell(command);
 }
 
 std::vector<std::filesystem::path> PngsIn(const std::string& dir) {
@@ -318,8 +307,8 @@ std::vector<std::filesystem::path> PngsIn(const std::string& dir) {
 TEST(Keyboard, PrintScreenSavesTheDesktopInThePicturesFolder) {
   const std::string pictures = MakeTempDir() + "/My Pictures";
   const std::string shot = MakeTempDir() + "/screenshot.png";
-  Ran ran = RunWithEnvironment(MakeTempDir(), "command 1000\nkey Print\nscreenshot " + shot + "\n",
-                               "XDG_PICTURES_DIR='" + pictures + "'");
+  testing_support::ShellRun ran = RunWithEnvironment(
+      MakeTempDir(), "command 1000\nkey Print\nscreenshot " + shot + "\n", "XDG_PICTURES_DIR='" + pictures + "'");
   EXPECT_EQ(ran.exitCode, 0) << ran.output;
   auto pngs = PngsIn(pictures);
   ASSERT_EQ(pngs.size(), 1u) << "no picture in " << pictures;
@@ -330,7 +319,7 @@ TEST(Keyboard, PrintScreenSavesTheDesktopInThePicturesFolder) {
 
 TEST(Keyboard, PrintScreenFallsBackToPicturesInTheHomeFolder) {
   const std::string dir = MakeTempDir();
-  Ran ran = RunWithEnvironment(dir, "key Print\n", "");
+  testing_support::ShellRun ran = RunWithEnvironment(dir, "key Print\n", "");
   EXPECT_EQ(ran.exitCode, 0) << ran.output;
   auto pngs = PngsIn(dir + "/home/Pictures");
   ASSERT_EQ(pngs.size(), 1u);

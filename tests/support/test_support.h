@@ -17,6 +17,13 @@ RunResult RunHalvern(const std::string& script, const std::vector<std::string>& 
 // Runs halvern with the arguments only (no --headless added), standard input empty.
 RunResult RunHalvernArgs(const std::vector<std::string>& args, const std::string& stdinText = "");
 
+struct ShellRun {
+  int exitCode = -1;   // -1 when the command could not be started or did not exit by itself
+  std::string output;  // its standard output (add 2>&1 to the command for standard error too)
+};
+// Runs a shell command and collects what it printed.
+ShellRun RunShell(const std::string& command);
+
 // A fresh empty folder under the system's temporary folder, removed when the test program ends.
 std::string MakeTempDir();
 std::string ReadFile(const std::string& path);

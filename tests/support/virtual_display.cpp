@@ -62,13 +62,18 @@ std::vector<std::string> Words(const std::string& text) {
 
 bool HaveTool(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
+std::string VirtualDisplay::TitleStartingWith(const std::string& window, const std::string& prefix) {
+  std::string title;
+  for (int i = 0; i < 250 && title.rfind(prefix, 0) != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    title = X("xdotool getwindowname " + window).value_or("");
+  }
+  return title;
+}
+
 std::optional<std::string> Output(const std::string& command) {
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return std::nullopt;
-  std::string out;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  return pclose(p) == 0 ? std::optional<std::string>(out) : std::nullopt;
+  ShellRun ran = RunShell(command);
+  return ran.exitCode == 0 ? std::optional<std::string>(std::move(ran.output)) : std::nullopt;
 }
 
 // Xvfb picks a free display itself and writes its number into the pipe once it accepts clients.

@@ -57,6 +57,8 @@ class VirtualDisplay {
   std::optional<Geometry> GeometryOf(const std::string& window);
   // Runs an X client against this server; what it printed, or nothing when it failed.
   std::optional<std::string> X(const std::string& command);
+  // The window's title once it starts with prefix, or the last title seen after about five seconds.
+  std::string TitleStartingWith(const std::string& window, const std::string& prefix);
   // The server's pixels in area, 0x00RRGGBB row by row, read through the PNG file shot (dir()/root.png
   // when none is given); empty when they cannot be read.
   std::vector<std::uint32_t> Pixels(const Geometry& area, const std::string& shot = "");
