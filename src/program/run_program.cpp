@@ -244,7 +244,7 @@ int ScaleFromEnvironment() {
   return 0;
 }
 
-// Takes the history file's lock. Held by another copy: the window program ends at once, showing nothing;
+// Takes the history file's lock. Held by another copy: the window program brings that copy to the front;
 // the headless program, which may write the history, says so in one line.
 enum class LockOutcome { Locked, Busy, Failed };
 LockOutcome TakeLock(data::HistoryFile& file, bool headless) {

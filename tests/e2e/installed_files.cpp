@@ -81,8 +81,6 @@ Ran RunCommand(const std::vector<std::string>& argv) {
   return testing_support::RunShell(command + "2>&1");
 }
 
-bool OnPath(const std::string& tool) { return RunCommand({"sh", "-c", "command -v " + tool}).exitCode == 0; }
-
 std::set<std::string> TreeOf(const std::string& root) {
   std::set<std::string> tree;
   for (const auto& e : fs::recursive_directory_iterator(root))
@@ -109,7 +107,7 @@ void ExpectDesktopEntry(const std::string& prefix) {
   for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Halvern Analyzer\n", "\nExec=halvern\n",
                            "\nIcon=halvern\n", "\nTerminal=false\n"})
     EXPECT_NE(entry.find(line), std::string::npos) << line;
-  if (!OnPath("desktop-file-validate")) {
+  if (!testing_support::HaveTool("desktop-file-validate")) {
     std::printf("desktop-file-validate is not installed: the desktop entry is not validated\n");
     return;
   }
@@ -123,7 +121,7 @@ void ExpectMetainfo(const std::string& prefix) {
   const std::string xml = ReadFile(path);
   EXPECT_NE(xml.find("<launchable type=\"desktop-id\">halvern.desktop</launchable>"), std::string::npos);
   EXPECT_NE(xml.find("<binary>halvern</binary>"), std::string::npos);
-  if (!OnPath("appstreamcli")) {
+  if (!testing_support::HaveTool("appstreamcli")) {
     std::printf("appstreamcli is not installed: the AppStream metadata is not validated\n");
     return;
   }
@@ -212,7 +210,7 @@ void ExpectManualPage(const std::string& prefix) {
        {"scale", "data", "seed", "headless", "script", "import", "export", "check", "help", "version"})
     EXPECT_TRUE(std::regex_search(page, std::regex("\\n\\.TP\\n\\.B[IR]? \\\\-\\\\-" + std::string(option) + "\\b")))
         << option;
-  if (!OnPath("groff")) return;
+  if (!testing_support::HaveTool("groff")) return;
   const std::string plain = MakeTempDir() + "/halvern.1";
   testing_support::WriteFile(plain, page);
   Ran render = RunCommand({"groff", "-man", "-ww", "-z", plain});

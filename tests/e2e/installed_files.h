@@ -14,7 +14,6 @@ using Ran = testing_support::ShellRun;
 
 // Runs argv through the shell, every word quoted.
 Ran RunCommand(const std::vector<std::string>& argv);
-bool OnPath(const std::string& tool);
 
 // Every file and (with a trailing '/') every folder under root, as full paths.
 std::set<std::string> TreeOf(const std::string& root);

@@ -22,7 +22,8 @@ std::string Trimmed(std::string s) {
 }
 
 TEST(Package, HoldsTheInstalledFilesAndRunsFromAnUnpackedRoot) {
-  if (!OnPath("dpkg-deb") || !OnPath("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
+  if (!testing_support::HaveTool("dpkg-deb") || !testing_support::HaveTool("dpkg-shlibdeps"))
+    GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing";
   const std::string out = MakeTempDir();
   Ran pack = RunCommand({HALVERN_CPACK, "--config", HALVERN_BUILD_DIR "/CPackConfig.cmake", "-G", "DEB", "-B", out});
   ASSERT_EQ(pack.exitCode, 0) << pack.output;
@@ -73,7 +74,7 @@ TEST(Package, HoldsTheInstalledFilesAndRunsFromAnUnpackedRoot) {
   EXPECT_NE(packed.output.find("Ticket 1 2 5 12 42 44 against 1260 draws"), std::string::npos) << packed.output;
   EXPECT_EQ(packed.output, built.out + built.err);
 
-  if (!OnPath("lintian")) {
+  if (!testing_support::HaveTool("lintian")) {
     std::printf("lintian is not installed: the package is not linted\n");
     return;
   }

@@ -43,6 +43,8 @@ ShellRun RunShell(const std::string& command) {
   return ran;
 }
 
+bool HaveTool(const std::string& tool) { return RunShell("command -v " + tool + " >/dev/null 2>&1").exitCode == 0; }
+
 std::string MakeTempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "halvern-test-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");

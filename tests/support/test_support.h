@@ -23,6 +23,8 @@ struct ShellRun {
 };
 // Runs a shell command and collects what it printed.
 ShellRun RunShell(const std::string& command);
+// Whether a program of that name is on the PATH.
+bool HaveTool(const std::string& tool);
 
 // A fresh empty folder under the system's temporary folder, removed when the test program ends.
 std::string MakeTempDir();

@@ -60,8 +60,6 @@ std::vector<std::string> Words(const std::string& text) {
 
 }  // namespace
 
-bool HaveTool(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
 std::string VirtualDisplay::TitleStartingWith(const std::string& window, const std::string& prefix) {
   std::string title;
   for (int i = 0; i < 250 && title.rfind(prefix, 0) != 0; ++i) {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace testing_support {
 
-bool HaveTool(const std::string& tool);
 // What a shell command printed, or nothing when it failed.
 std::optional<std::string> Output(const std::string& command);
 
