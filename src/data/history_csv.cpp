@@ -8,6 +8,7 @@
 
 #include "base/quote.h"
 #include "data/draw_calendar.h"
+#include "data/field_text.h"
 
 namespace data {
 
@@ -15,12 +16,6 @@ namespace {
 
 constexpr std::string_view kHeader = "draw,date,n1,n2,n3,n4,n5,n6";
 constexpr std::string_view kFieldNames[8] = {"draw", "date", "n1", "n2", "n3", "n4", "n5", "n6"};
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;

@@ -1,6 +1,7 @@
 #include "data/history_merge.h"
 
 #include "data/draw_calendar.h"
+#include "data/field_text.h"
 
 namespace data {
 
@@ -12,8 +13,6 @@ std::string Numbers(const DrawRecord& r) {
   for (std::uint8_t n : r) s += (s.empty() ? "" : " ") + std::to_string(n);
   return s;
 }
-
-std::string Plural(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 std::vector<DrawRecord> StoredDraws(const DrawHistory& h) {
   std::vector<DrawRecord> draws;

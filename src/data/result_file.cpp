@@ -7,6 +7,7 @@
 
 #include "base/quote.h"
 #include "data/draw_calendar.h"
+#include "data/field_text.h"
 
 namespace data {
 
@@ -26,12 +27,6 @@ struct Fault {
   std::string reason;
   std::string hint;
 };
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 

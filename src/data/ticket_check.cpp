@@ -8,20 +8,13 @@
 
 #include "base/quote.h"
 #include "data/draw_calendar.h"
+#include "data/field_text.h"
 #include "data/history_file.h"
 
 namespace data {
 namespace {
 
 constexpr std::size_t kMostDatesListed = 10;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-std::string Plural(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 }  // namespace
 
