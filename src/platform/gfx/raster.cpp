@@ -205,6 +205,9 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill) {
   const Rect r = Normalized(rect);
   if (r.empty()) return;
+  // With a fill, every pixel of the rectangle is set (the outline's too, when there is one) and none is
+  // read, so a fill put off on the surface need not be done there first.
+  if (fill) surface.coverPending(pen ? r : Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
   const int width = pen ? std::max(pen->width, 1) : 1;
   const LocalClip local(surface, clip, PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width));
   if (local.empty()) return;
