@@ -151,11 +151,23 @@ void SkippingHabitWindow::Paint(platform::HDC dc, const platform::Rect&) {
   TableRoutine();
 }
 
+const SkipTable& SkippingHabitWindow::CountsShown() {
+  const shell::SharedState& s = state();
+  if (s.TestedNumber != countedNumber_ || s.TimePeriod != countedPeriod_ ||
+      s.history.DrawCount() != countedDrawCount_) {
+    counts_ = CountSkips(s.history, s.TestedNumber, s.TimePeriod);
+    countedNumber_ = s.TestedNumber;
+    countedPeriod_ = s.TimePeriod;
+    countedDrawCount_ = s.history.DrawCount();
+  }
+  return counts_;
+}
+
 void SkippingHabitWindow::TableRoutine() {
   platform::HDC dc = GetDC();
   platform::SetBkColor(dc, kLightGrey);
   const shell::SharedState& s = state();
-  const SkipTable counts = CountSkips(s.history, s.TestedNumber, s.TimePeriod);
+  const SkipTable& counts = CountsShown();
 
   platform::SetTextColor(dc, kYellow);
   PutText(dc, kTestedNumberX, kTopY, shell::NumberText(s.TestedNumber, 2) + "  ", 4);

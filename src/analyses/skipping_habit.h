@@ -46,6 +46,16 @@ class SkippingHabitWindow : public shell::AnalyzerWindow {
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
   // RefreshCommand 11117: the tested number, the 100 values and the period label, through a DC of its own.
   void TableRoutine();
+
+ private:
+  // The table of the tested number and period, counted once for each pair the screen shows, so that a
+  // repaint does not walk the whole archive again. The history cannot change while the table is open
+  // (entry is reached only from another screen).
+  const SkipTable& CountsShown();
+  SkipTable counts_{};
+  int countedNumber_ = -1;
+  int countedPeriod_ = -1;
+  int countedDrawCount_ = -1;
 };
 
 }  // namespace analyses

@@ -1,7 +1,9 @@
-// The fast paths of the rasterizer (whole-row fills, straight dotted lines written four pixels at a time,
-// glyphs drawn by their set bits) set exactly the pixels the pixel-by-pixel paths set.
+// The fast paths of the rasterizer (whole-row fills, straight lines and rectangles written row by row when
+// nothing needs clipping, straight dotted lines written four pixels at a time, glyphs drawn by their set
+// bits) set exactly the pixels the pixel-by-pixel paths set.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,17 +28,45 @@ std::vector<Rect> EveryPixel() {
 
 TEST(RasterFastPaths, StraightLinesMatchThePixelByPixelStroke) {
   const std::vector<Rect> pixels = EveryPixel();
-  for (bool dotted : {true, false})
-    for (int length = 1; length <= 40; ++length)
-      for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-        const Point from{dx < 0 ? 44 : 3, dy < 0 ? 8 : 0};
-        const Point to{from.x + dx * length, from.y + dy * std::min(length, 8)};
+  // Wide pens too: their bands are written row by row when nothing needs clipping.
+  for (int width : {1, 2, 3, 5})
+    for (bool dotted : {true, false})
+      for (int length = 1; length <= 40; ++length)
+        for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const Point from{dx < 0 ? 44 : 3, dy < 0 ? 8 : 0};
+          const Point to{from.x + dx * length, from.y + dy * std::min(length, 8)};
+          Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
+          const Stroke stroke{width, kInk, dotted, kGap};
+          RasterLine(fast, kWhole, from, to, stroke);
+          RasterLine(slow, pixels, from, to, stroke);
+          EXPECT_EQ(Picture(fast), Picture(slow)) << "width " << width << (dotted ? " dotted " : " solid ") << from.x
+                                                  << "," << from.y << " to " << to.x << "," << to.y;
+        }
+}
+
+TEST(RasterFastPaths, RectanglesMatchThePixelByPixelOutlineAndFill) {
+  const std::vector<Rect> pixels = EveryPixel();
+  // From a single pixel and a one-pixel column (the marks of the patterns picture) to panels whose
+  // outline bands meet in the middle, with right and bottom given before left and top as well.
+  const std::vector<Rect> rects{{20, 2, 21, 3}, {20, 1, 21, 7}, {10, 2, 12, 4}, {5, 1, 8, 8},
+                                {3, 2, 40, 7},  {30, 6, 14, 1}, {22, 4, 27, 5}, {2, 0, 46, 9}};
+  const std::vector<std::optional<Stroke>> pens{std::nullopt,
+                                                Stroke{1, kInk, false, kGap},
+                                                Stroke{2, kInk, false, kGap},
+                                                Stroke{3, kInk, false, kGap},
+                                                Stroke{5, kInk, false, kGap},
+                                                Stroke{1, kInk, true, kGap}};
+  for (const Rect& r : rects)
+    for (const auto& pen : pens)
+      for (bool filled : {true, false}) {
         Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
-        const Stroke stroke{1, kInk, dotted, kGap};
-        RasterLine(fast, kWhole, from, to, stroke);
-        RasterLine(slow, pixels, from, to, stroke);
+        const Color* fill = filled ? &kFill : nullptr;
+        RasterRectangle(fast, kWhole, r, pen ? &*pen : nullptr, fill);
+        RasterRectangle(slow, pixels, r, pen ? &*pen : nullptr, fill);
         EXPECT_EQ(Picture(fast), Picture(slow))
-            << (dotted ? "dotted " : "solid ") << from.x << "," << from.y << " to " << to.x << "," << to.y;
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom << " pen "
+            << (pen ? std::to_string(pen->width) + (pen->dotted ? " dotted" : "") : "null")
+            << (filled ? " filled" : " hollow");
       }
 }
 

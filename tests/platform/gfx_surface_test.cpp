@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/surface.h"
@@ -24,6 +25,99 @@ TEST(Surface, StartsFilledAndFillIsClippedToItsBounds) {
             "..##\n"
             "....\n");
   EXPECT_EQ(s.data()[2], 0xffff0000u);  // 0xAARRGGBB, opaque
+}
+
+// A put-off fill is seen by every way of reading or drawing, exactly as if it had been done at once.
+TEST(SurfaceDeferredFill, EveryReaderAndWriterFindsItDone) {
+  const std::vector<Rect> erase{{1, 0, 4, 2}, {0, 2, 2, 3}};
+  Surface eager(4, 3, kPaper);
+  for (const Rect& r : erase) eager.fill(r, kFill);
+  const std::string done = Picture(eager);
+  ASSERT_EQ(done,
+            "\n"
+            ".ooo\n"
+            ".ooo\n"
+            "oo..\n");
+
+  const auto deferred = [&] {
+    Surface s(4, 3, kPaper);
+    s.deferFill(erase, kFill);
+    return s;
+  };
+  {
+    const Surface s = deferred();
+    EXPECT_EQ(s.get(1, 0), kFill);
+    EXPECT_EQ(s.get(0, 0), kPaper);
+  }
+  {
+    const Surface s = deferred();
+    EXPECT_EQ(s.data()[1], kFill.packed());
+    EXPECT_EQ(s.data()[8], kFill.packed());
+  }
+  {
+    const Surface s = deferred();
+    EXPECT_TRUE(s == eager);
+    const Surface copy = deferred();
+    EXPECT_EQ(Picture(copy), done);
+  }
+  {
+    // A pixel set and a fill drawn afterwards land on top of the fill, not under it.
+    Surface s = deferred();
+    s.set(2, 1, kInk);
+    s.fill({3, 0, 4, 3}, kInk);
+    EXPECT_EQ(Picture(s),
+              "\n"
+              ".oo#\n"
+              ".o##\n"
+              "oo.#\n");
+  }
+  {
+    // A second put-off fill finds the first one done.
+    Surface s = deferred();
+    s.deferFill({{0, 0, 2, 1}}, kInk);
+    EXPECT_EQ(Picture(s),
+              "\n"
+              "##oo\n"
+              ".ooo\n"
+              "oo..\n");
+  }
+}
+
+// A rectangle about to be painted over leaves out only its own part of the fill, and only when it is
+// drawn through the clip the fill was put off with.
+TEST(SurfaceDeferredFill, ACoveringDrawingLeavesOutOnlyWhatItOverwrites) {
+  const std::vector<Rect> clip{{0, 0, 8, 3}, {0, 3, 5, 5}};
+  struct Case {
+    Rect covered;
+    std::vector<Rect> drawnThrough;
+    const char* picture;  // after coverPending, before the drawing itself
+  };
+  const std::vector<Case> cases{
+      {{2, 1, 6, 4},
+       clip,
+       "\n"
+       "oooooooo\n"
+       "oo....oo\n"
+       "oo....oo\n"
+       "oo...\x20\x20\x20\n"
+       "ooooo\x20\x20\x20\n"},
+      {{-3, -3, 20, 20}, clip, "\n........\n........\n........\n.....   \n.....   \n"},
+      {{10, 0, 12, 2}, clip, "\noooooooo\noooooooo\noooooooo\nooooo   \nooooo   \n"},
+      // Through another clip the whole fill is done first.
+      {{2, 1, 6, 4}, {{0, 0, 8, 5}}, "\noooooooo\noooooooo\noooooooo\nooooo   \nooooo   \n"},
+  };
+  for (const Case& c : cases) {
+    Surface s(8, 5, kPaper);
+    // The part of the surface outside the clip is marked with the gap colour, which no fill touches.
+    s.fill({5, 3, 8, 5}, kGap);
+    s.deferFill(clip, kFill);
+    s.coverPending(c.covered, c.drawnThrough);
+    std::string picture = Picture(s);
+    for (char& ch : picture)
+      if (ch == '-') ch = ' ';
+    EXPECT_EQ(picture, c.picture) << c.covered.left << "," << c.covered.top << "," << c.covered.right << ","
+                                  << c.covered.bottom;
+  }
 }
 
 bool ReadBack(const std::string& path, int& w, int& h, std::vector<std::uint32_t>& pixels) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -273,11 +272,17 @@ DeviceContext::~DeviceContext() {
 
 namespace {
 
-// A pen's stroke for the rasterizer, or null for a pen that draws nothing.
-std::optional<Stroke> StrokeOf(const DeviceContext& dc) {
+// The DC pen's stroke for the rasterizer, written into *stroke field by field; false for a pen that draws
+// nothing. (A returned std::optional was put together in pieces on the stack and read back whole,
+// which stalled every drawing call.)
+bool StrokeOf(const DeviceContext& dc, Stroke* stroke) {
   const Pen& pen = *dc.pen();
-  if (pen.null()) return std::nullopt;
-  return Stroke{pen.width(), pen.color(), pen.style() == PenStyle::Dot, dc.bkColor()};
+  if (pen.null()) return false;
+  stroke->width = pen.width();
+  stroke->color = pen.color();
+  stroke->dotted = pen.style() == PenStyle::Dot;
+  stroke->gapColor = dc.bkColor();
+  return true;
 }
 
 // Whether the DC's drawing calls are being traced. The line is only put together when they are: building
@@ -362,9 +367,9 @@ Point MoveTo(HDC dc, int x, int y) {
 bool LineTo(HDC dc, int x, int y) {
   if (!CanDraw(dc)) return false;
   const Point from = std::exchange(GdiAccess::position(*dc), Point{x, y});
-  if (auto stroke = StrokeOf(*dc)) {
+  if (Stroke stroke; StrokeOf(*dc, &stroke)) {
     const Point o = dc->origin();
-    RasterLine(*dc->surface(), dc->clip(), {from.x + o.x, from.y + o.y}, {x + o.x, y + o.y}, *stroke);
+    RasterLine(*dc->surface(), dc->clip(), {from.x + o.x, from.y + o.y}, {x + o.x, y + o.y}, stroke);
   }
   if (Tracing(*dc))
     Record(*dc, "LineTo " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(x) + " " +
@@ -374,10 +379,12 @@ bool LineTo(HDC dc, int x, int y) {
 
 bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
   if (!CanDraw(dc)) return false;
-  const auto stroke = StrokeOf(*dc);
-  const std::optional<Color> fill = dc->brush()->hollow() ? std::nullopt : std::optional(dc->brush()->color());
+  Stroke stroke;
+  const bool stroked = StrokeOf(*dc, &stroke);
+  const Color fill = dc->brush()->color();
+  const bool filled = !dc->brush()->hollow();
   RasterRectangle(*dc->surface(), dc->clip(), Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y),
-                  stroke ? &*stroke : nullptr, fill ? &*fill : nullptr);
+                  stroked ? &stroke : nullptr, filled ? &fill : nullptr);
   if (Tracing(*dc))
     Record(*dc, "Rectangle " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
                     std::to_string(bottom) + " " + PenText(*dc->pen()) + " " + BrushText(*dc->brush()));
@@ -386,10 +393,12 @@ bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
 
 bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
   if (!CanDraw(dc)) return false;
-  const auto stroke = StrokeOf(*dc);
-  const std::optional<Color> fill = dc->brush()->hollow() ? std::nullopt : std::optional(dc->brush()->color());
+  Stroke stroke;
+  const bool stroked = StrokeOf(*dc, &stroke);
+  const Color fill = dc->brush()->color();
+  const bool filled = !dc->brush()->hollow();
   RasterRoundRect(*dc->surface(), dc->clip(), Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y),
-                  ellipseWidth, ellipseHeight, stroke ? &*stroke : nullptr, fill ? &*fill : nullptr);
+                  ellipseWidth, ellipseHeight, stroked ? &stroke : nullptr, filled ? &fill : nullptr);
   if (Tracing(*dc))
     Record(*dc, "RoundRect " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
                     std::to_string(bottom) + " " + std::to_string(ellipseWidth) + " " + std::to_string(ellipseHeight) +

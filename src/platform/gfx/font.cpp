@@ -50,6 +50,7 @@ void Font::draw(Surface& surface, const Rect& clip, int x, int y, std::string_vi
   // of the columns inside the clip.
   const std::uint32_t ink = fg.packed();
   const std::size_t stride = std::size_t(surface.width());
+  std::uint32_t* const pixels = surface.data();
   int cellX = x;
   for (char ch : text) {
     const font_data::Glyph& g = GlyphOf(static_cast<unsigned char>(ch));
@@ -58,7 +59,7 @@ void Font::draw(Surface& surface, const Rect& clip, int x, int y, std::string_vi
       const unsigned inside = ColumnMask(cell.right - cellX) & ~ColumnMask(cell.left - cellX);
       for (int py = cell.top; py < cell.bottom; ++py) {
         unsigned bits = g.rows[py - y] & inside;
-        std::uint32_t* row = surface.data() + std::size_t(py) * stride;
+        std::uint32_t* row = pixels + std::size_t(py) * stride;
         for (; bits != 0; bits &= bits - 1) row[cellX + std::countr_zero(bits)] = ink;
       }
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <vector>
 
 namespace platform {
@@ -29,6 +30,14 @@ class LocalClip {
     for (const Rect& c : clip) {
       const Rect part = c.intersect(area);
       if (part.empty()) continue;
+      if (part == area) {
+        // One rectangle holds all the drawing can touch: the others add nothing, and need no look.
+        rects_[0] = area;
+        count_ = 1;
+        overflow_ = {};
+        whole_ = area == bounds;
+        return;
+      }
       if (count_ == kCapacity) {
         // More pieces than the buffer holds: the whole list is still right, only slower.
         overflow_ = clip;
@@ -132,6 +141,44 @@ void DottedRow(std::uint32_t* row, int fromX, int step, int count, std::uint32_t
   for (; j < count; ++j) p[j] = pattern[j % 4];
 }
 
+// Pixels first .. last - 1 of a row set to packed; a short run as plain stores, a long one a vector at a
+// time.
+void SetRun(std::uint32_t* row, int first, int last, std::uint32_t packed) {
+  if (last - first < 16) {
+    for (int x = first; x < last; ++x) row[x] = packed;
+    return;
+  }
+  std::wmemset(reinterpret_cast<wchar_t*>(row + first), static_cast<wchar_t>(packed), std::size_t(last - first));
+}
+
+// A rectangle with a solid outline, or none, and nothing to clip (bounds are the pen's bounds of r, on the
+// surface and inside the clip): each row written once, in the outline's colour where a side's band covers
+// it and in the fill's inside. The pixels are those of the fill followed by the four bands.
+void UnclippedRectangle(Surface& surface, const Rect& r, const Rect& bounds, const Stroke* pen, const Color* fill) {
+  std::uint32_t* row = surface.data() + std::ptrdiff_t(bounds.top) * surface.width();
+  const int x0 = r.left, x1 = r.right - 1, y0 = r.top, y1 = r.bottom - 1;
+  const std::uint32_t inside = fill ? fill->packed() : 0;
+  if (!pen) {
+    if (!fill) return;
+    row += surface.width();  // bounds start at the outline's row, which a null pen leaves alone
+    for (int y = y0 + 1; y < y1; ++y, row += surface.width()) SetRun(row, x0 + 1, x1, inside);
+    return;
+  }
+  const int lo = PenLow(pen->width), hi = PenHigh(pen->width) + 1;
+  const std::uint32_t ink = pen->color.packed();
+  // The inside columns no side's band covers.
+  const int innerLeft = std::max(x0 + 1, x0 + hi), innerRight = std::min(x1, x1 + lo);
+  for (int y = bounds.top; y < bounds.bottom; ++y, row += surface.width()) {
+    if (y < y0 + hi || y >= y1 + lo) {
+      SetRun(row, x0 + lo, x1 + hi, ink);  // a row of the top or the bottom band
+      continue;
+    }
+    SetRun(row, x0 + lo, x0 + hi, ink);
+    if (fill && y > y0 && y < y1) SetRun(row, innerLeft, innerRight, inside);
+    SetRun(row, x1 + lo, x1 + hi, ink);
+  }
+}
+
 Rect Normalized(const Rect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
@@ -165,8 +212,16 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
     // point before the end.
     const int lastX = from.x == to.x ? from.x : to.x + (from.x < to.x ? -1 : 1);
     const int lastY = from.y == to.y ? from.y : to.y + (from.y < to.y ? -1 : 1);
-    stamper.band(PenBounds(std::min(from.x, lastX), std::min(from.y, lastY), std::max(from.x, lastX),
-                           std::max(from.y, lastY), width));
+    const Rect band = PenBounds(std::min(from.x, lastX), std::min(from.y, lastY), std::max(from.x, lastX),
+                                std::max(from.y, lastY), width);
+    if (local.whole()) {
+      // Nothing to clip: the band's rows written straight into the pixels.
+      const std::uint32_t ink = stroke.color.packed();
+      std::uint32_t* row = surface.data() + std::ptrdiff_t(band.top) * surface.width();
+      for (int y = band.top; y < band.bottom; ++y, row += surface.width()) SetRun(row, band.left, band.right, ink);
+      return;
+    }
+    stamper.band(band);
     return;
   }
   if (stamper.dotted() && local.whole() && (from.x == to.x || from.y == to.y)) {
@@ -205,9 +260,17 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill) {
   const Rect r = Normalized(rect);
   if (r.empty()) return;
+  // With a fill, every pixel of the rectangle is set (the outline's too, when there is one) and none is
+  // read, so a fill put off on the surface need not be done there first.
+  if (fill) surface.coverPending(pen ? r : Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
   const int width = pen ? std::max(pen->width, 1) : 1;
-  const LocalClip local(surface, clip, PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width));
+  const Rect bounds = PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width);
+  const LocalClip local(surface, clip, bounds);
   if (local.empty()) return;
+  if (local.whole() && !(pen && pen->dotted && width == 1)) {
+    UnclippedRectangle(surface, r, bounds, pen, fill);
+    return;
+  }
   clip = local.list();
   if (fill) FillRect(surface, clip, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, *fill);
   if (!pen) return;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 namespace platform {
 
@@ -33,6 +34,11 @@ void FillRun(std::uint32_t* run, std::size_t count, std::uint32_t packed) {
 }  // namespace
 
 void Surface::fill(const Rect& r, Color c) {
+  settle();
+  fillNow(r, c);
+}
+
+void Surface::fillNow(const Rect& r, Color c) const {
   Rect area = r.intersect(bounds());
   if (area.empty()) return;
   const std::uint32_t packed = c.packed();
@@ -43,6 +49,35 @@ void Surface::fill(const Rect& r, Color c) {
     return;
   }
   for (int y = area.top; y < area.bottom; ++y) FillRun(pixels_.data() + index(area.left, y), width, packed);
+}
+
+void Surface::deferFill(std::vector<Rect> rects, Color c) {
+  settle();
+  pending_ = std::move(rects);
+  pendingColor_ = c;
+}
+
+void Surface::donePending() const {
+  const std::vector<Rect> rects = std::exchange(pending_, {});
+  for (const Rect& r : rects) fillNow(r, pendingColor_);
+}
+
+void Surface::coverPending(const Rect& covered, std::span<const Rect> clip) {
+  if (pending_.empty()) return;
+  if (!std::equal(pending_.begin(), pending_.end(), clip.begin(), clip.end())) return donePending();
+  const std::vector<Rect> rects = std::exchange(pending_, {});
+  for (const Rect& r : rects) {
+    const Rect inside = r.intersect(covered);
+    if (inside.empty()) {
+      fillNow(r, pendingColor_);
+      continue;
+    }
+    // The bands of r above, below, left and right of the covered part.
+    fillNow({r.left, r.top, r.right, inside.top}, pendingColor_);
+    fillNow({r.left, inside.bottom, r.right, r.bottom}, pendingColor_);
+    fillNow({r.left, inside.top, inside.left, inside.bottom}, pendingColor_);
+    fillNow({inside.right, inside.top, r.right, inside.bottom}, pendingColor_);
+  }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,19 +19,55 @@ class Surface {
   int height() const { return height_; }
   Rect bounds() const { return {0, 0, width_, height_}; }
 
-  Color get(int x, int y) const { return Color::fromPacked(pixels_[index(x, y)]); }
-  void set(int x, int y, Color c) { pixels_[index(x, y)] = c.packed(); }
+  Color get(int x, int y) const {
+    settle();
+    return Color::fromPacked(pixels_[index(x, y)]);
+  }
+  void set(int x, int y, Color c) {
+    settle();
+    pixels_[index(x, y)] = c.packed();
+  }
   void fill(const Rect& r, Color c);  // clipped to the surface
 
-  const std::uint32_t* data() const { return pixels_.data(); }
-  std::uint32_t* data() { return pixels_.data(); }
-  bool operator==(const Surface&) const = default;
+  // A fill of the rectangles put off until the pixels are next used: whatever reads or writes them first
+  // (every member here) finds the fill done, unless it is coverPending's caller. A window's erase before
+  // its paint is such a fill; most paints cover it at once with a panel of their own, and erasing the
+  // client area only to paint it over costs as much as the panel itself. A fill still pending is done
+  // first.
+  void deferFill(std::vector<Rect> rects, Color c);
+  // For a caller about to set every pixel of `covered` that lies in `clip` without reading any: when the
+  // pending fill is of exactly the rectangles of `clip`, only its part outside `covered` is done, since
+  // the caller overwrites the rest; otherwise the whole of it. The pixels come out as they would have
+  // with the fill done first.
+  void coverPending(const Rect& covered, std::span<const Rect> clip);
+
+  const std::uint32_t* data() const {
+    settle();
+    return pixels_.data();
+  }
+  std::uint32_t* data() {
+    settle();
+    return pixels_.data();
+  }
+  bool operator==(const Surface& other) const {
+    settle();
+    other.settle();
+    return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_;
+  }
 
  private:
   std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
+  void settle() const {
+    if (!pending_.empty()) donePending();
+  }
+  void donePending() const;
+  void fillNow(const Rect& r, Color c) const;
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  // Mutable for the pending fill alone: a reader sees the pixels as they are once it is done.
+  mutable std::vector<std::uint32_t> pixels_;
+  mutable std::vector<Rect> pending_;
+  Color pendingColor_;
 };
 
 // Writes the surface as an 8-bit RGB PNG; false with a reason in error when the file cannot be written.

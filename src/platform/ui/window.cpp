@@ -80,7 +80,8 @@ HDC Window::BeginPaint(Rect& paintRect) {
   if (!clip.empty()) {
     app_.menus().NoteDrawingBelow();
     app_.desktop().markDirty(clip);
-    if (erase) Painter(app_.desktop().surface(), clip).fill(Bounds(clip), background());
+    // Put off until the paint draws: most paints start with a panel over the erased area.
+    if (erase) app_.desktop().surface().deferFill(clip, background());
   }
   Trace* trace = app_.trace().active() ? &app_.trace() : nullptr;
   HDC dc = new DeviceContext(&app_.desktop().surface(), origin, std::move(clip), trace, caption_);
