@@ -92,6 +92,7 @@ TEST(SurfaceDeferredFill, ACoveringDrawingLeavesOutOnlyWhatItOverwrites) {
     std::vector<Rect> drawnThrough;
     const char* picture;  // after coverPending, before the drawing itself
   };
+  // '-' marks the part of the surface outside the clip, which no fill touches.
   const std::vector<Case> cases{
       {{2, 1, 6, 4},
        clip,
@@ -99,24 +100,41 @@ TEST(SurfaceDeferredFill, ACoveringDrawingLeavesOutOnlyWhatItOverwrites) {
        "oooooooo\n"
        "oo....oo\n"
        "oo....oo\n"
-       "oo...\x20\x20\x20\n"
-       "ooooo\x20\x20\x20\n"},
-      {{-3, -3, 20, 20}, clip, "\n........\n........\n........\n.....   \n.....   \n"},
-      {{10, 0, 12, 2}, clip, "\noooooooo\noooooooo\noooooooo\nooooo   \nooooo   \n"},
-      // Through another clip the whole fill is done first.
-      {{2, 1, 6, 4}, {{0, 0, 8, 5}}, "\noooooooo\noooooooo\noooooooo\nooooo   \nooooo   \n"},
+       "oo...---\n"
+       "ooooo---\n"},
+      {{-3, -3, 20, 20},
+       clip,
+       "\n"
+       "........\n"
+       "........\n"
+       "........\n"
+       ".....---\n"
+       ".....---\n"},
+      {{10, 0, 12, 2},
+       clip,
+       "\n"
+       "oooooooo\n"
+       "oooooooo\n"
+       "oooooooo\n"
+       "ooooo---\n"
+       "ooooo---\n"},
+      // Drawn through another clip, the whole fill is done first.
+      {{2, 1, 6, 4},
+       {{0, 0, 8, 5}},
+       "\n"
+       "oooooooo\n"
+       "oooooooo\n"
+       "oooooooo\n"
+       "ooooo---\n"
+       "ooooo---\n"},
   };
   for (const Case& c : cases) {
     Surface s(8, 5, kPaper);
-    // The part of the surface outside the clip is marked with the gap colour, which no fill touches.
     s.fill({5, 3, 8, 5}, kGap);
     s.deferFill(clip, kFill);
     s.coverPending(c.covered, c.drawnThrough);
-    std::string picture = Picture(s);
-    for (char& ch : picture)
-      if (ch == '-') ch = ' ';
-    EXPECT_EQ(picture, c.picture) << c.covered.left << "," << c.covered.top << "," << c.covered.right << ","
-                                  << c.covered.bottom;
+    EXPECT_EQ(Picture(s), c.picture) << c.covered.left << "," << c.covered.top << "," << c.covered.right << ","
+                                     << c.covered.bottom;
   }
 }
 
