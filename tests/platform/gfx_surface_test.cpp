@@ -93,6 +93,13 @@ TEST(SurfaceDeferredFill, ACoveringDrawingLeavesOutOnlyWhatItOverwrites) {
     const char* picture;  // after coverPending, before the drawing itself
   };
   // '-' marks the part of the surface outside the clip, which no fill touches.
+  const char* const kWholeFill =
+      "\n"
+      "oooooooo\n"
+      "oooooooo\n"
+      "oooooooo\n"
+      "ooooo---\n"
+      "ooooo---\n";
   const std::vector<Case> cases{
       {{2, 1, 6, 4},
        clip,
@@ -110,23 +117,9 @@ TEST(SurfaceDeferredFill, ACoveringDrawingLeavesOutOnlyWhatItOverwrites) {
        "........\n"
        ".....---\n"
        ".....---\n"},
-      {{10, 0, 12, 2},
-       clip,
-       "\n"
-       "oooooooo\n"
-       "oooooooo\n"
-       "oooooooo\n"
-       "ooooo---\n"
-       "ooooo---\n"},
+      {{10, 0, 12, 2}, clip, kWholeFill},
       // Drawn through another clip, the whole fill is done first.
-      {{2, 1, 6, 4},
-       {{0, 0, 8, 5}},
-       "\n"
-       "oooooooo\n"
-       "oooooooo\n"
-       "oooooooo\n"
-       "ooooo---\n"
-       "ooooo---\n"},
+      {{2, 1, 6, 4}, {{0, 0, 8, 5}}, kWholeFill},
   };
   for (const Case& c : cases) {
     Surface s(8, 5, kPaper);
