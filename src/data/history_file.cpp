@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/private_folder.h"
 #include "base/quote.h"
 #include "data/draw_calendar.h"
 
@@ -77,6 +79,17 @@ class Fd {
   void reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+  }
+  // Takes fd over, closing the one held before.
+  void adopt(int fd) {
+    reset();
+    fd_ = fd;
+  }
+  // Hands the descriptor over; this object no longer closes it.
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
   }
   // Closes and reports the error of the close, which for some file systems is where a write fails.
   int close() {
@@ -182,6 +195,7 @@ class TempFile {
     if (!name_.empty()) ::unlink(name_.c_str());
   }
   bool ok() const { return fd_.get() >= 0; }
+  int fd() const { return fd_.get(); }
   int error() const { return error_; }
   const std::string& name() const { return name_; }
   // Each of these returns false on failure and keeps the reason for error().
@@ -271,23 +285,50 @@ std::uint64_t Fnv1a(std::string_view text) {
   return h;
 }
 
-// The folder that holds lock files where they harm nothing: the user's runtime folder, else a folder of
-// the user's own under the temporary folder. Empty: neither will do, and the lock goes beside the history.
-std::string LockFolder() {
-  struct stat st;
+// A place for the runtime lock file: a folder of the user's own made inside parent, which must itself be
+// private when it is named (the runtime folder) and may be shared otherwise (the temporary folder).
+struct LockPlace {
+  std::string parent;  // checked as private when not empty
+  std::string folder;
+};
+
+// The places for the runtime lock file, best first.
+std::vector<LockPlace> LockPlaces() {
+  std::vector<LockPlace> places;
   if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/') {
-    if (::stat(run, &st) == 0 && S_ISDIR(st.st_mode)) return std::string(run) + "/halvern-analyzer";
+    places.push_back({run, std::string(run) + "/halvern-analyzer"});
   }
   std::string tmp = "/tmp";
   if (const char* t = std::getenv("TMPDIR"); t && t[0] == '/') tmp = t;
-  if (::stat(tmp.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  std::string folder = tmp + "/halvern-analyzer-" + std::to_string(::geteuid());
-  // Someone else's folder of that name, or one others may write in, would let them hold or take the lock.
-  if (::lstat(folder.c_str(), &st) == 0 &&
-      (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)) {
-    return {};
+  places.push_back({{}, tmp + "/halvern-analyzer-" + std::to_string(::geteuid())});
+  return places;
+}
+
+// Why the place cannot be trusted with a lock file, or empty. With make, a missing folder is made first;
+// without, a folder that is not there yet is no fault (it holds no lock of anyone).
+std::string PlaceFault(const LockPlace& place, bool make) {
+  if (!place.parent.empty()) {
+    if (std::string fault = base::PrivateFolderFault(place.parent); !fault.empty()) {
+      return "the runtime folder " + Shown(place.parent) + " is not the user's own (" + fault + ")";
+    }
   }
-  return folder;
+  std::string fault;
+  if (make) {
+    fault = base::MakePrivateFolder(place.folder);
+  } else {
+    struct stat st;
+    if (::lstat(place.folder.c_str(), &st) != 0 && errno == ENOENT) return {};
+    fault = base::PrivateFolderFault(place.folder);
+  }
+  return fault.empty() ? fault : "the lock folder " + Shown(place.folder) + " cannot be used (" + fault + ")";
+}
+
+// Says once in the life of the process that a lock folder was passed over.
+void NoteOnce(const std::string& note) {
+  static bool said = false;
+  if (note.empty() || said) return;
+  said = true;
+  std::fprintf(stderr, "halvern: %s\n", note.c_str());
 }
 
 // The process id a lock file holds, 0 when it holds none.
@@ -297,6 +338,97 @@ pid_t HolderOf(int fd) {
   pid_t pid = 0;
   if (n > 0) std::from_chars(buf, buf + n, pid);
   return pid > 0 ? pid : 0;
+}
+
+FileIdentity IdentityOf(const struct stat& st) { return FileIdentity{true, st.st_dev, st.st_ino}; }
+
+// How taking a lock file went. Doubtful: the file is not one to trust (a link, another user's file, not
+// a regular file, or one that may not be opened), and another place should be used.
+enum class Take { Locked, Held, Doubtful, Failed };
+
+// Opens file, making it when it is not there, and takes its instance byte without waiting; *fd gets the
+// open file when Locked, *holder the holder's process id when Held, *why the reason otherwise. Only a
+// regular file of the user's own, reached without following a link, is trusted, so that no other user
+// can hold the lock or name a holder.
+Take TakeLockFile(const std::string& file, int* fd, pid_t* holder, std::string* why) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    Fd lock(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    if (lock.get() < 0) {
+      const int e = errno;
+      if (e == ELOOP) {
+        *why = "the lock file " + Shown(file) + " is a symbolic link";
+        return Take::Doubtful;
+      }
+      *why = "cannot open the lock file " + Shown(file) + ": " + ErrnoText(e);
+      return e == EACCES || e == EPERM || e == EROFS ? Take::Doubtful : Take::Failed;
+    }
+    struct stat mine;
+    if (::fstat(lock.get(), &mine) != 0 || !S_ISREG(mine.st_mode) || mine.st_uid != ::geteuid()) {
+      *why = "the lock file " + Shown(file) + " is not a file of the user's own";
+      return Take::Doubtful;
+    }
+    if (!LockByte(lock.get(), F_WRLCK, kInstanceByte, false)) {
+      const int e = errno;
+      if (e != EAGAIN && e != EACCES) {
+        *why = "cannot lock " + Shown(file) + ": " + ErrnoText(e);
+        return Take::Failed;
+      }
+      if (holder) *holder = HolderOf(lock.get());
+      return Take::Held;
+    }
+    // The copy that held it may have removed the file between our open and our lock: lock the one that
+    // is there now.
+    struct stat there;
+    if (::lstat(file.c_str(), &there) != 0 || mine.st_ino != there.st_ino || mine.st_dev != there.st_dev) continue;
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(lock.get(), 0) == 0) (void)!::pwrite(lock.get(), pid.data(), pid.size(), 0);
+    *fd = lock.release();
+    return Take::Locked;
+  }
+  *why = "cannot lock " + Shown(file) + ": it keeps being replaced";
+  return Take::Failed;
+}
+
+// Removes a lock file while its lock is still held, when the name still reaches the file held, and lets
+// go: a copy that opened it meanwhile sees that it is gone once it holds it, and makes a new one.
+void DropLockFile(const std::string& file, int fd) {
+  struct stat mine, there;
+  if (::fstat(fd, &mine) == 0 && ::lstat(file.c_str(), &there) == 0 && mine.st_ino == there.st_ino &&
+      mine.st_dev == there.st_dev) {
+    ::unlink(file.c_str());
+  }
+  ::close(fd);
+}
+
+// Whether path is a symbolic link to a name that holds nothing.
+bool IsDanglingLink(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// Whether no file can be made in folder: read-only storage, or no write permission.
+bool FolderReadOnly(const std::string& folder) {
+  struct statvfs vfs;
+  if (::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return true;
+  return ::access(folder.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+// The bytes of a file, at most limit + 1 of them; nullopt when it cannot be read.
+std::optional<std::vector<std::uint8_t>> FileBytes(const std::string& path, std::size_t limit) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  std::vector<std::uint8_t> bytes;
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(fd.get(), &bytes, limit)) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// For tests that run a whole command: called before each step of every save of the process.
+std::function<void(HistoryFile::SaveStep)>& ProcessSaveHook() {
+  static std::function<void(HistoryFile::SaveStep)> hook;
+  return hook;
 }
 
 std::string CountText(const DrawHistory& h) {
@@ -362,74 +494,158 @@ std::string DefaultHistoryPath() {
 
 HistoryFile::HistoryFile(std::string path) : path_(std::move(path)) {}
 
-HistoryFile::~HistoryFile() {
-  if (lockFd_ < 0) return;
-  // Removed while still held, so that the runtime folder does not fill with lock files; a copy that
-  // opened it meanwhile sees that it is gone once it holds it, and makes a new one.
-  ::unlink(lockFile_.c_str());
-  ::close(lockFd_);
+HistoryFile::~HistoryFile() { release(); }
+
+void HistoryFile::release() {
+  // Removed while still held, so that no lock file stays behind; see DropLockFile.
+  if (companionFd_ >= 0) DropLockFile(companionLockPath(), companionFd_);
+  companionFd_ = -1;
+  if (fileLockFd_ >= 0) ::close(fileLockFd_);
+  fileLockFd_ = -1;
+  if (lockFd_ >= 0) DropLockFile(lockFile_, lockFd_);
+  lockFd_ = -1;
+  lockFile_.clear();
+  locked_ = false;
+  pinned_.clear();
 }
 
-std::string HistoryFile::target() const { return FollowLinks(path_); }
+void HistoryFile::SetProcessSaveHook(std::function<void(SaveStep)> hook) { ProcessSaveHook() = std::move(hook); }
+
+void HistoryFile::step(SaveStep s) const {
+  if (saveHook_) saveHook_(s);
+  if (ProcessSaveHook()) ProcessSaveHook()(s);
+}
+
+std::string HistoryFile::target() const { return pinned_.empty() ? FollowLinks(path_) : pinned_; }
 
 std::string HistoryFile::instanceKey() const {
   const std::string file = target();
   struct stat st;
   // A history with several hard links is known by its inode, which its saves keep (they write it in
-  // place); any other by where it is, which its saves keep although each makes a new file there.
+  // place); any other by its folder's identity and its name, which its saves keep although each makes a
+  // new file there, and which every path to that folder shares (a link to it, a bind mount of it).
   if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
     return Hex64(Fnv1a("inode " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino)));
+  }
+  if (::stat(FolderOf(file).c_str(), &st) == 0) {
+    return Hex64(Fnv1a("in " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
+                       fs::path(file).filename().string()));
   }
   return Hex64(Fnv1a("path " + file));
 }
 
 std::string HistoryFile::lockPath() const {
-  const std::string folder = LockFolder();
-  if (folder.empty()) return target() + ".lock";
-  return folder + "/" + instanceKey() + ".lock";
+  if (locked_) return lockFile_.empty() ? companionLockPath() : lockFile_;
+  for (const LockPlace& place : LockPlaces()) {
+    if (PlaceFault(place, false).empty()) return place.folder + "/" + instanceKey() + ".lock";
+  }
+  return companionLockPath();
+}
+
+HistoryFile::LockResult HistoryFile::lockRuntime(std::string* error, pid_t* holder) {
+  std::string passedOver;
+  for (const LockPlace& place : LockPlaces()) {
+    std::string why = PlaceFault(place, true);
+    const std::string file = place.folder + "/" + instanceKey() + ".lock";
+    if (why.empty()) {
+      int fd = -1;
+      switch (TakeLockFile(file, &fd, holder, &why)) {
+        case Take::Locked:
+          lockFd_ = fd;
+          lockFile_ = file;
+          if (!passedOver.empty()) NoteOnce(passedOver + "; the lock file is " + Shown(file) + " instead");
+          return LockResult::Locked;
+        case Take::Held:
+          return LockResult::HeldByOther;
+        case Take::Failed:
+          if (error) *error = why;
+          return LockResult::Failed;
+        case Take::Doubtful:
+          break;
+      }
+    }
+    passedOver += (passedOver.empty() ? "" : "; ") + why;
+  }
+  // The lock beside the history and the one on the history file still keep every other copy off.
+  NoteOnce(passedOver + "; the lock beside the history is used alone");
+  return LockResult::Locked;
+}
+
+HistoryFile::LockResult HistoryFile::lockCompanion(std::string* error, pid_t* holder) const {
+  if (companionFd_ >= 0) return LockResult::Locked;
+  const std::string file = companionLockPath();
+  const std::string folder = FolderOf(file);
+  struct stat st;
+  // No folder yet: the first save makes it and takes this lock before it writes anything.
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return LockResult::Locked;
+  std::string why;
+  int fd = -1;
+  switch (TakeLockFile(file, &fd, holder, &why)) {
+    case Take::Locked:
+      companionFd_ = fd;
+      return LockResult::Locked;
+    case Take::Held:
+      return LockResult::HeldByOther;
+    case Take::Doubtful:
+    case Take::Failed:
+      break;
+  }
+  // Where no file can be made, no save can write either, and the history is only shown.
+  if (FolderReadOnly(folder)) return LockResult::Locked;
+  if (error) *error = why;
+  return LockResult::Failed;
+}
+
+HistoryFile::LockResult HistoryFile::lockTargetFile(std::string* error) {
+  const std::string file = target();
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat mine;
+    // No file yet: its first save locks the file it makes before it is in place.
+    if (fd.get() < 0 || ::fstat(fd.get(), &mine) != 0 || !S_ISREG(mine.st_mode)) return LockResult::Locked;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+      // A file system without such locks: the other two locks still stand.
+      return errno == EWOULDBLOCK ? LockResult::HeldByOther : LockResult::Locked;
+    }
+    struct stat there;
+    if (::stat(file.c_str(), &there) != 0 || there.st_ino != mine.st_ino || there.st_dev != mine.st_dev) continue;
+    fileLockFd_ = fd.release();
+    seen_ = IdentityOf(mine);
+    return LockResult::Locked;
+  }
+  if (error) *error = "cannot lock " + Shown(file) + ": it keeps being replaced";
+  return LockResult::Failed;
 }
 
 HistoryFile::LockResult HistoryFile::lock(std::string* error, pid_t* holder) {
   if (holder) *holder = 0;
-  if (lockFd_ >= 0) return LockResult::Locked;
-  auto failed = [&](const std::string& why) {
-    if (error) *error = why;
-    return LockResult::Failed;
-  };
-  const std::string lockFile = lockPath();
+  if (locked_) return LockResult::Locked;
+  pinned_ = FollowLinks(path_);
+  locked_ = true;
+  pid_t pid = 0;
   std::string why;
-  if (!MakeFolders(FolderOf(lockFile), &why)) return failed(why);
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    Fd fd(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) {
-      const int e = errno;
-      return failed("cannot open the lock file " + Shown(lockFile) + ": " + ErrnoText(e));
-    }
-    if (!LockByte(fd.get(), F_WRLCK, kInstanceByte, false)) {
-      const int e = errno;
-      if (e != EAGAIN && e != EACCES) return failed("cannot lock " + Shown(lockFile) + ": " + ErrnoText(e));
-      const pid_t pid = HolderOf(fd.get());
+  // The runtime lock first, so that a refusal names the holder where it can.
+  LockResult r = lockRuntime(&why, &pid);
+  if (r == LockResult::Locked) r = lockTargetFile(&why);
+  // Without a file to lock, the companion lock beside it stands in until the first save makes one.
+  struct stat st;
+  if (r == LockResult::Locked && ::lstat(pinned_.c_str(), &st) != 0) r = lockCompanion(&why, &pid);
+  if (r != LockResult::Locked) {
+    release();
+    if (r == LockResult::HeldByOther) {
+      why = Shown(path_) + " is in use by another copy of the program";
+      if (pid > 0) why += " (process " + std::to_string(pid) + ")";
       if (holder) *holder = pid;
-      if (error) {
-        *error = Shown(path_) + " is in use by another copy of the program";
-        if (pid > 0) *error += " (process " + std::to_string(pid) + ")";
-      }
-      return LockResult::HeldByOther;
     }
-    // The copy that held it may have removed the file between our open and our lock: lock the one that
-    // is there now.
-    struct stat mine, there;
-    if (::fstat(fd.get(), &mine) != 0 || ::stat(lockFile.c_str(), &there) != 0 || mine.st_ino != there.st_ino ||
-        mine.st_dev != there.st_dev) {
-      continue;
-    }
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd.get(), 0) == 0) (void)!::pwrite(fd.get(), pid.data(), pid.size(), 0);
-    lockFd_ = ::dup(fd.get());  // the lock belongs to the open file, which the duplicate keeps open
-    lockFile_ = lockFile;
-    return LockResult::Locked;
+    if (error) *error = why;
+    return r;
   }
-  return failed("cannot lock " + Shown(lockFile) + ": it keeps being replaced");
+  if (!seen_) {
+    struct stat st;
+    seen_ = ::stat(pinned_.c_str(), &st) == 0 ? IdentityOf(st) : FileIdentity{};
+  }
+  removeLeftovers();
+  return LockResult::Locked;
 }
 
 ReadResult HistoryFile::examine() const {
@@ -439,14 +655,16 @@ ReadResult HistoryFile::examine() const {
     r.why = std::move(why);
     return r;
   };
+  // Once locked, the file that the lock holds: a link re-pointed since leads elsewhere.
+  const std::string& name = locked_ ? pinned_ : path_;
   struct stat st;
-  if (::stat(path_.c_str(), &st) != 0) {
+  if (::stat(name.c_str(), &st) != 0) {
     const int e = errno;
     if (e == ENOENT) {
-      // A link whose file is gone (on a drive not mounted, say) is not "no history": treating it so
-      // would start from the built-in history and replace the link with the first save.
+      seen_ = FileIdentity{};
+      // A link whose file is gone (on a drive not mounted, say) is not "no history": see load().
       struct stat link;
-      if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         return fault(ReadFault::BrokenLink, "it is a symbolic link to a file that does not exist");
       }
       r.fault = ReadFault::Missing;
@@ -461,11 +679,14 @@ ReadResult HistoryFile::examine() const {
     return fault(ReadFault::Faulty, "it holds " + std::to_string(st.st_size) + " bytes, more than a history of " +
                                         std::to_string(kMaxDraws) + " draws takes");
   }
-  // A save of another copy under way finishes before the file is read. Without a lock file no copy runs.
-  Fd lockFile(::open(lockPath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // A save of another copy under way finishes before the file is read, whichever environment that copy
+  // found its runtime lock by. Without a lock file no copy runs.
+  Fd companion(::open(companionLockPath().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const ByteLock waitForSaveBeside(companion.get(), F_RDLCK, kSaveByte);
+  Fd lockFile(::open(lockPath().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   const ByteLock waitForSave(lockFile.get(), F_RDLCK, kSaveByte);
   // Non-blocking, in case a FIFO took the file's place since the look above.
-  Fd fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  Fd fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     const int e = errno;
     return fault(ReadFault::Unreadable, "it cannot be opened: " + ErrnoText(e));
@@ -473,6 +694,7 @@ ReadResult HistoryFile::examine() const {
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return fault(ReadFault::NotAFile, "it is " + KindOf(st.st_mode) + ", not a history file");
   }
+  seen_ = IdentityOf(st);
   std::vector<std::uint8_t> image;
   if (!ReadAll(fd.get(), &image, kLargestImage)) {
     const int e = errno;
@@ -497,40 +719,120 @@ bool HistoryFile::setAside(std::string* to, std::string* error) const {
   // A link whose file is gone is itself what is set aside.
   const std::string from = ::lstat(file.c_str(), &st) == 0 ? file : path_;
   int err = 0;
-  if (RenameAside(from, from + ".broken-" + Timestamp(), to, &err)) return true;
+  step(SaveStep::SetAside);
+  if (RenameAside(from, from + ".broken-" + Timestamp(), to, &err)) {
+    if (from == file) seen_ = FileIdentity{};
+    return true;
+  }
   if (error) *error = ErrnoText(err);
   return false;
 }
 
 void HistoryFile::removeLeftovers() const {
   // Only the one copy that holds the lock may judge the temporary files of this history.
-  if (lockFd_ < 0) return;
+  if (!locked_) return;
   const std::string file = target();
   const std::string folder = FolderOf(file);
   const std::string name = fs::path(file).filename().string();
+  const std::string backupName = file + ".bak";
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
-  for (const std::string& prefix : {TempPrefix(name), TempPrefix(name + ".bak")}) {
+  // NAME.tmp-PID-XXXXXX and NAME.bak.tmp-PID-XXXXXX, by writers that are gone.
+  std::vector<std::string> temps, backups;
+  for (auto* list : {&temps, &backups}) {
+    const std::string prefix = TempPrefix(list == &temps ? name : name + ".bak");
     ::rewinddir(dir);
     while (const dirent* e = ::readdir(dir)) {
       const std::string entry = e->d_name;
       if (entry.rfind(prefix, 0) != 0) continue;
-      // NAME.tmp-PID-XXXXXX, by a writer that is gone.
       pid_t pid = 0;
       const char* first = entry.data() + prefix.size();
       auto [end, ec] = std::from_chars(first, entry.data() + entry.size(), pid);
       if (ec != std::errc() || end == first || *end != '-' || pid <= 0) continue;
       if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-      ::unlinkat(::dirfd(dir), entry.c_str(), 0);
+      list->push_back(folder + "/" + entry);
     }
   }
   ::closedir(dir);
+  for (const std::string& temp : temps) ::unlink(temp.c_str());
+  if (backups.empty()) return;
+
+  // A save cut off between its two renames left the history it replaced only in its temporary backup:
+  // a valid history there that is neither the history nor the backup becomes the backup (the newest
+  // such copy, should there be several). A copy of the history still in place, or one cut off while it
+  // was written, is removed.
+  const auto current = FileBytes(file, kLargestImage), backup = FileBytes(backupName, kLargestImage);
+  std::string promote;
+  struct timespec newest {};
+  for (const std::string& candidate : backups) {
+    const auto bytes = FileBytes(candidate, kLargestImage);
+    struct stat st;
+    if (!bytes || bytes == current || bytes == backup || !DrawHistory::fromImage(*bytes, nullptr) ||
+        ::lstat(candidate.c_str(), &st) != 0) {
+      continue;
+    }
+    if (promote.empty() || st.st_mtim.tv_sec > newest.tv_sec ||
+        (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec)) {
+      promote = candidate;
+      newest = st.st_mtim;
+    }
+  }
+  if (!promote.empty() && ::rename(promote.c_str(), backupName.c_str()) == 0) SyncFolder(folder);
+  for (const std::string& candidate : backups) {
+    if (candidate != promote) ::unlink(candidate.c_str());
+  }
+}
+
+LoadResult HistoryFile::loadThroughDanglingLink() const {
+  const std::string file = target(), folder = FolderOf(file), backupName = backupPath();
+  const std::string intro =
+      "The history file " + Shown(path_) + " is a symbolic link to " + Shown(file) + ", which is not there";
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return LoadResult{BuiltinHistory(), false, false, true,
+                      intro + ", nor is its folder (on a drive not mounted?). Nothing was changed; make the " +
+                          "folder reachable, or name a history file with --data or HALVERN_DATA."};
+  }
+  seen_ = FileIdentity{};
+  // The link stays a link: recovery works in the folder it points into, and saves write through it.
+  HistoryFile backupFile(backupName);
+  ReadResult backup = backupFile.examine();
+  if (backup.history) {
+    return LoadResult{*std::move(backup.history), true, true, false,
+                      intro + ". Its backup " + Shown(backupName) + " holds " + CountText(*backup.history) +
+                          ": it is used, and the next save writes the history there through the link."};
+  }
+  std::string message = intro + ".";
+  switch (backup.fault) {
+    case ReadFault::Faulty: {
+      std::string aside, why;
+      message += " Its backup " + Shown(backupName) + " could not be used either: " + backup.why + ". ";
+      if (backupFile.setAside(&aside, &why)) {
+        message += "It was renamed to " + Shown(aside) + ", the only copy of your earlier draws; the program " +
+                   "never changes or removes it.";
+      } else {
+        message += "It could not be set aside (" + why + ").";
+      }
+      break;
+    }
+    case ReadFault::Missing:
+      break;
+    default:
+      return LoadResult{BuiltinHistory(), false, false, true,
+                        intro + ", and its backup " + Shown(backupName) + " cannot be used now: " + backup.why +
+                            ". Nothing was changed."};
+  }
+  message += " The built-in history is used; the first save writes it there through the link.";
+  return LoadResult{BuiltinHistory(), false, false, false, message};
 }
 
 LoadResult HistoryFile::load() const {
   removeLeftovers();
   ReadResult file = examine();
   if (file.history) return LoadResult{*std::move(file.history), true, false, false, {}};
+  if ((file.fault == ReadFault::Missing || file.fault == ReadFault::BrokenLink) && IsDanglingLink(path_)) {
+    return loadThroughDanglingLink();
+  }
   const std::string intro = "The history file " + Shown(path_);
   switch (file.fault) {
     case ReadFault::NotAFile:
@@ -544,6 +846,7 @@ LoadResult HistoryFile::load() const {
       std::string aside, why;
       std::string message = intro + " could not be used: " + file.why + ". ";
       int err = 0;
+      step(SaveStep::SetAside);
       if (RenameAside(path_, path_ + ".broken-" + Timestamp(), &aside, &err)) {
         message += "It was renamed to " + Shown(aside) + ", and the built-in history is used instead.";
       } else {
@@ -627,26 +930,52 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
     if (error) *error = "the history could not be saved to " + Shown(path_) + ": " + reason;
     return false;
   };
-  auto step = [&](SaveStep s) {
-    if (saveHook_) saveHook_(s);
-  };
   const FileSizeSignalIgnored noSigxfsz;
-  // Readers of another copy wait while this save runs.
-  const ByteLock saving(lockFd_, F_WRLCK, kSaveByte);
   // Until the new file replaces the old one, every return removes the temporary files again.
   std::optional<TempFile> temp, backup;
+  std::optional<ByteLock> savingBeside;
+  Fd newFileLock;  // the new file's lock, which the lock on the history file passes to
+  FileIdentity written;
   bool inPlace = false;
   std::vector<std::uint8_t> previous;
+  // Readers of another copy wait while this save runs.
+  const ByteLock saving(lockFd_, F_WRLCK, kSaveByte);
   try {
     struct stat st;
     const bool exists = ::stat(file.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
       return fail("it is " + KindOf(st.st_mode) + ", not a history file; nothing was changed");
+    // The file this copy read (or last wrote) is the only one it may replace: another file there now
+    // holds someone else's history.
+    if (locked_ && seen_ && *seen_ != (exists ? IdentityOf(st) : FileIdentity{})) {
+      return fail(Shown(file) + " was " + (exists ? (seen_->exists ? "replaced" : "made") : "removed") +
+                  " by another program since this copy read it, so nothing was changed, lest one history's " +
+                  "draws land on another's; start the program again to use the file as it is now");
+    }
     if (const std::string readOnly = ReadOnlyReason(file, exists ? &st : nullptr); !readOnly.empty()) {
       return fail(readOnly + ", so nothing was changed");
     }
     std::string why;
+    struct stat folderStat;
+    if (!exists && ::stat(folder.c_str(), &folderStat) != 0 && IsDanglingLink(path_)) {
+      return fail("it is a symbolic link into the folder " + Shown(folder) +
+                  ", which is not there (on a drive not mounted?), so nothing was changed");
+    }
     if (!exists && !MakeFolders(folder, &why)) return fail(why);
+    // A new file is locked beside it before it is made, so that two copies that both found no file
+    // cannot both make one (the second one also finds that it is no longer the file it read).
+    if (locked_ && !exists) {
+      std::string lockWhy;
+      switch (lockCompanion(&lockWhy, nullptr)) {
+        case LockResult::Locked:
+          break;
+        case LockResult::HeldByOther:
+          return fail("it is in use by another copy of the program, so nothing was changed");
+        case LockResult::Failed:
+          return fail(lockWhy + ", so nothing was changed");
+      }
+      savingBeside.emplace(companionFd_, F_WRLCK, kSaveByte);
+    }
     const mode_t mode = exists ? (st.st_mode & 07777) : 0600;
     const uid_t uid = exists ? st.st_uid : ::geteuid();
     const gid_t gid = exists ? st.st_gid : ::getegid();
@@ -657,6 +986,14 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
     temp.emplace(file, mode, uid, gid);
     if (!temp->ok())
       return fail("cannot create a temporary file in " + Shown(folder) + ": " + ErrnoText(temp->error()));
+    // The lock on the history file moves to the new file before it takes the history's name, so that
+    // no moment passes in which the file under that name is not locked.
+    struct stat tempStat;
+    if (::fstat(temp->fd(), &tempStat) == 0) written = IdentityOf(tempStat);
+    if (locked_ && !inPlace) {
+      newFileLock.adopt(::dup(temp->fd()));
+      if (newFileLock.get() >= 0 && ::flock(newFileLock.get(), LOCK_EX | LOCK_NB) != 0) newFileLock.reset();
+    }
     if (!temp->write(image.data(), image.size()))
       return fail("cannot write " + Shown(temp->name()) + ": " + ErrnoText(temp->error()));
 
@@ -700,6 +1037,7 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
                     ErrnoText(backup->error()));
       }
       backup.reset();
+      step(SaveStep::Overwrite);
       int err = 0;
       if (!OverwriteInPlace(file, image, &err)) {
         int ignored = 0;
@@ -708,6 +1046,16 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
       }
     } else if (!temp->renameTo(file)) {
       return fail("cannot rename " + Shown(temp->name()) + " to " + Shown(file) + ": " + ErrnoText(temp->error()));
+    } else {
+      if (newFileLock.get() >= 0) {
+        if (fileLockFd_ >= 0) ::close(fileLockFd_);
+        fileLockFd_ = newFileLock.release();
+        // The file is there and locked now: the stand-in beside it goes.
+        savingBeside.reset();
+        if (companionFd_ >= 0) DropLockFile(companionLockPath(), companionFd_);
+        companionFd_ = -1;
+      }
+      seen_ = written;
     }
   } catch (const std::exception& e) {
     return fail(e.what());

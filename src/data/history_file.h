@@ -1,7 +1,7 @@
 #pragma once
 // The history on disk: the image byte for byte, saved atomically with a backup, set aside when its
 // content is faulty, recovered from the backup, and guarded by a lock so that one copy of the program
-// uses it at a time.
+// uses it at a time, whatever name or environment each copy starts with.
 #include <sys/types.h>
 
 #include <functional>
@@ -42,6 +42,14 @@ struct ReadResult {
   std::string why;  // what is wrong, when fault is not None or Missing
 };
 
+// Which file a name reached when it was read or written: none, or one device and inode.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class HistoryFile {
  public:
   explicit HistoryFile(std::string path);
@@ -51,25 +59,37 @@ class HistoryFile {
 
   const std::string& path() const { return path_; }
   // The file a save writes: path with every symbolic link followed, as an absolute path. The backup,
-  // the set-aside files and the temporary files of a save live beside it.
+  // the set-aside files and the temporary files of a save live beside it. Once the lock is taken it is
+  // fixed: a link re-pointed while the program runs does not send this copy's saves to another history.
   std::string target() const;
   std::string backupPath() const { return target() + ".bak"; }
 
   // A short name (hex digits) of the history's real identity: the same for every name that reaches the
-  // same file, through symbolic or hard links. The lock file, and anything else one copy of the program
-  // uses to find another on the same history, is named after it.
+  // same file, through symbolic links, a bind mount or (while it has several) hard links. The runtime
+  // lock file and the raise socket, by which one copy finds another, are named after it.
   std::string instanceKey() const;
-  // The lock file: instanceKey() + ".lock" in $XDG_RUNTIME_DIR/halvern-analyzer, else in a private
-  // folder of the user under the temporary folder, else beside the history.
+  // The runtime lock file: instanceKey() + ".lock" in $XDG_RUNTIME_DIR/halvern-analyzer, else in
+  // $TMPDIR (or /tmp)/halvern-analyzer-UID, each only when it is a folder of the user's own that no one
+  // else may enter; else the companion lock file.
   std::string lockPath() const;
+  // The companion lock file beside the target, target() + ".lock": the same file for every name of a
+  // history in one folder, whatever the environment. It is there only while a copy runs on a history
+  // that has no file yet.
+  std::string companionLockPath() const { return target() + ".lock"; }
 
   enum class LockResult { Locked, HeldByOther, Failed };
-  // Takes the exclusive lock of one copy of the program for the life of this object. Held by another
-  // copy: error says so, with that copy's process id when known (also in *holder, else 0).
+  // Takes the exclusive lock of one copy of the program for the life of this object: a lock on the
+  // history file itself, which each save hands on to the file that replaces it before it takes the
+  // history's name; while there is no file, the companion lock file beside it (taken by the first save
+  // when the folder is not there yet); and the runtime lock file. Any of them held by another copy keeps
+  // this one off. Held by another copy: error says
+  // so, with that copy's process id when known (also in *holder, else 0). A runtime folder that cannot
+  // be trusted is passed over for the next place, said once on stderr. With the lock taken, what earlier
+  // saves that were cut off left behind is recovered or removed.
   LockResult lock(std::string* error, pid_t* holder = nullptr);
 
   // Reads and classifies the file, touching nothing. While a save of another copy is under way, waits
-  // for it, so that a reader never sees half of one.
+  // for it, so that a reader never sees half of one. The file read is the one a save may replace.
   ReadResult examine() const;
   // examine() for callers that only tell "no file" from the rest.
   std::optional<DrawHistory> read(std::string* error, bool* missing) const;
@@ -77,31 +97,57 @@ class HistoryFile {
   // The history to run on. No file: the backup when it is valid, else the built-in history. A file with
   // faulty content is renamed path + ".broken-YYYYMMDD-HHMMSS" and the backup is used when valid (left
   // untouched); when the backup is faulty too it is set aside as well, and the built-in history is used.
+  // A symbolic link to a file that is not there is kept, and the same rule applies in the folder it
+  // points into; when that folder is not there either (a drive not mounted) the history is refused.
   // A history that is not a file or cannot be read now is refused and left exactly as it is. Nothing
   // is ever deleted, except the temporary files that earlier saves, no longer running, left behind.
   LoadResult load() const;
 
-  // Temporary file in the target's folder, fsync, keep the old file as the backup, rename, fsync the
-  // folder; the history and the backup keep their permissions and owner, and a new history is private to
-  // the user. On failure nothing on disk changes and error says why. Once the new file is in place the
-  // save has succeeded: a failure to rename the backup or to sync the folder after that is not reported.
+  // Temporary file in the target's folder, fsync, copy the old file to a temporary backup, rename the
+  // new file into place, rename the copy to the backup, fsync the folder; the history and the backup
+  // keep their permissions and owner, and a new history is private to the user. On failure nothing on
+  // disk changes and error says why. Once the new file is in place the save has succeeded: a failure to
+  // rename the backup or to sync the folder after that is not reported. A save cut off between the two
+  // renames leaves the previous history in the temporary backup, which the next lock promotes to the
+  // backup. With the lock held, a save refuses when the file it read or wrote last was replaced by
+  // another one since (by another program, or a link re-pointed under it).
   bool save(const DrawHistory& history, std::string* error) const;
 
   // Renames the file (the link itself, when it is one) to path + ".broken-YYYYMMDD-HHMMSS", never
   // replacing an earlier one; *to is the new name. False with the system's reason in *error.
   bool setAside(std::string* to, std::string* error) const;
 
-  // The steps of a save, in order; Replace is the one that puts the new history in place.
-  enum class SaveStep { WriteTemp, SyncTemp, CopyBackup, Replace, KeepBackup, SyncFolder };
+  // The steps of a save, in order; Replace is the one that puts the new history in place. Then the
+  // steps that only some saves take: Overwrite, when a history with several hard links is rewritten in
+  // place (after Replace has put its backup in place), and SetAside, before a faulty file is renamed.
+  enum class SaveStep { WriteTemp, SyncTemp, CopyBackup, Replace, KeepBackup, SyncFolder, Overwrite, SetAside };
   // Called before each step, for tests: it may throw, which fails that step, or end the process.
   void setSaveHook(std::function<void(SaveStep)> hook) { saveHook_ = std::move(hook); }
+  // The same for every HistoryFile of the process, for tests that run a whole command.
+  static void SetProcessSaveHook(std::function<void(SaveStep)> hook);
 
  private:
   void removeLeftovers() const;
+  void step(SaveStep s) const;
+  // Takes the companion lock beside the target; Locked also when the folder cannot hold one (not there
+  // yet, or read-only, where no save can write either).
+  LockResult lockCompanion(std::string* error, pid_t* holder) const;
+  // Takes the lock on the history file itself, when there is one.
+  LockResult lockTargetFile(std::string* error);
+  // Takes the runtime lock in the first place that can be trusted; Locked also when none can.
+  LockResult lockRuntime(std::string* error, pid_t* holder);
+  LoadResult loadThroughDanglingLink() const;
+  // Lets go of every lock this object holds and removes the lock files it made.
+  void release();
 
   std::string path_;
-  int lockFd_ = -1;
-  std::string lockFile_;  // the lock file this object holds
+  bool locked_ = false;
+  std::string pinned_;    // target() once the lock is taken
+  int lockFd_ = -1;       // the runtime lock file, when there is one
+  std::string lockFile_;  // its name
+  mutable int companionFd_ = -1;
+  mutable int fileLockFd_ = -1;               // the history file as it was locked or last saved
+  mutable std::optional<FileIdentity> seen_;  // the file last read, written or locked
   std::function<void(SaveStep)> saveHook_;
 };
 

@@ -97,8 +97,6 @@ std::vector<BrokenCase> Cases() {
        "it holds 700 bytes, less than the 1254"},
       {"one byte too long", bytes(tooLong), "it holds 8845 bytes, but its header gives 1265 draws"},
       {"empty", bytes({}), "it holds 0 bytes"},
-      {"a dangling symbolic link", [](const std::string& p) { fs::create_symlink(p + "-gone", p); },
-       "it is a symbolic link to a file that does not exist"},
       {"a symbolic link loop", [](const std::string& p) { fs::create_symlink(p, p); }, "it cannot be examined"},
       {"a byte above 44", patch(300, {1, 2, 3, 4, 5, 45}, false), "draw 300 (1 2 3 4 5 45) is not six different"},
       {"a byte of 255", patch(newest, {1, 2, 3, 4, 5, 255}, true), "(1 2 3 4 5 255) is not six different"},
@@ -243,6 +241,81 @@ TEST(BrokenHistory, TheFirstSaveAfterwardsWritesANewFile) {
   data::DrawHistory expected = data::BuiltinHistory();
   expected.ReplaceDraw(1259, {3, 4, 6, 12, 42, 44});
   EXPECT_EQ(testing_support::ReadFile(path), Text(expected.image()));
+}
+
+// A symbolic link to a damaged history beside a good backup (a history kept in a synced folder, say):
+// every start runs on the target's backup, the link stays a link, and a save writes the target through it.
+TEST(BrokenHistory, ALinkToADamagedHistoryStaysALink) {
+  const std::string dir = testing_support::MakeTempDir();
+  const std::string target = dir + "/synced/history.dat", link = dir + "/history.dat";
+  fs::create_directory(dir + "/synced");
+  WriteBytes(target + ".bak", Base().image());
+  WriteBytes(target, Header(0, 6));
+  fs::create_symlink("synced/history.dat", link);
+  auto linkKept = [&] {
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "synced/history.dat");
+    EXPECT_EQ(reliability::Listing(dir), (std::vector<std::string>{"history.dat", "synced"}));
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("start " + std::to_string(run + 1));
+    const auto r = reliability::RunHalvernWith({"--headless", "--data", link}, "state\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(" DrawCount=1265 "), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.err.find(target + ".bak"), std::string::npos) << r.err;
+    if (run == 1) {
+      EXPECT_NE(r.err.find("is a symbolic link to " + target + ", which is not there"), std::string::npos) << r.err;
+    }
+    linkKept();
+  }
+  const auto saved = reliability::RunHalvernWith({"--headless", "--data", link},
+                                                 reliability::EnterChangedNewestDrawScript() + "command 1000\nstate\n");
+  EXPECT_NE(saved.out.find(" DrawCount=1265 "), std::string::npos) << saved.out << saved.err;
+  linkKept();
+  const std::string onDisk = testing_support::ReadFile(target);
+  std::optional<data::DrawHistory> written = data::DrawHistory::fromImage(Bytes(onDisk.begin(), onDisk.end()), nullptr);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->DrawCount(), 1265);
+  const auto again = reliability::RunHalvernWith({"--headless", "--data", link}, "state\n");
+  EXPECT_EQ(again.err, "");
+  EXPECT_NE(again.out.find(" DrawCount=1265 "), std::string::npos) << again.out;
+}
+
+// A symbolic link to nothing stays a link: into a folder that is there, the program runs on the built-in
+// history and its first save makes the file through the link; into a folder that is not there (a drive
+// not mounted), it refuses and makes nothing.
+TEST(BrokenHistory, ALinkToNothingStaysALink) {
+  struct Case {
+    const char* name;
+    bool folderThere;
+    int exitCode;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"into a folder that is there", true, 0, ", which is not there. The built-in history is used"},
+      {"into a folder that is not there", false, 1, "nor is its folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = testing_support::MakeTempDir();
+    const std::string target = dir + "/synced/history.dat", link = dir + "/history.dat";
+    if (c.folderThere) fs::create_directory(dir + "/synced");
+    fs::create_symlink("synced/history.dat", link);
+    const auto r = reliability::RunHalvernWith({"--headless", "--data", link},
+                                               reliability::EnterChangedNewestDrawScript() + "command 1000\nstate\n");
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    const std::vector<std::string> names =
+        c.folderThere ? std::vector<std::string>{"history.dat", "synced"} : std::vector<std::string>{"history.dat"};
+    EXPECT_EQ(reliability::Listing(dir), names);
+    if (c.folderThere) {
+      EXPECT_EQ(reliability::Listing(dir + "/synced"), std::vector<std::string>{"history.dat"});
+      data::DrawHistory expected = data::BuiltinHistory();
+      expected.ReplaceDraw(1259, {3, 4, 6, 12, 42, 44});
+      EXPECT_EQ(testing_support::ReadFile(target), Text(expected.image()));
+    }
+  }
 }
 
 }  // namespace

@@ -11,15 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/private_folder.h"
+
 namespace platform {
 
 namespace {
-
-// A folder only this user can enter: ours, not a link, no access for group or others.
-bool PrivateFolder(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
-}
 
 // FNV-1a: a short, stable name for a key of any length (a socket path holds at most 107 bytes).
 std::uint64_t Hash(const std::string& key) {
@@ -44,16 +40,12 @@ bool Address(const std::string& path, sockaddr_un& address) {
 std::string RaiseSocketPath(const std::string& name, const std::string& key, std::string& error) {
   std::string folder;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && PrivateFolder(runtime)) {
+  if (runtime && runtime[0] == '/' && base::PrivateFolderFault(runtime).empty()) {
     folder = runtime;
   } else {
-    folder = "/tmp/" + name + "-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot make the folder " + folder + ": " + std::strerror(errno);
-      return {};
-    }
-    if (!PrivateFolder(folder)) {
-      error = folder + " is not a folder of this user's own with mode 0700";
+    folder = "/tmp/" + name + "-" + std::to_string(geteuid());
+    if (const std::string fault = base::MakePrivateFolder(folder); !fault.empty()) {
+      error = folder + " is not a folder of this user's own with mode 0700: " + fault;
       return {};
     }
   }
