@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/files.h"
 #include "base/quote.h"
+#include "data/history_access.h"
 #include "data/history_csv.h"
 #include "data/history_file.h"
 #include "data/history_merge.h"
@@ -24,27 +26,29 @@ bool TakeLock(HistoryFile& file, std::ostream& err) {
 // keeps an import of an endless file (a device, a pipe) from eating all memory.
 constexpr std::size_t kMostCsvBytes = 64u << 20;
 
-bool ReadTextFile(const std::string& path, std::string* text, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *error = std::strerror(errno);
-    return false;
+// The history a change is planned on: for a dry run as a reader sees it, else by the loading rule of a
+// start (which may set a faulty file aside). Empty, with the reason on err, when there is none to use, or
+// when the built-in history would become the history while set-aside copies hold the user's draws and the
+// user did not ask to start over.
+std::optional<LoadResult> HistoryToChange(HistoryFile& file, const ImportOptions& options, std::ostream& err) {
+  const char* nothing = options.merge ? " Nothing was merged." : " Nothing was imported.";
+  LoadResult loaded = options.dryRun ? ReadHistory(file.path()) : file.load();
+  if (loaded.refused) {
+    err << loaded.message << "." << nothing << "\n";
+    return std::nullopt;
   }
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (text->size() + n > kMostCsvBytes) {
-      std::fclose(f);
-      *error = "larger than 64 MiB, far more than a history of at most 32767 draws";
-      return false;
+  if (!loaded.message.empty()) err << loaded.message << "\n";
+  // An import replaces the whole history; a merge into the built-in one would make it the history.
+  if (options.merge && !options.dryRun && !options.startOver && !loaded.fromFile) {
+    if (const std::vector<std::string> copies = SetAsideCopies(file.path()); !copies.empty()) {
+      err << "The merge would make the built-in history your history, while " << base::EscapeBytes(copies.back())
+          << (copies.size() > 1 ? " and other set-aside files hold" : " holds") << " your earlier draws." << nothing
+          << " Restore them first (--import one of them, or rename it), or give --start-over to merge into the "
+             "built-in history anyway.\n";
+      return std::nullopt;
     }
-    text->append(buf, n);
   }
-  const bool failed = std::ferror(f);
-  const int e = errno;
-  std::fclose(f);
-  if (failed) *error = std::strerror(e);
-  return !failed;
+  return loaded;
 }
 
 }  // namespace
@@ -85,24 +89,25 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
   if (!options.dryRun && !TakeLock(file, err)) return 1;
 
   std::string text, why;
-  if (!ReadTextFile(csvPath, &text, &why)) {
-    err << base::EscapeBytes(csvPath) << ": cannot be read: " << why << "\n";
-    return 1;
+  switch (base::ReadFileUpTo(csvPath, kMostCsvBytes, &text, &why)) {
+    case base::ReadOutcome::Read:
+      break;
+    case base::ReadOutcome::TooLarge:
+      err << base::EscapeBytes(csvPath) << ": " << why << ", far more than a history of at most " << kMaxDraws
+          << " draws\n";
+      return 1;
+    case base::ReadOutcome::Failed:
+      err << base::EscapeBytes(csvPath) << ": cannot be read: " << why << "\n";
+      return 1;
   }
   std::optional<ResultFile> read = ReadAnyResultFile(text, base::EscapeBytes(csvPath), options.dateOrder, &why);
   if (!read) {
     err << why << "\n";
     return 1;
   }
-  bool missing = false;
-  std::string storedWhy;
-  std::optional<DrawHistory> stored = file.read(&storedWhy, &missing);
-  if (!stored && !missing && options.merge) {
-    err << "The history file " << base::EscapeBytes(historyPath) << " cannot be used: " << storedWhy
-        << ". Nothing was merged.\n";
-    return 1;
-  }
-  const DrawHistory& base = stored ? *stored : BuiltinHistory();
+  std::optional<LoadResult> loaded = HistoryToChange(file, options, err);
+  if (!loaded) return 1;
+  const DrawHistory& base = loaded->history;
   std::optional<HistoryChange> change =
       options.merge ? PlanMerge(base, *read, csvPath, &why) : PlanImport(base, *read, csvPath, &why);
   if (!change) {
@@ -134,23 +139,19 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
 int ExportCommand(const std::string& csvPath, const std::string& historyPath, std::ostream& out, std::ostream& err) {
   // Reading only: no lock of its own, so it works beside a running copy and on read-only storage; the
   // read waits out a save under way.
-  HistoryFile file(historyPath);
   if (csvPath != "-") {
-    const char* which = NamesSameFile(csvPath, file.target())       ? "the history file itself"
-                        : NamesSameFile(csvPath, file.backupPath()) ? "the history's backup"
-                                                                    : nullptr;
-    if (which) {
-      err << base::EscapeBytes(csvPath) << " is " << which << "; export to another file. Nothing was exported.\n";
+    if (const std::string kept = HistoryFiles(historyPath).KeptAs(csvPath); !kept.empty()) {
+      err << base::EscapeBytes(csvPath) << " is " << kept << "; export to another file. Nothing was exported.\n";
       return 1;
     }
   }
-  ReadResult read = file.examine();
-  if (!read.history && read.fault != ReadFault::Missing) {
-    err << "The history file " << base::EscapeBytes(historyPath) << " cannot be used: " << read.why
-        << ". Nothing was exported.\n";
+  LoadResult read = ReadHistory(historyPath);
+  if (read.refused) {
+    err << read.message << ". Nothing was exported.\n";
     return 1;
   }
-  const DrawHistory& source = read.history ? *read.history : BuiltinHistory();
+  if (!read.message.empty()) err << read.message << "\n";
+  const DrawHistory& source = read.history;
   const std::string text = WriteHistoryCsv(source);
   // "-" is standard output, which then carries only the CSV; so may a device (/dev/stdout). The report
   // goes with the messages then.
@@ -164,14 +165,16 @@ int ExportCommand(const std::string& csvPath, const std::string& historyPath, st
     }
   } else {
     std::string why;
-    if (!WriteFileAtomically(csvPath, text, &why)) {
+    if (!base::WriteFileAtomically(csvPath, text, &why)) {
       err << why << "\n";
       return 1;
     }
   }
   report << "Exported " << source.DrawCount() << " draws from "
-         << (read.history ? base::EscapeBytes(historyPath) : std::string("the built-in history")) << " to "
-         << (csvPath == "-" ? std::string("standard output") : base::EscapeBytes(csvPath)) << "\n";
+         << (read.fromBackup ? "the backup " + base::EscapeBytes(HistoryFile(historyPath).backupPath())
+             : read.fromFile ? base::EscapeBytes(historyPath)
+                             : std::string("the built-in history"))
+         << " to " << (csvPath == "-" ? std::string("standard output") : base::EscapeBytes(csvPath)) << "\n";
   return 0;
 }
 

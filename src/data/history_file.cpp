@@ -462,21 +462,6 @@ bool OverwriteInPlace(const std::string& target, const std::vector<std::uint8_t>
   return true;
 }
 
-// The standard stream a name stands for (/dev/stdout, /dev/fd/1, /proc/self/fd/1), or -1.
-int StreamOf(const std::string& path) {
-  if (path == "/dev/stdin") return 0;
-  if (path == "/dev/stdout") return 1;
-  if (path == "/dev/stderr") return 2;
-  for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-    const std::string p = prefix;
-    if (path.rfind(p, 0) != 0) continue;
-    int fd = -1;
-    auto [end, ec] = std::from_chars(path.data() + p.size(), path.data() + path.size(), fd);
-    if (ec == std::errc() && end == path.data() + path.size() && fd >= 0) return fd;
-  }
-  return -1;
-}
-
 }  // namespace
 
 std::string DefaultHistoryPath() {
@@ -1072,46 +1057,6 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
     if (backup) backup->keep();
   }
   return true;
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-  auto fail = [&](const std::string& reason) {
-    if (error) *error = "cannot write " + Shown(path) + ": " + reason;
-    return false;
-  };
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (const int stream = StreamOf(path); stream >= 0) {
-    if (!WriteAll(stream, data, bytes.size())) return fail(ErrnoText(errno));
-    return true;
-  }
-  struct stat st;
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return fail("it is a folder");
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device or a pipe takes the text as it comes.
-    Fd fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0 || !WriteAll(fd.get(), data, bytes.size()) || fd.close() != 0) return fail(ErrnoText(errno));
-    return true;
-  }
-  const std::string file = FollowLinks(path);
-  const std::string folder = FolderOf(file);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  TempFile temp(file, exists ? (st.st_mode & 07777) : (0666 & ~mask), exists ? st.st_uid : ::geteuid(),
-                exists ? st.st_gid : ::getegid());
-  if (!temp.ok()) return fail("cannot create a temporary file in " + Shown(folder) + ": " + ErrnoText(temp.error()));
-  if (!temp.write(data, bytes.size()) || !temp.syncAndClose() || !temp.renameTo(file)) {
-    return fail(ErrnoText(temp.error()));
-  }
-  SyncFolder(folder);
-  return true;
-}
-
-bool NamesSameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
-  if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  return FollowLinks(a) == FollowLinks(b);
 }
 
 }  // namespace data

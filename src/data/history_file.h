@@ -151,14 +151,4 @@ class HistoryFile {
   std::function<void(SaveStep)> saveHook_;
 };
 
-// Writes bytes to path, following symbolic links to the file they name, through a temporary file in that
-// file's folder, synced and renamed into place (an existing file keeps its permissions), and syncs the
-// folder. On failure the file is untouched and error says why.
-// A device, a pipe or a standard stream (/dev/stdout, /dev/fd/N) is written directly.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
-
-// Whether the two names reach the same file: the same device and inode, or, for a name with no file yet,
-// the same place once links are followed.
-bool NamesSameFile(const std::string& a, const std::string& b);
-
 }  // namespace data

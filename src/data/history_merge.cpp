@@ -1,5 +1,7 @@
 #include "data/history_merge.h"
 
+#include <algorithm>
+
 #include "data/draw_calendar.h"
 #include "data/field_text.h"
 
@@ -103,8 +105,15 @@ std::optional<HistoryChange> PlanMerge(const DrawHistory& stored, const ResultFi
     return std::nullopt;
   }
   if (last.index >= kMaxDraws) {
-    Fail(error, fileName + ":" + std::to_string(last.line) + ": the history would hold more than " +
-                    std::to_string(kMaxDraws) + " draws, the most it can hold");
+    // A full history is told as such: no new draw can be added to it at all.
+    const std::size_t past = std::size_t(
+        std::find_if(file.rows.begin(), file.rows.end(), [](const ResultRow& r) { return r.index >= kMaxDraws; }) -
+        file.rows.begin());
+    Fail(error, fileName + ":" + std::to_string(file.rows[past].line) +
+                    (count >= kMaxDraws ? ": the history is full: it holds " + std::to_string(kMaxDraws) +
+                                              " draws, the most it can hold, and takes no new draw"
+                                        : ": the history would hold more than " + std::to_string(kMaxDraws) +
+                                              " draws, the most it can hold"));
     return std::nullopt;
   }
   std::vector<DrawRecord> draws = StoredDraws(stored);

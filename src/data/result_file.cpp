@@ -539,6 +539,14 @@ std::optional<ResultFile> Reader::Read(std::string_view text, std::string* error
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   // A file that is plainly something else is told in one line, before any line of it is read as draws.
   const std::string start = LowerText(Trim(text.substr(0, 512)));
+  // Text saved as UTF-16 has a byte-order mark, or a zero byte beside every character of plain text.
+  const std::string_view head = text.substr(0, 512);
+  const bool utf16 =
+      head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF" ||
+      (head.size() >= 8 && std::count(head.begin(), head.end(), '\0') * 2 >= std::ptrdiff_t(head.size() - 1) &&
+       (head[0] == '\0') != (head[1] == '\0'));
+  if (utf16)
+    return plain("this is a text file in UTF-16, which the program does not read; save it as UTF-8 (or CSV) text");
   if (text.find('\0') != std::string_view::npos || text.substr(0, 4) == "%PDF")
     return plain(
         "this is not a text file of draws but binary data (a spreadsheet, an archive or a PDF?); "

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/files.h"
 #include "base/quote.h"
 #include "data/draw_calendar.h"
 #include "data/field_text.h"
+#include "data/history_access.h"
 #include "data/history_file.h"
 
 namespace data {
@@ -164,25 +166,24 @@ void ReportList(const DrawHistory& history, const std::vector<DrawRecord>& ticke
     out << "  and " << Plural(int(bestOfAll.size() - kMostDatesListed), "more") << "\n";
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  *text = all.str();
-  return !in.bad();
-}
+// A ticket is one short line; a file of tickets past this is no list a person keeps.
+constexpr std::size_t kMostTicketFileBytes = 1u << 20;
 
 }  // namespace
 
 std::optional<std::vector<DrawRecord>> ReadTicketFile(const std::string& path, std::string* error) {
-  std::string text;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec) || !ReadWholeFile(path, &text)) {
-    if (error) *error = "halvern: " + base::EscapeBytes(path) + ": cannot be read";
-    return std::nullopt;
+  std::string text, why;
+  switch (base::ReadFileUpTo(path, kMostTicketFileBytes, &text, &why)) {
+    case base::ReadOutcome::Read:
+      return ReadTicketList(text, base::EscapeBytes(path), error);
+    case base::ReadOutcome::TooLarge:
+      if (error) *error = "halvern: " + base::EscapeBytes(path) + ": " + why + ", far more than a list of tickets";
+      return std::nullopt;
+    case base::ReadOutcome::Failed:
+      break;
   }
-  return ReadTicketList(text, base::EscapeBytes(path), error);
+  if (error) *error = "halvern: " + base::EscapeBytes(path) + ": cannot be read";
+  return std::nullopt;
 }
 
 int CheckCommand(const std::string& ticketText, const std::string& historyPath, std::ostream& out, std::ostream& err) {
@@ -201,13 +202,13 @@ int CheckCommand(const std::string& ticketText, const std::string& historyPath, 
     return 2;
   }
   // Reading only: the file is neither locked nor set aside when broken.
-  bool missing = false;
-  std::optional<DrawHistory> fromFile = HistoryFile(historyPath).read(&why, &missing);
-  if (!fromFile && !missing) {
-    err << "halvern: " << base::EscapeBytes(historyPath) << " is broken: " << why << "\n";
+  LoadResult loaded = ReadHistory(historyPath);
+  if (loaded.refused) {
+    err << "halvern: " << loaded.message << "\n";
     return 1;
   }
-  const DrawHistory& history = fromFile ? *fromFile : BuiltinHistory();
+  if (!loaded.message.empty()) err << loaded.message << "\n";
+  const DrawHistory& history = loaded.history;
   if (list) {
     ReportList(history, *list, out);
   } else {

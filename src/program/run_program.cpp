@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "data/history_access.h"
 #include "data/history_commands.h"
 #include "data/history_file.h"
 #include "data/random_set.h"
@@ -32,7 +35,7 @@ constexpr const char* kUsage =
     "Usage: halvern [--scale N] [--data FILE] [--seed N]\n"
     "       halvern --headless [--script FILE] [--data FILE] [--seed N]\n"
     "       halvern [--data FILE] --import FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
-    "       halvern [--data FILE] --merge FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
+    "       halvern [--data FILE] --merge FILE [--dry-run] [--date-order DMY|MDY|YMD] [--start-over]\n"
     "       halvern [--data FILE] --export FILE.csv\n"
     "       halvern [--data FILE] --check TICKET\n"
     "       halvern [--data FILE] --check FILE\n"
@@ -52,6 +55,8 @@ constexpr const char* kUsage =
     "                   the new ones, correct the ones that differ\n"
     "  --dry-run        with --import or --merge: report what would change, change nothing\n"
     "  --date-order O   read numeric dates as DMY, MDY or YMD where the file leaves it open\n"
+    "  --start-over     with --merge: merge into the built-in history although set-aside copies\n"
+    "                   of a faulty history (FILE.broken-...) hold your earlier draws\n"
     "  --export FILE    write the stored history to a CSV file\n"
     "  --check TICKET   check six numbers, such as 3,7,15,21,33,40, against every stored draw;\n"
     "                   a FILE of tickets, one a line, checks each of them\n"
@@ -70,7 +75,7 @@ struct Options {
   bool version = false;
   bool restoreBackup = false;
   int scale = 0;
-  bool merge = false, dryRun = false;
+  bool merge = false, dryRun = false, startOver = false;
   std::optional<std::string> data, script, importFile, exportFile, ticket, dateOrder;
   std::optional<std::string> report, reportPeriod, reportTo, reportTickets;
   std::optional<std::uint64_t> seed;
@@ -136,10 +141,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.seed = seed;
     } else if (name == "--dry-run") {
       if (!flag(o.dryRun)) return false;
+    } else if (name == "--start-over") {
+      if (!flag(o.startOver)) return false;
     } else if (name == "--date-order") {
       if (!value(v)) return false;
       if (!data::ParseDateOrder(v)) {
-        error = "--date-order takes DMY, MDY or YMD, not '" + v + "'";
+        error = "--date-order takes DMY, MDY or YMD, not " + base::QuoteInput(v);
         return false;
       }
       o.dateOrder = v;
@@ -194,6 +201,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
   const char* importName = o.merge ? "--merge" : "--import";
   if ((o.dryRun || o.dateOrder) && !o.importFile) {
     error = std::string(o.dryRun ? "--dry-run" : "--date-order") + " goes with --import or --merge";
+    return false;
+  }
+  if (o.startOver && !o.merge) {
+    error = "--start-over goes with --merge";
     return false;
   }
   if (o.importFile && o.exportFile) {
@@ -269,9 +280,17 @@ std::string RaiseSocket(const data::HistoryFile& file) {
   return platform::RaiseSocketPath("halvern", file.instanceKey(), why);
 }
 
-}  // namespace
+// Whatever went to standard output must have reached it: a full disk or a closed stream fails the run.
+bool StandardOutputWritten() {
+  std::cout.flush();
+  errno = 0;
+  if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::cerr << "halvern: cannot write to standard output: " << (errno != 0 ? std::strerror(errno) : "write error")
+            << "\n";
+  return false;
+}
 
-int RunProgram(int argc, char** argv, const char* version) {
+int Run(int argc, char** argv, const char* version) {
   Options options;
   std::string error;
   if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -303,6 +322,7 @@ int RunProgram(int argc, char** argv, const char* version) {
       data::ImportOptions how;
       how.merge = options.merge;
       how.dryRun = options.dryRun;
+      how.startOver = options.startOver;
       if (options.dateOrder) how.dateOrder = *data::ParseDateOrder(*options.dateOrder);
       return data::ImportCommand(*options.importFile, path, std::cout, std::cerr, how);
     }
@@ -402,7 +422,19 @@ int RunProgram(int argc, char** argv, const char* version) {
   std::istream& script = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
   platform::HeadlessBackend backend(script, options.script ? *options.script : "script");
   program.AddScriptCommands(backend);
+  backend.keepOff(data::HistoryFiles(options.data ? *options.data : data::DefaultHistoryPath()));
   return program.Run(backend);
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const char* version) {
+  // A write past the file-size limit fails with EFBIG, and is told, instead of ending the program with
+  // half a file.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const int code = Run(argc, argv, version);
+  if (!StandardOutputWritten()) return code != 0 ? code : 1;
+  return code;
 }
 
 }  // namespace program

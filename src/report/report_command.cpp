@@ -1,7 +1,9 @@
 #include "report/report_command.h"
 
+#include "base/files.h"
 #include "base/quote.h"
 #include "data/draw_calendar.h"
+#include "data/history_access.h"
 #include "data/history_file.h"
 #include "report/writers.h"
 
@@ -45,13 +47,13 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
     }
     tickets = std::move(*list);
   }
-  bool missing = false;
-  std::optional<data::DrawHistory> fromFile = data::HistoryFile(request.historyPath).read(&why, &missing);
-  if (!fromFile && !missing) {
-    err << "halvern: " << base::EscapeBytes(request.historyPath) << " is broken: " << why << "\n";
+  data::LoadResult loaded = data::ReadHistory(request.historyPath);
+  if (loaded.refused) {
+    err << "halvern: " << loaded.message << "\n";
     return 1;
   }
-  std::optional<data::DrawHistory> history = fromFile ? std::move(fromFile) : data::BuiltinHistory();
+  if (!loaded.message.empty()) err << loaded.message << "\n";
+  std::optional<data::DrawHistory> history = std::move(loaded.history);
   if (request.to) {
     const std::optional<int> last = DrawIndexOfDate(*request.to);
     if (!last) {
@@ -60,18 +62,18 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
       return 2;
     }
     if (*last >= history->DrawCount()) {
-      err << "halvern: --to " << *request.to << ": the history ends at draw " << history->DrawCount() << ", "
-          << data::DateText(history->DrawCount() - 1) << "\n";
+      err << "halvern: --to " << base::EscapeBytes(*request.to) << ": the history ends at draw "
+          << history->DrawCount() - 1 << ", " << data::DateText(history->DrawCount() - 1) << "\n";
       return 2;
     }
     if (*last + 1 < data::kMinDraws) {
-      err << "halvern: --to " << *request.to << ": a report needs at least " << data::kMinDraws
-          << " draws, and that date is draw " << *last + 1 << "\n";
+      err << "halvern: --to " << base::EscapeBytes(*request.to) << ": a report needs at least " << data::kMinDraws
+          << " draws, and that date is draw " << *last << "\n";
       return 2;
     }
     history = HistoryUpTo(*history, *last, &why);
     if (!history) {
-      err << "halvern: --to " << *request.to << ": " << why << "\n";
+      err << "halvern: --to " << base::EscapeBytes(*request.to) << ": " << why << "\n";
       return 1;
     }
   }
@@ -89,7 +91,7 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
     }
     return 0;
   }
-  if (!data::WriteFileAtomically(request.file, text, &why)) {
+  if (!base::WriteOutputFile(request.file, text, data::HistoryFiles(request.historyPath), &why)) {
     err << "halvern: " << why << "\n";
     return 1;
   }

@@ -119,7 +119,7 @@ TEST(HistoryCommands, AnEndlessFileIsRefusedWithoutReadingItAll) {
   ASSERT_TRUE(data::HistoryFile(history).save(BuiltinHistory(), nullptr));
   Outcome r = Import("/dev/zero", history);
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "/dev/zero: cannot be read: larger than 64 MiB, far more than a history of at most 32767 draws\n");
+  EXPECT_EQ(r.err, "/dev/zero: larger than 64 MiB, far more than a history of at most 32767 draws\n");
   EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
 }
 

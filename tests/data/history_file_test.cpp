@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/files.h"
 #include "data/draw_calendar.h"
 #include "data/test_history.h"
 #include "support/test_support.h"
@@ -612,10 +613,10 @@ TEST(WriteFileAtomically, ReplacesTheFileOrLeavesIt) {
   const std::string path = dir + "/out.csv";
   WriteFile(path, "old");
   std::string error;
-  ASSERT_TRUE(data::WriteFileAtomically(path, "new text", &error)) << error;
+  ASSERT_TRUE(base::WriteFileAtomically(path, "new text", &error)) << error;
   EXPECT_EQ(ReadFile(path), "new text");
   EXPECT_EQ(Listing(dir), std::vector<std::string>{"out.csv"});
-  EXPECT_FALSE(data::WriteFileAtomically(dir + "/missing/out.csv", "x", &error));
+  EXPECT_FALSE(base::WriteFileAtomically(dir + "/missing/out.csv", "x", &error));
   EXPECT_NE(error.find(dir + "/missing/out.csv"), std::string::npos) << error;
 }
 

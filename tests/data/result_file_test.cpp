@@ -371,6 +371,7 @@ TEST(ResultFile, EveryDownloadedShapeImportsToTheBuiltInHistory) {
     SCOPED_TRACE(shape.what);
     const std::string history = scratch.path() + "/history.dat";
     std::remove(history.c_str());
+    std::remove((history + ".bak").c_str());  // else the dry run reads the backup, as every command does
     WriteFile(file, Write(shape));
     Outcome dry = RunImport(file, history, {false, true, data::DateOrder::Unknown});
     ASSERT_EQ(dry.code, 0) << dry.err;

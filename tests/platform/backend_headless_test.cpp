@@ -87,7 +87,7 @@ TEST_F(UiTest, FileNamesMayHoldHashesAndBlanks) {
 TEST_F(UiTest, ScreenshotOfAnUnwritableFileIsABadLine) {
   ScriptRun run = RunScript(app, "screenshot /nonexistent-dir/a.png\n");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err.rfind("script:1: cannot write \"/nonexistent-dir/a.png\": ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err, "script:1: cannot write /nonexistent-dir/a.png: No such file or directory\n");
 }
 
 TEST_F(UiTest, ScriptDrivesTheWindowAndEndsAsIfTheMainWindowWereClosed) {

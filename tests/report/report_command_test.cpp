@@ -105,8 +105,9 @@ TEST(ReportCommandTest, RefusesWhatItCannotUse) {
       {dir + "/r.txt", {}, {}, 2, "name a .html, .md or .csv file"},
       {"-", "13", {}, 2, "--period takes 208, 104, 52, 26, 12 or all"},
       {"-", {}, "1997-02-19", 2, "is not the date of a draw"},
-      {"-", {}, "1997-02-21", 2, "the history ends at draw 1260"},
-      {"-", {}, "1983-11-25", 2, "at least 208 draws"},
+      // Draws by their index from 0, as the CSV numbers them: the newest of 1260 draws is draw 1259.
+      {"-", {}, "1997-02-21", 2, "the history ends at draw 1259, "},
+      {"-", {}, "1983-11-25", 2, "at least 208 draws, and that date is draw 1\n"},
       {dir + "/no/such/folder/r.md", {}, {}, 1, "r.md"},
   };
   for (const Case& c : cases) {
@@ -118,7 +119,7 @@ TEST(ReportCommandTest, RefusesWhatItCannotUse) {
   std::ofstream(dir + "/history.dat") << "not a history";
   const Outcome broken = RunReport(dir, "-");
   EXPECT_EQ(broken.code, 1);
-  EXPECT_NE(broken.err.find("is broken"), std::string::npos);
+  EXPECT_NE(broken.err.find("cannot be used"), std::string::npos);
   EXPECT_TRUE(broken.out.empty());
 }
 

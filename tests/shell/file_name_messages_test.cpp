@@ -36,8 +36,9 @@ TEST(FileNameMessages, NamesWithControlBytesComeOutEscaped) {
        "The history file " + dir + "/" + kShown + ".dat cannot be used"},
       {{"--data", broken, "--merge", dir + "/all.csv"}, kShown + ".dat"},
       {{"--data", good, "--import", dir + "/" + kHostile + ".csv"}, dir + "/" + kShown + ".csv: cannot be read"},
-      {{"--data", broken, "--report", "-"}, "halvern: " + dir + "/" + kShown + ".dat is broken"},
-      {{"--data", broken, "--check", "1,2,3,4,5,6"}, "halvern: " + dir + "/" + kShown + ".dat is broken"},
+      {{"--data", broken, "--report", "-"}, "halvern: The history file " + dir + "/" + kShown + ".dat cannot be used"},
+      {{"--data", broken, "--check", "1,2,3,4,5,6"},
+       "halvern: The history file " + dir + "/" + kShown + ".dat cannot be used"},
       {{"--data", good, "--check", tickets}, dir + "/" + kShown + ".txt:1: the ticket has 3 numbers"},
       {{"--data", good, "--report", "-", "--tickets", tickets},
        dir + "/" + kShown + ".txt:1: the ticket has 3 numbers"},
@@ -45,6 +46,8 @@ TEST(FileNameMessages, NamesWithControlBytesComeOutEscaped) {
       {{"--data", good, "--report", dir + "/" + kHostile + "/r.md"}, kShown + "/r.md"},
   };
   for (const Case& c : cases) {
+    // The merge sets the damaged file aside, as a start does: each case finds it in place again.
+    WriteFile(broken, "not a history");
     const RunResult r = RunHalvernArgs(c.args);
     EXPECT_NE(r.exitCode, 0) << c.says;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;

@@ -21,7 +21,10 @@ TEST(ImportOption, RefusesCombinationsThatMeanNothing) {
   const Case cases[] = {
       {{"--dry-run"}, "--dry-run goes with --import or --merge"},
       {{"--date-order", "DMY"}, "--date-order goes with --import or --merge"},
-      {{"--merge", "a.csv", "--date-order", "DM"}, "--date-order takes DMY, MDY or YMD, not 'DM'"},
+      {{"--merge", "a.csv", "--date-order", "DM"}, "--date-order takes DMY, MDY or YMD, not \"DM\""},
+      // An escape sequence reaches the terminal escaped, never raw.
+      {{"--merge", "a.csv", "--date-order", "\x1b[2J"}, "--date-order takes DMY, MDY or YMD, not \"\\x1b[2J\""},
+      {{"--import", "a.csv", "--start-over"}, "--start-over goes with --merge"},
       {{"--import", "a.csv", "--merge", "b.csv"}, "--import and --merge cannot be combined"},
       {{"--merge", "a.csv", "--import", "b.csv"}, "--import and --merge cannot be combined"},
       {{"--merge", "a.csv", "--export", "b.csv"}, "--merge and --export cannot be combined"},

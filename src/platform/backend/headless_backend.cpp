@@ -137,7 +137,11 @@ bool HeadlessBackend::waitEvent(Application& app, InputEvent& event) {
     app.DispatchPending();
     if (!app.MainWindow() || QuitRequested()) return false;
     if (app.trace().failed()) return Fail(TraceFault(app), traceLine_);
-    std::fflush(stdout);
+    // What the script asked to see (state, a grayed menu) must reach standard output, or the run fails.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      return Fail(std::string("cannot write to standard output: ") +
+                  (errno != 0 ? std::strerror(errno) : "write error"));
     SetIdleInScriptRead(true);
     const LineRead read = ReadLine(text);
     SetIdleInScriptRead(false);
@@ -306,12 +310,8 @@ bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& 
       reason = "screenshot needs a file name";
       return false;
     }
-    std::string error;
-    if (!WritePng(app.screen(), words[1], &error)) {
-      reason = "cannot write " + base::QuoteInput(words[1]) + ": " + error;
-      return false;
-    }
-    return true;
+    if (reason = kept_.Refusal(words[1]); !reason.empty()) return false;
+    return WritePng(app.screen(), words[1], &reason);
   }
   if (command == "trace") {
     if (args != 1) {
@@ -323,6 +323,7 @@ bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& 
       return false;
     }
     if (words[1] == "off") return true;
+    if (reason = kept_.Refusal(words[1]); !reason.empty()) return false;
     if (!app.trace().open(words[1])) {
       reason = "cannot open " + base::QuoteInput(words[1]) + " for the trace: " + std::strerror(errno);
       return false;

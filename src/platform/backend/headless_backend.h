@@ -3,8 +3,10 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/files.h"
 #include "platform/ui/backend.h"
 
 namespace platform {
@@ -24,6 +26,8 @@ class HeadlessBackend : public Backend {
 
   HeadlessBackend(std::istream& script, std::string scriptName);
   void addCommand(const std::string& name, Hook hook);
+  // Files that screenshot and trace refuse to write, under any name (the history and its copies).
+  void keepOff(base::KeptFiles kept) { kept_ = std::move(kept); }
 
   bool waitEvent(Application& app, InputEvent& event) override;
   void present(const Surface& desktop, const std::vector<Rect>& drawn) override;
@@ -52,6 +56,7 @@ class HeadlessBackend : public Backend {
   std::vector<InputEvent> pending_;  // the second half of a click or key press
   int line_ = 0;
   int exitCode_ = 0;
+  base::KeptFiles kept_;
 };
 
 }  // namespace platform

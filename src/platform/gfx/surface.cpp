@@ -10,6 +10,9 @@
 #include <cwchar>
 #include <utility>
 
+#include "base/files.h"
+#include "base/quote.h"
+
 namespace platform {
 
 Surface::Surface(int width, int height, Color fill)
@@ -96,17 +99,23 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void FlushNothing(png_structp) {}
+
 }  // namespace
 
 bool WritePng(const Surface& surface, const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) {
-    if (error) *error = path + ": " + why;
+    if (error) *error = "cannot write " + base::EscapeBytes(path) + ": " + why;
     return false;
   };
   if (surface.width() <= 0 || surface.height() <= 0) return fail("empty picture");
 
   // Rows converted to RGB before libpng is entered, so nothing needs freeing after a longjmp but the
-  // libpng structures and the file.
+  // libpng structures.
   const int w = surface.width(), h = surface.height();
   std::vector<png_byte> rgb(std::size_t(w) * std::size_t(h) * 3);
   std::vector<png_bytep> rows(static_cast<std::size_t>(h));
@@ -122,35 +131,28 @@ bool WritePng(const Surface& surface, const std::string& path, std::string* erro
     }
   }
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return fail(std::strerror(errno));
-
+  // The picture is made in memory and written whole, through a temporary file: a fault leaves no
+  // truncated picture under the name.
+  std::string bytes;
   PngErrorState state;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
     return fail("out of memory");
   }
   if (setjmp(state.jump)) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
     return fail(state.message);
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-
-  // A full disk shows only when the buffered bytes reach the file.
-  bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  int flushErrno = errno;
-  if (std::fclose(file) != 0 || !flushed) return fail(std::strerror(flushed ? errno : flushErrno));
-  return true;
+  return base::WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace platform
