@@ -12,6 +12,8 @@ struct ImportOptions {
   bool merge = false;   // bring a stretch of draws into the stored history instead of replacing it
   bool dryRun = false;  // report what would change and change nothing
   DateOrder dateOrder = DateOrder::Unknown;
+  RowOrder rowOrder = RowOrder::Unknown;  // as stated, for a file without dates
+  int firstIndex = -1;                    // the draw index of a dateless file's oldest draw, as named
 };
 
 // Takes the history file's lock, reads and checks the result file, reports on out what it was understood

@@ -128,6 +128,11 @@ std::vector<std::string> DescribeChange(const HistoryChange& change) {
   out.push_back("Draws " + std::to_string(change.first) + " to " + std::to_string(change.last) + ": " +
                 DateText(change.first) + " to " + DateText(change.last) + ", " +
                 Plural(change.last - change.first + 1, "draw"));
+  if (change.fresh) {
+    out.push_back("  " + Plural(change.last - change.first + 1, "draw") +
+                  " read; there is no history file yet, so the file makes the history");
+    return out;
+  }
   std::string counts = "  " + std::to_string(change.added) + " new, " + std::to_string(change.equal) + " equal, " +
                        std::to_string(change.corrections.size()) + " corrected";
   if (change.dropped > 0) counts += ", " + std::to_string(change.dropped) + " stored after the file's last dropped";

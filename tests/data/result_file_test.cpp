@@ -375,7 +375,9 @@ TEST(ResultFile, EveryDownloadedShapeImportsToTheBuiltInHistory) {
     Outcome dry = RunImport(file, history, {false, true, data::DateOrder::Unknown});
     ASSERT_EQ(dry.code, 0) << dry.err;
     for (const std::string& line : shape.understood) EXPECT_NE(dry.out.find(line + "\n"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find("  0 new, 1260 equal, 0 corrected\n"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("  1260 draws read; there is no history file yet, so the file makes the history\n"),
+              std::string::npos)
+        << dry.out;
     EXPECT_NE(dry.out.find("Dry run: nothing was changed."), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(history));
 
@@ -437,7 +439,9 @@ TEST(ResultFile, LinesAfterTheLastDrawThatHoldNoDrawAreLeftAsideAndNamed) {
     }
     ASSERT_EQ(dry.code, 0) << dry.err;
     for (const std::string& line : c.named) EXPECT_NE(dry.out.find(line + "\n"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find("  0 new, 1260 equal, 0 corrected\n"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("  1260 draws read; there is no history file yet, so the file makes the history\n"),
+              std::string::npos)
+        << dry.out;
     Outcome done = RunImport(file, history, {});
     ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
@@ -493,7 +497,8 @@ std::vector<FaultCase> Faults() {
        },
        true, DateOrder::Unknown,
        ":12: January 12, 1997 is no draw day; the nearest draw days are Friday January 10, 1997 and Tuesday January "
-       "14, 1997\n  line 12: \"12.01.1997;11;14;17;19;22;30\"\n"},
+       "14, 1997\n  line 12: \"12.01.1997;11;14;17;19;22;30\"\n  correct the date of this line, or leave the line "
+       "out\n"},
       {"dates both orders read as draw days",
        [] { return std::string("Date,n1,n2,n3,n4,n5,n6\n04/11/1986,1,2,3,4,5,6\n"); }, true, DateOrder::Unknown,
        ":2: the dates are draw days both as day/month/year and as month/day/year: this one is Tuesday November  4, "
