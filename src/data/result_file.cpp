@@ -128,6 +128,28 @@ int CountOutsideQuotes(std::string_view line, char c) {
   return n;
 }
 
+// The six numbers of a field that holds them together ("14 19 20 23 35 37", "1 - 2 - 5 - 12 - 42 - 44",
+// "8,12,31,39,43,45"), each as a field of its own; empty for another field.
+std::vector<Field> NumberGroup(const Field& f) {
+  std::vector<Field> out;
+  const std::string& t = f.text;
+  for (std::size_t i = 0; i < t.size();) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      std::size_t j = i;
+      while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
+      if (j - i > 2) return {};
+      out.push_back({t.substr(i, j - i), f.at + i});
+      i = j;
+    } else if (std::strchr(" \t-,;/", t[i]) != nullptr) {
+      ++i;
+    } else {
+      return {};
+    }
+  }
+  if (out.size() != 6) return {};
+  return out;
+}
+
 // The delimiter that gives the sampled lines the same number of fields, at least six; blanks when none.
 // The first `skip` lines (a title, a header) may differ from the data lines and do not decide.
 char DetectDelimiter(const std::vector<Line>& lines, std::size_t skip) {
@@ -149,6 +171,22 @@ char DetectDelimiter(const std::vector<Line>& lines, std::size_t skip) {
       }
     }
     if (bestCount > 0) break;
+  }
+  if (bestCount == 0) {
+    // Fewer than five: a delimiter that splits every line alike and leaves a field of six numbers
+    // together in each ("2024-01-04,\"26 32 43 04 16 24\",2").
+    for (char c : {'\t', ';', '|', ','}) {
+      bool fits = end > skip;
+      int count = -1;
+      for (std::size_t i = skip; i < end && fits; ++i) {
+        const int n = CountOutsideQuotes(lines[i].text, c);
+        const std::vector<Field> fields = SplitFields(lines[i].text, c);
+        fits = n >= 1 && (count < 0 || n == count) &&
+               std::any_of(fields.begin(), fields.end(), [](const Field& f) { return !NumberGroup(f).empty(); });
+        count = n;
+      }
+      if (fits) return c;
+    }
   }
   if (best != ',' || bestCount != 5) return best;
   // "1983-11-18 8,12,31,39,43,45": blanks separate the fields, commas the six numbers of one of them.
@@ -583,28 +621,6 @@ int JoinSplitDates(std::vector<std::vector<Field>>& fields, std::size_t first, b
     }
   }
   return -1;
-}
-
-// The six numbers of a field that holds them together ("14 19 20 23 35 37", "1 - 2 - 5 - 12 - 42 - 44",
-// "8,12,31,39,43,45"), each as a field of its own; empty for another field.
-std::vector<Field> NumberGroup(const Field& f) {
-  std::vector<Field> out;
-  const std::string& t = f.text;
-  for (std::size_t i = 0; i < t.size();) {
-    if (t[i] >= '0' && t[i] <= '9') {
-      std::size_t j = i;
-      while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
-      if (j - i > 2) return {};
-      out.push_back({t.substr(i, j - i), f.at + i});
-      i = j;
-    } else if (std::strchr(" \t-,;/", t[i]) != nullptr) {
-      ++i;
-    } else {
-      return {};
-    }
-  }
-  if (out.size() != 6) return {};
-  return out;
 }
 
 // A column whose every field holds six numbers together is split into six; returns the first of them,
