@@ -93,7 +93,8 @@ std::optional<DecodedText> DecodeText(std::string_view bytes, std::string* why) 
   const std::size_t sample = std::min<std::size_t>(bytes.size(), 4096);
   for (std::size_t i = 0; i < sample; ++i)
     if (bytes[i] == '\0') ++(i % 2 ? zerosOdd : zerosEven);
-  if (sample >= 8 && (zerosOdd * 5 >= sample * 2 || zerosEven * 5 >= sample * 2) && std::min(zerosOdd, zerosEven) * 8 <= std::max(zerosOdd, zerosEven))
+  if (sample >= 8 && (zerosOdd * 5 >= sample * 2 || zerosEven * 5 >= sample * 2) &&
+      std::min(zerosOdd, zerosEven) * 8 <= std::max(zerosOdd, zerosEven))
     return refuse(std::string("the text looks like UTF-16 (") + (zerosOdd ? "little" : "big") +
                   "-endian) without a byte order mark" + save);
   if (ValidUtf8(bytes)) return DecodedText{std::string(bytes), ""};
