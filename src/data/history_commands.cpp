@@ -74,7 +74,7 @@ std::optional<ResultFile> ReadAnyResultFile(std::string_view text, const std::st
   whole.columns = "the program's own format";
   whole.dateOrder = "year-month-day";
   whole.placement = "by date";
-  for (int k = 0; k < own->DrawCount(); ++k) whole.rows.push_back({long(k) + 2, k, own->DrawArchive(k)});
+  for (int k = 0; k < own->DrawCount(); ++k) whole.rows.push_back({long(k) + 2, k, own->DrawArchive(k), {}});
   return whole;
 }
 

@@ -706,7 +706,9 @@ class Reader {
 std::string Reader::Message(const Fault& f) const {
   std::string m = fileName_ + ":" + std::to_string(f.line) + ": " + f.reason;
   if (!f.text.empty()) m += "\n  line " + std::to_string(f.line) + ": " + base::QuoteInput(f.text, f.focus, 72);
-  if (!f.hint.empty()) m += "\n  " + f.hint;
+  // Every fault in a line has a hint; where none more precise fits, the plain one.
+  const std::string hint = !f.hint.empty() ? f.hint : f.text.empty() ? "" : "correct this line, or leave it out";
+  if (!hint.empty()) m += "\n  " + hint;
   return m;
 }
 
@@ -759,7 +761,7 @@ std::optional<ResultFile> Reader::Read(std::string_view text, std::string* error
   result_.columns = used;
   for (const Column& c : columns_)
     if (c.role == Role::Ignored) result_.ignored.push_back(c.name);
-  for (const Row& r : rows_) result_.rows.push_back({r.line, r.index, r.record});
+  for (const Row& r : rows_) result_.rows.push_back({r.line, r.index, r.record, std::string(r.text)});
   return std::move(result_);
 }
 
@@ -933,7 +935,8 @@ std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
     result_.header = integers < 6;
   } else if (firstDraw > 0) {
     const std::size_t above = firstDraw - 1;
-    result_.header = HasHeaderWord(fields[above]) || fields[above].size() + 1 >= fields[firstDraw].size();
+    result_.header = fields[above].size() + 1 >= fields[firstDraw].size() ||
+                     (HasHeaderWord(fields[above]) && fields[above].size() >= 3);
     const std::size_t titleEnd = result_.header ? above : firstDraw;
     for (std::size_t i = 0; i < titleEnd; ++i)
       result_.title.push_back("line " + std::to_string(lines[i].number) + " " + base::QuoteInput(lines[i].text, 0, 60));
@@ -1308,7 +1311,8 @@ std::optional<DateOrder> ParseDateOrder(std::string_view word) {
 std::vector<std::string> ResultFile::Describe() const {
   std::vector<std::string> out;
   if (!encoding.empty()) out.push_back("  text in " + encoding);
-  for (const std::string& line : title) out.push_back("  left aside above the header: " + line);
+  for (const std::string& line : title)
+    out.push_back(std::string("  left aside above the ") + (header ? "header: " : "draws: ") + line);
   out.push_back("  fields separated by " + delimiter + (header ? ", with a header line" : ", no header line"));
   out.push_back("  " + columns);
   if (!indexColumn.empty()) out.push_back("  the draw index " + indexColumn);

@@ -36,6 +36,7 @@ struct ResultRow {
   long line = 0;  // 1-based line of the file
   int index = 0;  // draw index
   DrawRecord record{};
+  std::string text;  // the line as the file has it (empty where the file's lines are not kept)
 };
 
 // What a result file was understood as, and its draws in index order, one after the other.

@@ -523,7 +523,8 @@ std::vector<FaultCase> Faults() {
       {"a gap after the newest draw", [] { return Semicolons(1262, 1264, kIso); }, true, DateOrder::Unknown, ""},
       {"a stretch imported as a whole history", [] { return Semicolons(1000, 1259, kIso); }, false, DateOrder::Unknown,
        ":2: the file starts with the draw of Friday August 26, 1994; a complete history starts with the first draw, "
-       "Friday November 18, 1983\n  to bring in a stretch of draws, use --merge instead of --import\n"},
+       "Friday November 18, 1983\n  line 2: \"1994-08-26;12;19;20;22;37;44\"\n  to bring in a stretch of draws, use "
+       "--merge instead of --import\n"},
       {"a web page", [] { return std::string("<!DOCTYPE html>\n<html><body><table>...</table></body></html>\n"); },
        true, DateOrder::Unknown,
        ": this is a web page (HTML), not a file of draws; save the page's table of results as CSV\n"},
