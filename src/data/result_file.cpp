@@ -818,10 +818,12 @@ std::optional<Fault> Reader::ColumnsFromContent(const std::vector<std::vector<Fi
     }
   }
   // A column equal in every line, or one that counts the lines (a sequence, a draw number, one that
-  // starts again each year), is no column of drawn numbers; with fewer than three lines that cannot
-  // be told.
+  // starts again each year), is no column of drawn numbers. In a few lines a column of drawn numbers
+  // (the smallest of each draw, say) may look so by chance, and leaving it out would shift the six:
+  // below eight lines that is not told.
+  constexpr std::size_t kLinesToTellACounter = 8;
   auto counts = [&](std::size_t col) {
-    if (rows.size() < 3) return false;
+    if (rows.size() < kLinesToTellACounter) return false;
     std::vector<int> v;
     for (const auto& r : rows) {
       int x = 0;

@@ -463,6 +463,11 @@ std::vector<Refusal> Refusals() {
                "the text is not UTF-8 and not Windows-1252 either; it looks like an old DOS code page (CP437 or "
                "CP850); save it as UTF-8 text (or CSV) and import that",
                ""});
+  r.push_back({"a double-byte code page", "\xBF\xAA\xBD\xB1\xC8\xD5\xC6\xDA,1,2,3,4,5,6\n1997-01-17,1,2,3,4,5,6\n",
+               merge, ": ",
+               "the text is not UTF-8 and looks like a double-byte encoding (GBK, Big5 or Shift-JIS); save it as "
+               "UTF-8 text (or CSV) and import that",
+               ""});
   r.push_back({"UTF-16 without its byte order mark",
                std::string("D\0a\0t\0e\0,\0n\0"
                            "1\0\n\0",
