@@ -57,14 +57,15 @@ namespace {
 
 // The program's own export is one shape among many; where the tolerant reader refuses a file that
 // carries its header, the own reader's exact reason is told.
-std::optional<ResultFile> ReadAnyResultFile(std::string_view text, const std::string& path, DateOrder order,
+std::optional<ResultFile> ReadAnyResultFile(std::string_view text, const std::string& path, const ReadHints& hints,
                                             std::string* error) {
-  std::optional<ResultFile> file = ReadResultFile(text, path, order, error);
-  if (file) return file;
+  std::optional<ResultFile> file = ReadResultFile(text, path, hints, error);
   std::string_view head = text.substr(0, text.find('\n'));
   if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
   if (!head.empty() && head.back() == '\r') head.remove_suffix(1);
-  if (head != "draw,date,n1,n2,n3,n4,n5,n6") return std::nullopt;
+  // The own format's draw numbers are its own: where the tolerant reader had to leave them aside, the
+  // own reader says what is wrong with them.
+  if (head != "draw,date,n1,n2,n3,n4,n5,n6" || (file && !file->indexColumn.empty())) return file;
   std::string ownError;
   std::optional<DrawHistory> own = ReadHistoryCsv(text, path, &ownError);
   if (!own) {
@@ -76,7 +77,8 @@ std::optional<ResultFile> ReadAnyResultFile(std::string_view text, const std::st
   whole.header = true;
   whole.columns = "the program's own format";
   whole.dateOrder = "year-month-day";
-  for (int k = 0; k < own->DrawCount(); ++k) whole.rows.push_back({long(k) + 2, k, own->DrawArchive(k)});
+  whole.placement = "by date";
+  for (int k = 0; k < own->DrawCount(); ++k) whole.rows.push_back({long(k) + 2, k, own->DrawArchive(k), {}});
   return whole;
 }
 
@@ -100,7 +102,12 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
       err << base::EscapeBytes(csvPath) << ": cannot be read: " << why << "\n";
       return 1;
   }
-  std::optional<ResultFile> read = ReadAnyResultFile(text, base::EscapeBytes(csvPath), options.dateOrder, &why);
+  ReadHints hints;
+  hints.dateOrder = options.dateOrder;
+  hints.rowOrder = options.rowOrder;
+  hints.firstIndex = options.firstIndex;
+  hints.merge = options.merge;
+  std::optional<ResultFile> read = ReadAnyResultFile(text, base::EscapeBytes(csvPath), hints, &why);
   if (!read) {
     err << why << "\n";
     return 1;
@@ -114,6 +121,8 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
     err << why << "\n";
     return 1;
   }
+  // Without a history file the built-in draws only stand in; an import is then told as the draws read.
+  change->fresh = !stored && !options.merge;
   out << "Read " << base::EscapeBytes(csvPath) << " as:\n";
   for (const std::string& line : read->Describe()) out << line << "\n";
   for (const std::string& line : DescribeChange(*change)) out << line << "\n";

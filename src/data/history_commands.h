@@ -14,6 +14,8 @@ struct ImportOptions {
   DateOrder dateOrder = DateOrder::Unknown;
   // merge into the built-in history although set-aside copies of a faulty history hold the user's draws
   bool startOver = false;
+  RowOrder rowOrder = RowOrder::Unknown;  // as stated, for a file without dates
+  int firstIndex = -1;                    // the draw index of a dateless file's oldest draw, as named
 };
 
 // Takes the history file's lock, reads and checks the result file, loads the history by the rule of a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/quote.h"
 #include "data/draw_calendar.h"
 #include "data/field_text.h"
 
@@ -41,6 +42,14 @@ bool Fail(std::string* error, const std::string& text) {
   return false;
 }
 
+// "FILE:LINE: reason", the line quoted where the file gave it, and the hint that fixes it.
+bool FailAt(std::string* error, const std::string& fileName, const ResultRow& row, const std::string& reason,
+            const std::string& hint) {
+  std::string m = fileName + ":" + std::to_string(row.line) + ": " + reason;
+  if (!row.text.empty()) m += "\n  line " + std::to_string(row.line) + ": " + base::QuoteInput(row.text, 0, 72);
+  return Fail(error, m + "\n  " + hint);
+}
+
 // The change with the history it leads to, built from every draw in index order.
 std::optional<HistoryChange> Finish(HistoryChange change, const std::vector<DrawRecord>& draws,
                                     const std::string& fileName, std::string* error) {
@@ -61,9 +70,10 @@ std::optional<HistoryChange> PlanImport(const DrawHistory& stored, const ResultF
   const ResultRow& first = file.rows.front();
   const ResultRow& last = file.rows.back();
   if (first.index != 0) {
-    Fail(error, fileName + ":" + std::to_string(first.line) + ": the file starts with the draw of " +
-                    DateText(first.index) + "; a complete history starts with the first draw, " + DateText(0) +
-                    "\n  to bring in a stretch of draws, use --merge instead of --import");
+    FailAt(error, fileName, first,
+           "the file starts with the draw of " + DateText(first.index) +
+               "; a complete history starts with the first draw, " + DateText(0),
+           "to bring in a stretch of draws, use --merge instead of --import");
     return std::nullopt;
   }
   if (file.rows.size() < std::size_t(kMinDraws)) {
@@ -73,8 +83,9 @@ std::optional<HistoryChange> PlanImport(const DrawHistory& stored, const ResultF
     return std::nullopt;
   }
   if (file.rows.size() > std::size_t(kMaxDraws)) {
-    Fail(error, fileName + ":" + std::to_string(file.rows[std::size_t(kMaxDraws)].line) +
-                    ": too many draws: a history holds at most " + std::to_string(kMaxDraws));
+    FailAt(error, fileName, file.rows[std::size_t(kMaxDraws)],
+           "too many draws: a history holds at most " + std::to_string(kMaxDraws),
+           "leave out this line and the ones after it");
     return std::nullopt;
   }
   change.first = 0;
@@ -98,30 +109,32 @@ std::optional<HistoryChange> PlanMerge(const DrawHistory& stored, const ResultFi
   change.last = last.index;
   if (first.index > count) {
     const int from = count, to = first.index - 1;
-    Fail(error, fileName + ":" + std::to_string(first.line) + ": the file starts with the draw of " +
-                    DateText(first.index) + ", but the history ends with " + DateText(count - 1) +
-                    ": merging it would leave a gap of " + Plural(to - from + 1, "draw") + " (" + DateText(from) +
-                    (to > from ? " to " + DateText(to) : "") + ")\n  add the missing draws to the file");
+    FailAt(error, fileName, first,
+           "the file starts with the draw of " + DateText(first.index) + ", but the history ends with " +
+               DateText(count - 1) + ": merging it would leave a gap of " + Plural(to - from + 1, "draw") + " (" +
+               DateText(from) + (to > from ? " to " + DateText(to) : "") + ")",
+           "add the missing draws to the file");
     return std::nullopt;
   }
   if (last.index >= kMaxDraws) {
     // A full history is told as such: no new draw can be added to it at all.
-    const std::size_t past = std::size_t(
-        std::find_if(file.rows.begin(), file.rows.end(), [](const ResultRow& r) { return r.index >= kMaxDraws; }) -
-        file.rows.begin());
-    Fail(error, fileName + ":" + std::to_string(file.rows[past].line) +
-                    (count >= kMaxDraws ? ": the history is full: it holds " + std::to_string(kMaxDraws) +
-                                              " draws, the most it can hold, and takes no new draw"
-                                        : ": the history would hold more than " + std::to_string(kMaxDraws) +
-                                              " draws, the most it can hold"));
+    const ResultRow& past =
+        *std::find_if(file.rows.begin(), file.rows.end(), [](const ResultRow& r) { return r.index >= kMaxDraws; });
+    FailAt(error, fileName, past,
+           count >= kMaxDraws ? "the history is full: it holds " + std::to_string(kMaxDraws) +
+                                    " draws, the most it can hold, and takes no new draw"
+                              : "the history would hold more than " + std::to_string(kMaxDraws) +
+                                    " draws, the most it can hold",
+           "leave out the draws beyond draw " + std::to_string(kMaxDraws - 1));
     return std::nullopt;
   }
   std::vector<DrawRecord> draws = StoredDraws(stored);
   for (const ResultRow& row : file.rows) {
     if (row.record == DrawRecord{} && row.index < count && draws[std::size_t(row.index)] != DrawRecord{}) {
-      Fail(error, fileName + ":" + std::to_string(row.line) + ": the draw of " + DateText(row.index) +
-                      " has no numbers here (all 0), but the history holds " + Numbers(draws[std::size_t(row.index)]) +
-                      "; a merge does not erase numbers");
+      FailAt(error, fileName, row,
+             "the draw of " + DateText(row.index) + " has no numbers here (all 0), but the history holds " +
+                 Numbers(draws[std::size_t(row.index)]) + "; a merge does not erase numbers",
+             "write the draw's numbers, or leave the line out");
       return std::nullopt;
     }
   }
@@ -137,6 +150,11 @@ std::vector<std::string> DescribeChange(const HistoryChange& change) {
   out.push_back("Draws " + std::to_string(change.first) + " to " + std::to_string(change.last) + ": " +
                 DateText(change.first) + " to " + DateText(change.last) + ", " +
                 Plural(change.last - change.first + 1, "draw"));
+  if (change.fresh) {
+    out.push_back("  " + Plural(change.last - change.first + 1, "draw") +
+                  " read; there is no history file yet, so the file makes the history");
+    return out;
+  }
   std::string counts = "  " + std::to_string(change.added) + " new, " + std::to_string(change.equal) + " equal, " +
                        std::to_string(change.corrections.size()) + " corrected";
   if (change.dropped > 0) counts += ", " + std::to_string(change.dropped) + " stored after the file's last dropped";

@@ -22,6 +22,7 @@ struct HistoryChange {
   int equal = 0;             // stored and equal
   int dropped = 0;           // stored draws after the file's last (a complete file that is shorter)
   std::vector<Correction> corrections;
+  bool fresh = false;                  // there was no history before: every draw is told as read, none as corrected
   std::optional<DrawHistory> history;  // the history afterwards
 };
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 #include "base/quote.h"
 #include "data/draw_calendar.h"
 #include "data/field_text.h"
+#include "data/text_encoding.h"
 
 namespace data {
 
@@ -126,38 +128,74 @@ int CountOutsideQuotes(std::string_view line, char c) {
   return n;
 }
 
-// The delimiter that gives the sampled lines the same number of fields, at least six; blanks when none.
-char DetectDelimiter(const std::vector<Line>& lines) {
-  const std::size_t sample = std::min(lines.size(), kSampleLines);
-  char best = ' ';
-  int bestCount = 0;
-  for (char c : {'\t', ';', '|', ','}) {
-    int least = 1 << 30;
-    bool same = true;
-    // The header may differ from the data lines (a trailing delimiter, a merged title); the data decide.
-    for (std::size_t i = sample > 1 ? 1 : 0; i < sample; ++i) {
-      const int n = CountOutsideQuotes(lines[i].text, c);
-      if (i > 1 && n != least) same = false;
-      least = std::min(least, n);
-    }
-    if (least >= 5 && same && least > bestCount) {
-      best = c;
-      bestCount = least;
+// The six numbers of a field that holds them together ("14 19 20 23 35 37", "1 - 2 - 5 - 12 - 42 - 44",
+// "8,12,31,39,43,45"), each as a field of its own; empty for another field.
+std::vector<Field> NumberGroup(const Field& f) {
+  std::vector<Field> out;
+  const std::string& t = f.text;
+  for (std::size_t i = 0; i < t.size();) {
+    if (t[i] >= '0' && t[i] <= '9') {
+      std::size_t j = i;
+      while (j < t.size() && t[j] >= '0' && t[j] <= '9') ++j;
+      if (j - i > 2) return {};
+      out.push_back({t.substr(i, j - i), f.at + i});
+      i = j;
+    } else if (std::strchr(" \t-,;/", t[i]) != nullptr) {
+      ++i;
+    } else {
+      return {};
     }
   }
-  if (bestCount == 0) {
-    // No delimiter splits every line alike: take the one that splits each line into six fields or more.
+  if (out.size() != 6) return {};
+  return out;
+}
+
+// The delimiter that gives the sampled lines the same number of fields, at least six; blanks when none.
+// The first `skip` lines (a title, a header) may differ from the data lines and do not decide.
+char DetectDelimiter(const std::vector<Line>& lines, std::size_t skip) {
+  const std::size_t end = std::min(lines.size(), skip + kSampleLines);
+  char best = ' ';
+  int bestCount = 0;
+  for (bool strict : {true, false}) {
+    // Strict: every sampled line splits alike. Else the one that splits each line into six fields or more.
     for (char c : {'\t', ';', '|', ','}) {
-      int least = 1 << 30;
-      for (std::size_t i = sample > 1 ? 1 : 0; i < sample; ++i)
-        least = std::min(least, CountOutsideQuotes(lines[i].text, c));
-      if (least >= 5 && least > bestCount) {
+      int least = 1 << 30, most = 0;
+      for (std::size_t i = skip; i < end; ++i) {
+        const int n = CountOutsideQuotes(lines[i].text, c);
+        least = std::min(least, n);
+        most = std::max(most, n);
+      }
+      if (least >= 5 && (!strict || least == most) && least > bestCount) {
         best = c;
         bestCount = least;
       }
     }
+    if (bestCount > 0) break;
   }
-  return best;
+  if (bestCount == 0) {
+    // Fewer than five: a delimiter that splits every line alike and leaves a field of six numbers
+    // together in each ("2024-01-04,\"26 32 43 04 16 24\",2").
+    for (char c : {'\t', ';', '|', ','}) {
+      bool fits = end > skip;
+      int count = -1;
+      for (std::size_t i = skip; i < end && fits; ++i) {
+        const int n = CountOutsideQuotes(lines[i].text, c);
+        const std::vector<Field> fields = SplitFields(lines[i].text, c);
+        fits = n >= 1 && (count < 0 || n == count) &&
+               std::any_of(fields.begin(), fields.end(), [](const Field& f) { return !NumberGroup(f).empty(); });
+        count = n;
+      }
+      if (fits) return c;
+    }
+  }
+  if (best != ',' || bestCount != 5) return best;
+  // "1983-11-18 8,12,31,39,43,45": blanks separate the fields, commas the six numbers of one of them.
+  for (std::size_t i = skip; i < end; ++i) {
+    std::string_view head = Trim(lines[i].text.substr(0, lines[i].text.find(',')));
+    const std::size_t blank = head.find_last_of(" \t");
+    if (blank == std::string_view::npos || !IsDigits(head.substr(blank + 1))) return best;
+  }
+  return ' ';
 }
 
 const char* DelimiterName(char c) {
@@ -463,24 +501,161 @@ bool CarriesDate(std::string_view line) {
   return false;
 }
 
-// How many whole numbers 0..44 a line holds, whatever separates them.
+// How many numbers 0..44 of one or two digits a line holds, whatever stands between them.
 int SmallNumbersIn(std::string_view line) {
   int count = 0;
   for (std::size_t i = 0; i < line.size();) {
-    const std::size_t end = line.find_first_of(" \t,;|\"", i);
+    if (line[i] < '0' || line[i] > '9') {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < line.size() && line[j] >= '0' && line[j] <= '9') ++j;
     int v = 0;
-    if (ParseInt(line.substr(i, end == std::string_view::npos ? end : end - i), &v) && v <= 44) ++count;
-    if (end == std::string_view::npos) break;
-    i = end + 1;
+    std::from_chars(line.data() + i, line.data() + j, v);
+    if (j - i <= 2 && v <= 44) ++count;
+    i = j;
   }
   return count;
+}
+
+bool HasLetter(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// Words that name a column of a result file beside those of the date, the index and the numbers.
+bool IsOtherHeaderWord(const std::string& w) {
+  for (const char* d : {"day", "tag", "jour", "dia", "giorno", "zi", "id", "seq", "nrs"})
+    if (w == d) return true;
+  for (const char* d :
+       {"number", "numero", "número",     "numéro",   "nummer",  "zahl",    "ball",      "bola",  "boule", "winning",
+        "bonus",  "super",  "zusatz",     "joker",    "jackpot", "weekday", "wochentag", "month", "monat", "mois",
+        "year",   "jahr",   "annee",      "année",    "result",  "combina", "numer",     "liczb", "draw",  "ziehung",
+        "tirage", "sorteo", "estrazione", "sequence", "serial",  "period",  "gewinn"})
+    if (Contains(w, d)) return true;
+  return false;
+}
+
+// A field that names a column: a word, not a date, that headers use.
+bool IsHeaderWord(const std::string& text) {
+  if (!HasLetter(text) || IsDateField(text)) return false;
+  const std::string w = Squeeze(text);
+  return IsDateWord(w) || IsIndexWord(w) || NumberWordPosition(w) > 0 || IsOtherHeaderWord(w);
+}
+
+bool HasHeaderWord(const std::vector<Field>& fields) {
+  return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return IsHeaderWord(f.text); });
+}
+
+// The date a field of eight digits writes as YYYYMMDD ("19831118"), as "YYYY-MM-DD"; empty for another.
+std::string CompactDate(const std::string& s) {
+  if (s.size() != 8 || !IsDigits(s)) return {};
+  int y = 0, m = 0, d = 0;
+  std::from_chars(s.data(), s.data() + 4, y);
+  std::from_chars(s.data() + 4, s.data() + 6, m);
+  std::from_chars(s.data() + 6, s.data() + 8, d);
+  if (y < 1900 || y > 2099 || !MakeDate(y, m, d).valid) return {};
+  return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2);
+}
+
+// Rewrites every column whose fields are all compact dates into dashed ones, which read as dates.
+void SpellCompactDates(std::vector<std::vector<Field>>& fields, std::size_t first) {
+  if (first >= fields.size()) return;
+  for (std::size_t c = 0; c < fields[first].size(); ++c) {
+    bool all = true;
+    for (std::size_t r = first; r < fields.size() && all; ++r)
+      all = c < fields[r].size() && !CompactDate(fields[r][c].text).empty();
+    if (!all) continue;
+    for (std::size_t r = first; r < fields.size(); ++r) fields[r][c].text = CompactDate(fields[r][c].text);
+  }
+}
+
+// A date split over three columns (M,D,YYYY; DD,MMM,YYYY after a weekday; YYYY,M,D) is joined into one
+// column, in every data line and in the header. Returns the joined column, or -1.
+int JoinSplitDates(std::vector<std::vector<Field>>& fields, std::size_t first, bool header) {
+  if (first >= fields.size()) return -1;
+  auto isYear = [](const std::string& t) {
+    int v = 0;
+    return t.size() == 4 && ParseInt(t, &v) && v >= 1900 && v <= 2099;
+  };
+  auto isPart = [](const std::string& t) {
+    int v = 0;
+    if (ParseInt(t, &v)) return t.size() <= 2 && v >= 1 && v <= 31;
+    return !t.empty() && MonthOfWord(LowerText(t)) != 0;
+  };
+  auto joined = [](const std::vector<Field>& f, std::size_t from) {
+    const bool numeric = IsDigits(f[from].text) && IsDigits(f[from + 1].text) && IsDigits(f[from + 2].text);
+    const char* sep = numeric ? "/" : " ";
+    return f[from].text + sep + f[from + 1].text + sep + f[from + 2].text;
+  };
+  auto readsAsDate = [](const std::string& t) {
+    const DateParts p = SplitDate(t);
+    for (DateOrder o : kOrders)
+      if (ReadDate(p, o).valid) return true;
+    return false;
+  };
+  const std::vector<Field>& sample = fields[first];
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    if (!isYear(sample[i].text)) continue;
+    for (bool yearLast : {true, false}) {
+      if (yearLast ? i < 2 : i + 2 >= sample.size()) continue;
+      const std::size_t from = yearLast ? i - 2 : i;
+      bool all = true;
+      for (std::size_t r = first; r < fields.size() && all; ++r) {
+        const std::vector<Field>& f = fields[r];
+        all = f.size() >= from + 3 && isYear(f[i].text) && isPart(f[yearLast ? from : from + 1].text) &&
+              isPart(f[yearLast ? from + 1 : from + 2].text) && readsAsDate(joined(f, from));
+      }
+      if (!all) continue;
+      for (std::size_t r = first; r < fields.size(); ++r) {
+        std::vector<Field>& f = fields[r];
+        f[from].text = joined(f, from);
+        f.erase(f.begin() + std::ptrdiff_t(from) + 1, f.begin() + std::ptrdiff_t(from) + 3);
+      }
+      if (header && first > 0 && fields[0].size() >= from + 3) {
+        std::vector<Field>& h = fields[0];
+        h[from].text = h[from].text + " " + h[from + 1].text + " " + h[from + 2].text;
+        h.erase(h.begin() + std::ptrdiff_t(from) + 1, h.begin() + std::ptrdiff_t(from) + 3);
+      }
+      return int(from);
+    }
+  }
+  return -1;
+}
+
+// A column whose every field holds six numbers together is split into six; returns the first of them,
+// or -1.
+int SplitNumberGroups(std::vector<std::vector<Field>>& fields, std::size_t first, bool header) {
+  if (first >= fields.size()) return -1;
+  for (std::size_t c = 0; c < fields[first].size(); ++c) {
+    bool all = true;
+    for (std::size_t r = first; r < fields.size() && all; ++r)
+      all = c < fields[r].size() && !NumberGroup(fields[r][c]).empty();
+    if (!all) continue;
+    for (std::size_t r = first; r < fields.size(); ++r) {
+      std::vector<Field>& f = fields[r];
+      const std::vector<Field> six = NumberGroup(f[c]);
+      f.erase(f.begin() + std::ptrdiff_t(c));
+      f.insert(f.begin() + std::ptrdiff_t(c), six.begin(), six.end());
+    }
+    if (header && first > 0 && fields[0].size() > c) {
+      std::vector<Field>& h = fields[0];
+      const Field named = h[c];
+      h.erase(h.begin() + std::ptrdiff_t(c));
+      for (int k = 6; k >= 1; --k)
+        h.insert(h.begin() + std::ptrdiff_t(c), Field{named.text + " " + std::to_string(k), named.at});
+    }
+    return int(c);
+  }
+  return -1;
 }
 
 // ---- The reader ----
 
 class Reader {
  public:
-  Reader(const std::string& fileName, DateOrder order) : fileName_(fileName), forced_(order) {}
+  Reader(const std::string& fileName, const ReadHints& hints)
+      : fileName_(fileName), forced_(hints.dateOrder), hints_(hints) {}
 
   std::optional<ResultFile> Read(std::string_view text, std::string* error);
 
@@ -498,8 +673,16 @@ class Reader {
     return {rows_[row].line, rows_[row].text, focus, std::move(reason), {}};
   }
 
+  // The fault of a file without dates whose draws cannot be placed; the hint names the options that
+  // would place them.
+  Fault DatelessFault(std::string reason) const;
+
   const std::string& fileName_;
   DateOrder forced_;
+  ReadHints hints_;
+  std::string text_;                          // the file in UTF-8; lines and rows look into it
+  int forcedDate_ = -1, forcedNumbers_ = -1;  // a date joined from split columns, six numbers split from one
+  bool indexUnreadable_ = false;              // an index column with a field that is no whole number
   char delimiter_ = ',';
   ResultFile result_;
   std::vector<Column> columns_;
@@ -523,7 +706,9 @@ class Reader {
 std::string Reader::Message(const Fault& f) const {
   std::string m = fileName_ + ":" + std::to_string(f.line) + ": " + f.reason;
   if (!f.text.empty()) m += "\n  line " + std::to_string(f.line) + ": " + base::QuoteInput(f.text, f.focus, 72);
-  if (!f.hint.empty()) m += "\n  " + f.hint;
+  // Every fault in a line has a hint; where none more precise fits, the plain one.
+  const std::string hint = !f.hint.empty() ? f.hint : f.text.empty() ? "" : "correct this line, or leave it out";
+  if (!hint.empty()) m += "\n  " + hint;
   return m;
 }
 
@@ -536,22 +721,26 @@ std::optional<ResultFile> Reader::Read(std::string_view text, std::string* error
     if (error) *error = fileName_ + ": " + reason;
     return std::nullopt;
   };
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::string why;
+  std::optional<DecodedText> decoded = DecodeText(text, &why);
+  if (!decoded) return plain(why);
+  text_ = std::move(decoded->text);
+  result_.encoding = std::move(decoded->encoding);
+  text = text_;
   // A file that is plainly something else is told in one line, before any line of it is read as draws.
   const std::string start = LowerText(Trim(text.substr(0, 512)));
-  // Text saved as UTF-16 has a byte-order mark, or a zero byte beside every character of plain text.
-  const std::string_view head = text.substr(0, 512);
-  const bool utf16 =
-      head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF" ||
-      (head.size() >= 8 && std::count(head.begin(), head.end(), '\0') * 2 >= std::ptrdiff_t(head.size() - 1) &&
-       (head[0] == '\0') != (head[1] == '\0'));
-  if (utf16)
-    return plain("this is a text file in UTF-16, which the program does not read; save it as UTF-8 (or CSV) text");
+  const std::string opening = LowerText(text.substr(0, 4096));
   if (text.find('\0') != std::string_view::npos || text.substr(0, 4) == "%PDF")
     return plain(
         "this is not a text file of draws but binary data (a spreadsheet, an archive or a PDF?); "
         "save the results as CSV or text");
   const std::size_t lead = start.find_first_not_of(" \t\r\n");
+  if (lead != std::string::npos && start[lead] == '<' && Contains(start, "<?xml") &&
+      (Contains(opening, "<workbook") || Contains(opening, "office:spreadsheet") ||
+       Contains(opening, "opendocument.spreadsheet") || Contains(opening, "<ss:workbook")))
+    return plain(
+        "this is a spreadsheet saved as XML, not a file of draws; save the sheet of results as CSV (comma "
+        "separated) and import that");
   if (lead != std::string::npos && start[lead] == '<' &&
       (Contains(start, "<html") || Contains(start, "<!doctype") || Contains(start, "<?xml")))
     return plain("this is a web page (HTML), not a file of draws; save the page's table of results as CSV");
@@ -563,9 +752,16 @@ std::optional<ResultFile> Reader::Read(std::string_view text, std::string* error
   if (auto f = Indices()) return fail(*f);
   if (auto f = Order()) return fail(*f);
   result_.delimiter = DelimiterName(delimiter_);
+  std::string used;
+  auto name = [&](int i) { return columns_[std::size_t(i)].name; };
+  if (indexColumn_ >= 0) used += "draw index in " + name(indexColumn_) + ", ";
+  if (dateColumn_ >= 0 && !result_.dateless) used += "date in " + name(dateColumn_) + ", ";
+  used += "numbers in ";
+  for (int k = 0; k < 6; ++k) used += (k ? ", " : "") + name(numberColumns_[std::size_t(k)]);
+  result_.columns = used;
   for (const Column& c : columns_)
     if (c.role == Role::Ignored) result_.ignored.push_back(c.name);
-  for (const Row& r : rows_) result_.rows.push_back({r.line, r.index, r.record});
+  for (const Row& r : rows_) result_.rows.push_back({r.line, r.index, r.record, std::string(r.text)});
   return std::move(result_);
 }
 
@@ -612,28 +808,6 @@ std::optional<Fault> Reader::ColumnsFromContent(const std::vector<std::vector<Fi
       if (col >= r.size() || !pred(r[col].text)) return false;
     return true;
   };
-  int found = numbersNamed ? 6 : 0;
-  for (std::size_t i = 0; i < columns_.size() && found < 6; ++i) {
-    if (columns_[i].role == Role::Date || columns_[i].role == Role::Index) continue;
-    if (all(i, [](const std::string& s) {
-          int v = 0;
-          return ParseInt(s, &v) && v <= 44;
-        })) {
-      numberColumns_[std::size_t(found++)] = int(i);
-    } else if (found > 0) {
-      found = 0;  // the six numbers stand side by side
-    }
-  }
-  if (found < 6) {
-    const std::size_t sampleAt = std::min<std::size_t>(1, lines.size() - 1);
-    return Fault{lines[sampleAt].number, lines[sampleAt].text, 0,
-                 "cannot find six columns of numbers from 1 to 44 in this file",
-                 "a result file has one draw a line: its date or draw number and the six numbers"};
-  }
-  for (int k = 0; k < 6 && !numbersNamed; ++k) {
-    columns_[std::size_t(numberColumns_[std::size_t(k)])].role = Role::Number;
-    columns_[std::size_t(numberColumns_[std::size_t(k)])].position = k + 1;
-  }
   if (dateColumn_ < 0) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       if (columns_[i].role == Role::Ignored && all(i, IsDateField)) {
@@ -642,6 +816,70 @@ std::optional<Fault> Reader::ColumnsFromContent(const std::vector<std::vector<Fi
         break;
       }
     }
+  }
+  // A column equal in every line, or one that counts the lines (a sequence, a draw number, one that
+  // starts again each year), is no column of drawn numbers. In a few lines a column of drawn numbers
+  // (the smallest of each draw, say) may look so by chance, and leaving it out would shift the six:
+  // below eight lines that is not told.
+  constexpr std::size_t kLinesToTellACounter = 8;
+  auto counts = [&](std::size_t col) {
+    if (rows.size() < kLinesToTellACounter) return false;
+    std::vector<int> v;
+    for (const auto& r : rows) {
+      int x = 0;
+      ParseInt(r[col].text, &x);
+      v.push_back(x);
+    }
+    if (std::all_of(v.begin(), v.end(), [&](int x) { return x == v[0]; })) return true;
+    for (int dir : {1, -1}) {
+      bool steps = true;
+      for (std::size_t k = 1; k < v.size() && steps; ++k)
+        steps = v[k] - v[k - 1] == dir || (dir == 1 ? v[k] <= 1 : v[k - 1] <= 1);
+      if (steps) return true;
+    }
+    return false;
+  };
+  int found = numbersNamed ? 6 : 0;
+  for (std::size_t i = 0; i < columns_.size() && found < 6; ++i) {
+    if (columns_[i].role == Role::Date || columns_[i].role == Role::Index) {
+      found = 0;  // the six numbers stand side by side, and a date or an index ends their run
+      continue;
+    }
+    if (all(i,
+            [](const std::string& s) {
+              int v = 0;
+              return ParseInt(s, &v) && v <= 44;
+            }) &&
+        !counts(i)) {
+      numberColumns_[std::size_t(found++)] = int(i);
+    } else if (found > 0) {
+      found = 0;
+    }
+  }
+  if (found < 6) {
+    const std::size_t sampleAt = std::min<std::size_t>(1, lines.size() - 1);
+    // Columns of whole numbers beyond 44 are another game's numbers.
+    bool larger = false;
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+      larger = larger || (columns_[i].role == Role::Ignored &&
+                          all(i,
+                              [](const std::string& s) {
+                                int v = 0;
+                                return ParseInt(s, &v) && v >= 1 && v <= 99;
+                              }) &&
+                          !all(i, [](const std::string& s) {
+                            int v = 0;
+                            return ParseInt(s, &v) && v <= 44;
+                          }));
+    return Fault{lines[sampleAt].number, lines[sampleAt].text, 0,
+                 "cannot find six columns of numbers from 1 to 44 in this file",
+                 larger ? "its numbers go beyond 44: the file seems to hold the draws of another game, not of 6 "
+                          "out of 44"
+                        : "a result file has one draw a line: its date or draw number and the six numbers"};
+  }
+  for (int k = 0; k < 6 && !numbersNamed; ++k) {
+    columns_[std::size_t(numberColumns_[std::size_t(k)])].role = Role::Number;
+    columns_[std::size_t(numberColumns_[std::size_t(k)])].position = k + 1;
   }
   if (indexColumn_ < 0) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -676,7 +914,8 @@ std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
     lines.pop_back();
   }
   result_.footer = std::move(footer);
-  delimiter_ = DetectDelimiter(lines);
+  // A title and a header above the draws do not decide the delimiter.
+  delimiter_ = DetectDelimiter(lines, lines.size() > 4 ? 3 : lines.size() > 1 ? 1 : 0);
   std::vector<std::vector<Field>> fields;
   fields.reserve(lines.size());
   for (const Line& l : lines) {
@@ -684,32 +923,68 @@ std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
     if (delimiter_ == ' ') JoinBlankSeparatedDates(fields.back());
   }
 
-  // A header is a first line without six whole numbers.
-  int integers = 0;
-  for (const Field& f : fields[0]) integers += IsIntegerField(f.text) ? 1 : 0;
-  result_.header = integers < 6;
+  // The first draw is the first of the leading lines with six small numbers and no header word; the
+  // line above it is the header when it names columns or has as many fields, and what stands above the
+  // header (a lottery's name, a download note) is a title, left aside and named.
+  constexpr std::size_t kLeadLines = 6;
+  std::size_t firstDraw = std::string_view::npos;
+  for (std::size_t i = 0; i < std::min(lines.size(), kLeadLines) && firstDraw == std::string_view::npos; ++i)
+    if (SmallNumbersIn(lines[i].text) >= 6 && !HasHeaderWord(fields[i])) firstDraw = i;
+  if (firstDraw == std::string_view::npos) {
+    // No draw among them: the first line is a header when it lacks six whole numbers, as before.
+    int integers = 0;
+    for (const Field& f : fields[0]) integers += IsIntegerField(f.text) ? 1 : 0;
+    result_.header = integers < 6;
+  } else if (firstDraw > 0) {
+    const std::size_t above = firstDraw - 1;
+    result_.header = fields[above].size() + 1 >= fields[firstDraw].size() ||
+                     (HasHeaderWord(fields[above]) && fields[above].size() >= 3);
+    const std::size_t titleEnd = result_.header ? above : firstDraw;
+    for (std::size_t i = 0; i < titleEnd; ++i)
+      result_.title.push_back("line " + std::to_string(lines[i].number) + " " + base::QuoteInput(lines[i].text, 0, 60));
+    lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(titleEnd));
+    fields.erase(fields.begin(), fields.begin() + std::ptrdiff_t(titleEnd));
+  }
   const std::size_t first = result_.header ? 1 : 0;
   if (first >= lines.size())
-    return Fault{lines[0].number, lines[0].text, 0, "the file has a header line and no draws", {}};
+    return Fault{lines[0].number, lines[0].text, 0, "the file has a header line and no draws",
+                 "a result file has one draw a line below its header"};
+
+  // Dates and numbers as files write them, brought to one field a date and one field a number.
+  SpellCompactDates(fields, first);
+  forcedDate_ = JoinSplitDates(fields, first, result_.header);
+  forcedNumbers_ = SplitNumberGroups(fields, first, result_.header);
 
   std::size_t width = 0;
   for (std::size_t i = first; i < fields.size(); ++i) width = std::max(width, fields[i].size());
   bool named = false;
   if (result_.header) named = ColumnsFromHeader(fields[0], width);
+  if (columns_.size() < width) columns_.resize(width);
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].name.empty()) columns_[i].name = "column " + std::to_string(i + 1);
+  if (forcedDate_ >= 0 && std::size_t(forcedDate_) < columns_.size()) {
+    if (dateColumn_ >= 0) columns_[std::size_t(dateColumn_)].role = Role::Ignored;
+    if (indexColumn_ == forcedDate_) indexColumn_ = -1;
+    columns_[std::size_t(forcedDate_)].role = Role::Date;
+    dateColumn_ = forcedDate_;
+  }
+  if (!named && forcedNumbers_ >= 0 && std::size_t(forcedNumbers_) + 6 <= columns_.size()) {
+    for (int k = 0; k < 6; ++k) {
+      const std::size_t c = std::size_t(forcedNumbers_ + k);
+      if (indexColumn_ == int(c)) indexColumn_ = -1;
+      if (dateColumn_ == int(c)) dateColumn_ = -1;
+      columns_[c].role = Role::Number;
+      columns_[c].position = k + 1;
+      numberColumns_[std::size_t(k)] = int(c);
+    }
+    named = true;
+  }
   if (!named || dateColumn_ < 0 || indexColumn_ < 0) {
     // What the header does not name (the six numbers, the date, the index) is found by the values.
     const std::vector<std::vector<Field>> data(fields.begin() + std::ptrdiff_t(first), fields.end());
     std::vector<Line> dataLines(lines.begin() + std::ptrdiff_t(first), lines.end());
     if (auto f = ColumnsFromContent(data, dataLines, named)) return f;
   }
-
-  std::string used;
-  auto name = [&](int i) { return columns_[std::size_t(i)].name; };
-  if (indexColumn_ >= 0) used += "draw index in " + name(indexColumn_) + ", ";
-  if (dateColumn_ >= 0) used += "date in " + name(dateColumn_) + ", ";
-  used += "numbers in ";
-  for (int k = 0; k < 6; ++k) used += (k ? ", " : "") + name(numberColumns_[std::size_t(k)]);
-  result_.columns = used;
 
   rows_.reserve(lines.size() - first);
   for (std::size_t i = first; i < lines.size(); ++i) {
@@ -732,9 +1007,12 @@ std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
       if (!ParseInt(nf.text, &n[std::size_t(k)]))
         return fault(nf.at, "number " + std::to_string(k + 1) + " " + base::QuoteInput(nf.text, 0, 20) +
                                 " is not a whole number");
-      if (n[std::size_t(k)] > 44)
-        return fault(
+      if (n[std::size_t(k)] > 44) {
+        Fault f = fault(
             nf.at, "number " + std::to_string(k + 1) + " is " + std::to_string(n[std::size_t(k)]) + ", outside 1..44");
+        f.hint = "the numbers of this game run from 1 to 44: the file seems to hold another game's draws";
+        return f;
+      }
       zeros += n[std::size_t(k)] == 0 ? 1 : 0;
     }
     if (zeros > 0 && zeros < 6) return fault(0, "0 stands only in a draw whose six numbers are all 0 (not recorded)");
@@ -747,8 +1025,13 @@ std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
     for (int k = 0; k < 6; ++k) row.record[std::size_t(k)] = std::uint8_t(n[std::size_t(k)]);
     if (indexColumn_ >= 0) {
       const Field& xf = f[std::size_t(indexColumn_)];
-      if (!ParseInt(xf.text, &row.indexValue))
-        return fault(xf.at, "draw index " + base::QuoteInput(xf.text, 0, 20) + " is not a whole number");
+      // With dates a draw number such as "1/1983" is only left unchecked; without, it is needed.
+      if (!ParseInt(xf.text, &row.indexValue)) {
+        row.indexValue = -1;
+        indexUnreadable_ = true;
+        if (dateColumn_ < 0)
+          return fault(xf.at, "draw index " + base::QuoteInput(xf.text, 0, 20) + " is not a whole number");
+      }
       row.indexAt = xf.at;
     }
     if (dateColumn_ >= 0) {
@@ -818,10 +1101,17 @@ std::optional<Fault> Reader::Dates() {
     const std::size_t i = best->firstNoDraw;
     const CalendarDate d = ReadDate(rows_[i].date, best->order);
     Fault f = LineFault(i, WrittenDate(d) + " is no draw day; " + NearestDrawDays(d), rows_[i].dateAt);
-    if (dates.size() > 1) {
+    f.hint = "correct the date of this line, or leave the line out";
+    // With the month in words, or at the first line, the order of day and month is nothing to choose.
+    if (dates.size() > 1 && rows_[i].date.namedMonth == 0) {
       f.reason = WrittenDate(d) + " (read as " + OrderWords(best->order) + ") is no draw day; " + NearestDrawDays(d);
-      f.hint = std::string("every date before it is a draw day as ") + OrderWords(best->order) +
-               ": correct this date, or add --date-order " + OrderOption(best->order) + " to read them so";
+      if (i > 0)
+        f.hint = std::string("every date before it is a draw day as ") + OrderWords(best->order) +
+                 ": correct this date, or add --date-order " + OrderOption(best->order) + " to read them so";
+      else
+        f.hint =
+            "no order of day, month and year makes it a draw day: correct the date of this line, or leave "
+            "the line out";
     }
     return f;
   }
@@ -854,46 +1144,105 @@ std::optional<Fault> Reader::Dates() {
   return std::nullopt;
 }
 
-// Places every row: by its date where it has one, checking the index column against it (which shows
-// whether that column counts from 0 or from 1), else by the index column, else by its place in the file.
+Fault Reader::DatelessFault(std::string reason) const {
+  Fault f = LineFault(0, std::move(reason));
+  const bool orderKnown = indexColumn_ >= 0 || hints_.rowOrder != RowOrder::Unknown;
+  if (hints_.merge && hints_.firstIndex < 0)
+    f.hint = std::string("add --first-date YYYY-MM-DD with the date of its oldest draw") +
+             (orderKnown ? "" : ", and --oldest-first or --newest-first to say how its lines run");
+  else
+    f.hint = "add --oldest-first or --newest-first to say how its lines run";
+  return f;
+}
+
+// Places every row. A file with dates is placed by them alone: a draw-number column beside them is a
+// check that is named when it agrees and left aside, named too, when it does not. Without dates a
+// row is placed by the draw numbers, or by its place in the file where the user states the order of
+// the lines, from the first draw or from the date the user names; nothing is guessed.
 std::optional<Fault> Reader::Indices() {
-  if (indexColumn_ < 0) {
-    if (dateColumn_ >= 0) return std::nullopt;
-    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].index = int(i);
+  const bool dated =
+      dateColumn_ >= 0 && std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.index >= 0; });
+  const std::string indexName = indexColumn_ >= 0 ? columns_[std::size_t(indexColumn_)].name : "";
+  if (dated) {
+    result_.placement = "by date";
+    if (indexColumn_ < 0) return std::nullopt;
+    int base = INT_MIN;
+    bool agree = !indexUnreadable_;
+    for (const Row& r : rows_) {
+      if (r.index < 0 || !agree) continue;
+      if (base == INT_MIN) base = r.indexValue - r.index;
+      agree = r.indexValue - r.index == base;
+    }
+    agree = agree && base >= 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      Row& r = rows_[i];
+      if (r.index >= 0) continue;
+      // The program's own files may leave a date empty where the draw number says where it belongs.
+      if (!agree)
+        return LineFault(i, "this line has no date, and the draw numbers of the other lines do not follow their dates",
+                         r.indexAt);
+      r.index = r.indexValue - base;
+      if (r.index < 0 || r.index >= kMaxDraws)
+        return LineFault(i, "draw number " + std::to_string(r.indexValue) + " lies outside the history", r.indexAt);
+    }
+    if (agree) {
+      result_.indexColumn = "counts from " + std::to_string(base);
+      result_.placement = "by date, checked against the draw numbers in " + indexName;
+    } else {
+      columns_[std::size_t(indexColumn_)].role = Role::Ignored;
+      columns_[std::size_t(indexColumn_)].name += " (draw numbers that do not follow the dates)";
+      result_.placement = "by date; the draw numbers in " + indexName + " do not follow the dates and were left aside";
+      indexColumn_ = -1;
+    }
     return std::nullopt;
   }
-  int base = -1;
-  for (const Row& r : rows_) {
-    if (r.index < 0) continue;
-    base = r.indexValue - r.index;
-    break;
+
+  result_.dateless = true;
+  if (hints_.merge && hints_.firstIndex < 0)
+    return DatelessFault("the file holds no dates, so where its draws belong in the history is not known");
+  if (indexColumn_ < 0) {
+    if (hints_.rowOrder == RowOrder::Unknown)
+      return DatelessFault("the file holds no dates and no draw numbers, so the order of its lines is not known");
+    const int start = std::max(0, hints_.firstIndex);
+    const int n = int(rows_.size());
+    const bool oldestFirst = hints_.rowOrder == RowOrder::OldestFirst;
+    for (int i = 0; i < n; ++i) rows_[std::size_t(i)].index = start + (oldestFirst ? i : n - 1 - i);
+    const std::string order = oldestFirst ? "oldest first" : "newest first";
+    result_.placement =
+        hints_.firstIndex >= 0
+            ? "by the start date given (" + DateText(start) + "), the lines running " + order + " as stated"
+            : "as the whole history from the first draw, the lines running " + order + " as stated";
+    if (start + n > kMaxDraws)
+      return LineFault(oldestFirst ? std::size_t(n - 1) : 0,
+                       "the draws would reach beyond the largest history (" + std::to_string(kMaxDraws) + " draws)");
+    return std::nullopt;
   }
-  if (base < 0) {
-    // No dates: an index that starts at 1 counts from 1 (a complete file has a draw 0 otherwise).
-    int least = rows_[0].indexValue;
-    for (const Row& r : rows_) least = std::min(least, r.indexValue);
-    base = least == 1 ? 1 : 0;
+  int least = rows_[0].indexValue;
+  for (const Row& r : rows_) least = std::min(least, r.indexValue);
+  int base = 0;
+  if (hints_.firstIndex >= 0) {
+    base = least - hints_.firstIndex;
+    result_.placement = "by the start date given (" + DateText(hints_.firstIndex) +
+                        "), in the order of the draw numbers in " + indexName;
+  } else {
+    // A complete file without dates: its draw numbers count from 0, or from 1.
+    if (least != 0 && least != 1) {
+      Fault f = LineFault(
+          std::size_t(std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.indexValue == least; }) -
+                      rows_.begin()),
+          "the draw numbers start at " + std::to_string(least) +
+              " and the file holds no dates, so which draw that is is not known",
+          0);
+      f.hint = "add --first-date YYYY-MM-DD with the date of its oldest draw, and --merge to bring it in";
+      return f;
+    }
+    base = least;
+    result_.placement = "by the draw numbers in " + indexName + "; the file holds no dates";
   }
-  if (base != 0 && base != 1) {
-    const std::size_t i = std::size_t(
-        std::find_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.index >= 0; }) - rows_.begin());
-    return LineFault(i,
-                     "draw number " + std::to_string(rows_[i].indexValue) + " does not go with the date of draw " +
-                         std::to_string(rows_[i].index) + " (" + DateText(rows_[i].index) + ")",
-                     rows_[i].indexAt);
-  }
-  result_.indexColumn = base == 0 ? "counts from 0" : "counts from 1";
+  result_.indexColumn = "counts from " + std::to_string(base);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     Row& r = rows_[i];
     const int fromColumn = r.indexValue - base;
-    if (r.index >= 0 && fromColumn != r.index) {
-      return LineFault(i,
-                       "draw number " + std::to_string(r.indexValue) + " does not go with the date, which is draw " +
-                           std::to_string(r.index + base) + " counting from " + std::to_string(base) +
-                           " as the lines above do",
-                       r.indexAt);
-    }
-    if (fromColumn < 0) return LineFault(i, "draw number 0 in a column that counts from 1", r.indexAt);
     if (fromColumn >= kMaxDraws)
       return LineFault(i,
                        "draw number " + std::to_string(r.indexValue) + " lies beyond the largest history (" +
@@ -905,17 +1254,35 @@ std::optional<Fault> Reader::Indices() {
 }
 
 // Oldest or newest first, told by the first two rows; every row must then keep that direction, and no
-// draw may be missing between the first and the last.
+// draw may be missing between the first and the last. What the user states about the order and the
+// first draw must agree with what the dates say.
 std::optional<Fault> Reader::Order() {
   result_.newestFirst = rows_.size() > 1 && rows_[1].index < rows_[0].index;
+  const char* by = result_.dateless ? "draw numbers" : "dates";
+  if (rows_.size() > 1 && hints_.rowOrder != RowOrder::Unknown &&
+      result_.newestFirst != (hints_.rowOrder == RowOrder::NewestFirst)) {
+    Fault f = LineFault(1, std::string("by their ") + by + " the lines run " +
+                               (result_.newestFirst ? "newest first, not oldest first as stated"
+                                                    : "oldest first, not newest first as stated"));
+    f.hint = std::string("leave out ") + (result_.newestFirst ? "--oldest-first" : "--newest-first") + ": the " + by +
+             " decide";
+    return f;
+  }
   for (std::size_t i = 1; i < rows_.size(); ++i) {
     const int a = rows_[i - 1].index, b = rows_[i].index;
     const int step = result_.newestFirst ? a - b : b - a;
     if (step == 1) continue;
-    if (a == b) return LineFault(i, "the draw of " + DateText(b) + " is here a second time");
-    if (step < 0)
-      return LineFault(i, "the draw of " + DateText(b) + " is out of order: the lines run " +
-                              (result_.newestFirst ? "newest first" : "oldest first"));
+    if (a == b) {
+      Fault f = LineFault(i, "the draw of " + DateText(b) + " is here a second time");
+      f.hint = "leave out one of the two lines";
+      return f;
+    }
+    if (step < 0) {
+      Fault f = LineFault(i, "the draw of " + DateText(b) + " is out of order: the lines run " +
+                                 (result_.newestFirst ? "newest first" : "oldest first"));
+      f.hint = std::string("sort the lines by their ") + by;
+      return f;
+    }
     const int from = std::min(a, b) + 1, to = std::max(a, b) - 1;
     Fault f = LineFault(i, from == to ? "the draw of " + DateText(from) + " is missing before this line"
                                       : "the draws of " + DateText(from) + " to " + DateText(to) + " (" +
@@ -924,6 +1291,12 @@ std::optional<Fault> Reader::Order() {
     return f;
   }
   if (result_.newestFirst) std::reverse(rows_.begin(), rows_.end());
+  if (hints_.firstIndex >= 0 && !result_.dateless && rows_[0].index != hints_.firstIndex) {
+    Fault f = LineFault(0, "the oldest draw of the file is dated " + DateText(rows_[0].index) +
+                               ", but --first-date names " + DateText(hints_.firstIndex));
+    f.hint = "leave out --first-date: the dates decide";
+    return f;
+  }
   return std::nullopt;
 }
 
@@ -939,10 +1312,15 @@ std::optional<DateOrder> ParseDateOrder(std::string_view word) {
 
 std::vector<std::string> ResultFile::Describe() const {
   std::vector<std::string> out;
+  if (!encoding.empty()) out.push_back("  text in " + encoding);
+  for (const std::string& line : title)
+    out.push_back(std::string("  left aside above the ") + (header ? "header: " : "draws: ") + line);
   out.push_back("  fields separated by " + delimiter + (header ? ", with a header line" : ", no header line"));
   out.push_back("  " + columns);
   if (!indexColumn.empty()) out.push_back("  the draw index " + indexColumn);
-  out.push_back("  dates: " + (dateOrder.empty() ? std::string("none; draws placed by their index") : dateOrder));
+  out.push_back("  dates: " + (!dateOrder.empty()    ? dateOrder
+                               : indexColumn.empty() ? std::string("none")
+                                                     : std::string("none; draws placed by their index")));
   out.push_back(std::string("  rows run ") + (newestFirst ? "newest first" : "oldest first"));
   if (!ignored.empty()) {
     std::string line = "  ignored: ";
@@ -950,12 +1328,39 @@ std::vector<std::string> ResultFile::Describe() const {
     out.push_back(line);
   }
   for (const std::string& line : footer) out.push_back("  left aside after the last draw: " + line);
+  if (!placement.empty()) out.push_back("  placed " + placement);
   return out;
+}
+
+std::optional<ResultFile> ReadResultFile(std::string_view text, const std::string& fileName, const ReadHints& hints,
+                                         std::string* error) {
+  return Reader(fileName, hints).Read(text, error);
 }
 
 std::optional<ResultFile> ReadResultFile(std::string_view text, const std::string& fileName, DateOrder order,
                                          std::string* error) {
-  return Reader(fileName, order).Read(text, error);
+  ReadHints hints;
+  hints.dateOrder = order;
+  return ReadResultFile(text, fileName, hints, error);
+}
+
+std::optional<int> DrawIndexOfDate(std::string_view text, std::string* why) {
+  auto fail = [&](std::string reason) -> std::optional<int> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  int y = 0, m = 0, d = 0;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !IsDigits(text.substr(0, 4)) ||
+      !IsDigits(text.substr(5, 2)) || !IsDigits(text.substr(8, 2)))
+    return fail("takes a date written YYYY-MM-DD");
+  std::from_chars(text.data(), text.data() + 4, y);
+  std::from_chars(text.data() + 5, text.data() + 7, m);
+  std::from_chars(text.data() + 8, text.data() + 10, d);
+  const CalendarDate date = MakeDate(y, m, d);
+  if (!date.valid) return fail("names no day of the calendar");
+  const int index = DrawIndexOn(y, m, d);
+  if (index < 0) return fail("names " + WrittenDate(date) + ", no draw day; " + NearestDrawDays(date));
+  return index;
 }
 
 }  // namespace data

@@ -35,7 +35,9 @@ constexpr const char* kUsage =
     "Usage: halvern [--scale N] [--data FILE] [--seed N]\n"
     "       halvern --headless [--script FILE] [--data FILE] [--seed N]\n"
     "       halvern [--data FILE] --import FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
-    "       halvern [--data FILE] --merge FILE [--dry-run] [--date-order DMY|MDY|YMD] [--start-over]\n"
+    "               [--oldest-first|--newest-first]\n"
+    "       halvern [--data FILE] --merge FILE [--dry-run] [--date-order DMY|MDY|YMD]\n"
+    "               [--first-date YYYY-MM-DD] [--oldest-first|--newest-first] [--start-over]\n"
     "       halvern [--data FILE] --export FILE.csv\n"
     "       halvern [--data FILE] --check TICKET\n"
     "       halvern [--data FILE] --check FILE\n"
@@ -55,6 +57,9 @@ constexpr const char* kUsage =
     "                   the new ones, correct the ones that differ\n"
     "  --dry-run        with --import or --merge: report what would change, change nothing\n"
     "  --date-order O   read numeric dates as DMY, MDY or YMD where the file leaves it open\n"
+    "  --oldest-first, --newest-first\n"
+    "                   for a file without dates: how its lines run (the dates decide otherwise)\n"
+    "  --first-date D   for a file without dates: the draw date (YYYY-MM-DD) of its oldest draw\n"
     "  --start-over     with --merge: merge into the built-in history although set-aside copies\n"
     "                   of a faulty history (FILE.broken-...) hold your earlier draws\n"
     "  --export FILE    write the stored history to a CSV file\n"
@@ -75,8 +80,8 @@ struct Options {
   bool version = false;
   bool restoreBackup = false;
   int scale = 0;
-  bool merge = false, dryRun = false, startOver = false;
-  std::optional<std::string> data, script, importFile, exportFile, ticket, dateOrder;
+  bool merge = false, dryRun = false, startOver = false, oldestFirst = false, newestFirst = false;
+  std::optional<std::string> data, script, importFile, exportFile, ticket, dateOrder, firstDate;
   std::optional<std::string> report, reportPeriod, reportTo, reportTickets;
   std::optional<std::uint64_t> seed;
 };
@@ -143,6 +148,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!flag(o.dryRun)) return false;
     } else if (name == "--start-over") {
       if (!flag(o.startOver)) return false;
+    } else if (name == "--oldest-first" || name == "--newest-first") {
+      if (!flag(name == "--oldest-first" ? o.oldestFirst : o.newestFirst)) return false;
+      if (o.oldestFirst && o.newestFirst) {
+        error = "--oldest-first and --newest-first cannot be combined";
+        return false;
+      }
+    } else if (name == "--first-date") {
+      if (!value(v)) return false;
+      std::string why;
+      if (!data::DrawIndexOfDate(v, &why)) {
+        error = "--first-date " + base::QuoteInput(v) + " " + why;
+        return false;
+      }
+      o.firstDate = v;
     } else if (name == "--date-order") {
       if (!value(v)) return false;
       if (!data::ParseDateOrder(v)) {
@@ -199,8 +218,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     return false;
   }
   const char* importName = o.merge ? "--merge" : "--import";
-  if ((o.dryRun || o.dateOrder) && !o.importFile) {
-    error = std::string(o.dryRun ? "--dry-run" : "--date-order") + " goes with --import or --merge";
+  if ((o.dryRun || o.dateOrder || o.oldestFirst || o.newestFirst || o.firstDate) && !o.importFile) {
+    error = std::string(o.dryRun        ? "--dry-run"
+                        : o.dateOrder   ? "--date-order"
+                        : o.oldestFirst ? "--oldest-first"
+                        : o.newestFirst ? "--newest-first"
+                                        : "--first-date") +
+            " goes with --import or --merge";
+    return false;
+  }
+  if (o.firstDate && !o.merge) {
+    error = "--first-date goes with --merge: an --import starts with the first draw";
     return false;
   }
   if (o.startOver && !o.merge) {
@@ -324,6 +352,10 @@ int Run(int argc, char** argv, const char* version) {
       how.dryRun = options.dryRun;
       how.startOver = options.startOver;
       if (options.dateOrder) how.dateOrder = *data::ParseDateOrder(*options.dateOrder);
+      how.rowOrder = options.oldestFirst   ? data::RowOrder::OldestFirst
+                     : options.newestFirst ? data::RowOrder::NewestFirst
+                                           : data::RowOrder::Unknown;
+      if (options.firstDate) how.firstIndex = *data::DrawIndexOfDate(*options.firstDate, nullptr);
       return data::ImportCommand(*options.importFile, path, std::cout, std::cerr, how);
     }
     return data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);

@@ -376,7 +376,9 @@ TEST(ResultFile, EveryDownloadedShapeImportsToTheBuiltInHistory) {
     Outcome dry = RunImport(file, history, {false, true, data::DateOrder::Unknown});
     ASSERT_EQ(dry.code, 0) << dry.err;
     for (const std::string& line : shape.understood) EXPECT_NE(dry.out.find(line + "\n"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find("  0 new, 1260 equal, 0 corrected\n"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("  1260 draws read; there is no history file yet, so the file makes the history\n"),
+              std::string::npos)
+        << dry.out;
     EXPECT_NE(dry.out.find("Dry run: nothing was changed."), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(history));
 
@@ -438,7 +440,9 @@ TEST(ResultFile, LinesAfterTheLastDrawThatHoldNoDrawAreLeftAsideAndNamed) {
     }
     ASSERT_EQ(dry.code, 0) << dry.err;
     for (const std::string& line : c.named) EXPECT_NE(dry.out.find(line + "\n"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find("  0 new, 1260 equal, 0 corrected\n"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("  1260 draws read; there is no history file yet, so the file makes the history\n"),
+              std::string::npos)
+        << dry.out;
     Outcome done = RunImport(file, history, {});
     ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_EQ(ReadFile(history), Bytes(BuiltinHistory()));
@@ -494,7 +498,8 @@ std::vector<FaultCase> Faults() {
        },
        true, DateOrder::Unknown,
        ":12: January 12, 1997 is no draw day; the nearest draw days are Friday January 10, 1997 and Tuesday January "
-       "14, 1997\n  line 12: \"12.01.1997;11;14;17;19;22;30\"\n"},
+       "14, 1997\n  line 12: \"12.01.1997;11;14;17;19;22;30\"\n  correct the date of this line, or leave the line "
+       "out\n"},
       {"dates both orders read as draw days",
        [] { return std::string("Date,n1,n2,n3,n4,n5,n6\n04/11/1986,1,2,3,4,5,6\n"); }, true, DateOrder::Unknown,
        ":2: the dates are draw days both as day/month/year and as month/day/year: this one is Tuesday November  4, "
@@ -519,7 +524,8 @@ std::vector<FaultCase> Faults() {
       {"a gap after the newest draw", [] { return Semicolons(1262, 1264, kIso); }, true, DateOrder::Unknown, ""},
       {"a stretch imported as a whole history", [] { return Semicolons(1000, 1259, kIso); }, false, DateOrder::Unknown,
        ":2: the file starts with the draw of Friday August 26, 1994; a complete history starts with the first draw, "
-       "Friday November 18, 1983\n  to bring in a stretch of draws, use --merge instead of --import\n"},
+       "Friday November 18, 1983\n  line 2: \"1994-08-26;12;19;20;22;37;44\"\n  to bring in a stretch of draws, use "
+       "--merge instead of --import\n"},
       {"a web page", [] { return std::string("<!DOCTYPE html>\n<html><body><table>...</table></body></html>\n"); },
        true, DateOrder::Unknown,
        ": this is a web page (HTML), not a file of draws; save the page's table of results as CSV\n"},
