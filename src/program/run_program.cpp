@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "data/builtin_notice.h"
 #include "data/history_commands.h"
 #include "data/history_file.h"
 #include "data/random_set.h"
@@ -284,6 +285,9 @@ int RunProgram(int argc, char** argv, const char* version) {
   }
   if (options.version) {
     std::cout << "halvern " << version << "\n";
+    std::error_code ec;
+    if (!std::filesystem::exists(options.data ? *options.data : data::DefaultHistoryPath(), ec))
+      std::cout << data::kBuiltinNoticeLine << "\n";
     return 0;
   }
 

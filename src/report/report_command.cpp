@@ -51,6 +51,7 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
     err << "halvern: " << base::EscapeBytes(request.historyPath) << " is broken: " << why << "\n";
     return 1;
   }
+  const bool standIn = !fromFile;
   std::optional<data::DrawHistory> history = fromFile ? std::move(fromFile) : data::BuiltinHistory();
   if (request.to) {
     const std::optional<int> last = DrawIndexOfDate(*request.to);
@@ -76,7 +77,8 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
     }
   }
 
-  const Report report = BuildReport(*history, periods, tickets);
+  Report report = BuildReport(*history, periods, tickets);
+  report.standIn = standIn;
   const std::string text = *format == Format::Html       ? HtmlReport(report)
                            : *format == Format::Markdown ? MarkdownReport(report)
                                                          : CsvReport(report);
