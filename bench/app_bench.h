@@ -21,4 +21,7 @@ void RegisterImportBenchmarks(const int (&sizes)[3]);
 // The full paint of the fourteen windows on a generated history of draws draws.
 void RegisterLargePaintBenchmarks(int draws, const data::DrawHistory* history);
 
+// Every ticket of a long list against the largest history, beside a plain loop that only counts.
+void RegisterTicketBenchmark();
+
 }  // namespace bench

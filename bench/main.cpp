@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   bench::RegisterImportBenchmarks(sizes);
   bench::RegisterLargePaintBenchmarks(32767, &bench::GeneratedHistory(32767));
   bench::RegisterPresentBenchmarks();
+  bench::RegisterTicketBenchmark();
 
   std::fprintf(stderr, "halvern_bench: running (each line: the first repetition's time)\n");
   Collector collector;

@@ -1,6 +1,7 @@
 #include "data/ticket_check.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/quote.h"
+#include "data/builtin_notice.h"
 #include "data/draw_calendar.h"
 #include "data/field_text.h"
 #include "data/history_access.h"
@@ -65,8 +67,8 @@ std::optional<std::vector<DrawRecord>> ReadTicketList(std::string_view text, con
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (lineNo == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-    const std::string_view trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == '#') continue;
+    const std::string_view trimmed = Trim(line.substr(0, line.find('#')));
+    if (trimmed.empty()) continue;
     std::string why;
     std::optional<DrawRecord> ticket = ParseTicket(trimmed, &why);
     if (!ticket) {
@@ -84,22 +86,49 @@ std::optional<std::vector<DrawRecord>> ReadTicketList(std::string_view text, con
   return tickets;
 }
 
-TicketMatches CheckTicket(const DrawHistory& history, const DrawRecord& ticket) {
+std::uint64_t NumberMask(std::span<const std::uint8_t, 6> numbers) {
+  std::uint64_t mask = 0;
+  for (std::uint8_t n : numbers) mask |= std::uint64_t(1) << n;
+  return mask & ~std::uint64_t(1);  // a record of zeros sets bit 0 only, which no ticket holds
+}
+
+std::vector<std::uint64_t> DrawMasks(const DrawHistory& history) {
+  std::vector<std::uint64_t> masks(std::size_t(history.DrawCount()));
+  for (int k = 0; k < history.DrawCount(); ++k) masks[std::size_t(k)] = NumberMask(history.ArchiveNumbers(k));
+  return masks;
+}
+
+TicketMatches MatchMasks(const std::vector<std::uint64_t>& drawMasks, std::uint64_t ticket) {
   TicketMatches result;
-  for (int k = 0; k < history.DrawCount(); ++k) {
-    int shared = 0;
-    for (int j = 1; j <= 6; ++j) {
-      std::uint8_t n = history.DrawArchive(k, j);
-      if (n != 0 && std::find(ticket.begin(), ticket.end(), n) != ticket.end()) ++shared;
-    }
+  const std::size_t count = drawMasks.size();
+  const std::uint64_t* masks = drawMasks.data();
+  int best = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const int shared = std::popcount(masks[k] & ticket);
     ++result.draws[std::size_t(shared)];
-    if (shared > result.best) {
-      result.best = shared;
-      result.bestDraws.clear();
+    // Rare after the first few draws: a draw that ties or beats the best so far.
+    if (shared >= best) {
+      if (shared > best) {
+        best = shared;
+        result.bestDraws.clear();
+      }
+      result.bestDraws.push_back(int(k));
     }
-    if (shared == result.best) result.bestDraws.push_back(k);
   }
+  result.best = best;
   return result;
+}
+
+TicketMatches CheckTicket(const DrawHistory& history, const DrawRecord& ticket) {
+  return MatchMasks(DrawMasks(history), NumberMask(ticket));
+}
+
+std::vector<TicketMatches> CheckTickets(const DrawHistory& history, const std::vector<DrawRecord>& tickets) {
+  const std::vector<std::uint64_t> masks = DrawMasks(history);
+  std::vector<TicketMatches> out;
+  out.reserve(tickets.size());
+  for (const DrawRecord& t : tickets) out.push_back(MatchMasks(masks, NumberMask(t)));
+  return out;
 }
 
 std::string DrawName(int k) { return DateText(k) + " (draw " + std::to_string(k) + ")"; }
@@ -142,8 +171,9 @@ void ReportList(const DrawHistory& history, const std::vector<DrawRecord>& ticke
       << DateText(0) << " to " << DateText(history.DrawCount() - 1) << ":\n";
   int best = 0;
   std::vector<std::pair<std::size_t, int>> bestOfAll;  // (ticket, draw)
+  const std::vector<TicketMatches> matches = CheckTickets(history, tickets);
   for (std::size_t t = 0; t < tickets.size(); ++t) {
-    const TicketMatches m = CheckTicket(history, tickets[t]);
+    const TicketMatches& m = matches[t];
     out << "  " << TicketText(tickets[t]) << ": 6: " << m.draws[6] << ", 5: " << m.draws[5] << ", 4: " << m.draws[4]
         << ", 3: " << m.draws[3] << "; best " << m.best;
     if (m.best > 0) out << " on " << BestMatchesText(m, kBestMatchesPerTicket);
@@ -209,6 +239,7 @@ int CheckCommand(const std::string& ticketText, const std::string& historyPath, 
   }
   if (!loaded.message.empty()) err << loaded.message << "\n";
   const DrawHistory& history = loaded.history;
+  if (!loaded.fromFile) out << kBuiltinNoticeLine << "\n";
   if (list) {
     ReportList(history, *list, out);
   } else {

@@ -2,8 +2,10 @@
 // Checking a ticket against the whole history: `halvern --check 3,7,15,21,33,40`, or every ticket of a
 // file with `halvern --check FILE`.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +16,9 @@ namespace data {
 
 // Six different numbers 1..44 separated by commas, blanks or both, stored ascending.
 std::optional<DrawRecord> ParseTicket(std::string_view text, std::string* error);
-// A list of tickets, one a line, each as ParseTicket takes it; blank lines and lines starting with #
-// are left out. On a fault returns nothing and sets *error to "FILE:LINE: reason" with the line quoted.
+// A list of tickets, one a line, each as ParseTicket takes it; a # starts a comment that runs to the end
+// of the line (`1 2 3 4 5 6  # mine`), and lines left blank by that are left out. On a fault returns nothing and sets
+// *error to "FILE:LINE: reason" with the line quoted.
 std::optional<std::vector<DrawRecord>> ReadTicketList(std::string_view text, const std::string& fileName,
                                                       std::string* error);
 
@@ -25,6 +28,16 @@ struct TicketMatches {
   std::vector<int> bestDraws;  // the indices of the draws that share best numbers, oldest first
 };
 TicketMatches CheckTicket(const DrawHistory& history, const DrawRecord& ticket);
+// Every ticket of a list against the history, in the list's order: the draws are turned into number masks
+// once, and each ticket is then one AND and one population count a draw.
+std::vector<TicketMatches> CheckTickets(const DrawHistory& history, const std::vector<DrawRecord>& tickets);
+
+// Bit n set for each number n of a draw or ticket (a draw of zeros has none).
+std::uint64_t NumberMask(std::span<const std::uint8_t, 6> numbers);
+// The mask of every draw of the history, index order.
+std::vector<std::uint64_t> DrawMasks(const DrawHistory& history);
+// The matches of one ticket's mask against draw masks.
+TicketMatches MatchMasks(const std::vector<std::uint64_t>& drawMasks, std::uint64_t ticket);
 
 // Reads a file of tickets as ReadTicketList takes it. On a fault returns nothing and sets *error to the
 // message: that the file cannot be read, or ReadTicketList's "FILE:LINE: reason".

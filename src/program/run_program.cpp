@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "data/builtin_notice.h"
 #include "data/history_access.h"
 #include "data/history_commands.h"
 #include "data/history_file.h"
@@ -331,6 +332,9 @@ int Run(int argc, char** argv, const char* version) {
   }
   if (options.version) {
     std::cout << "halvern " << version << "\n";
+    std::error_code ec;
+    if (!std::filesystem::exists(options.data ? *options.data : data::DefaultHistoryPath(), ec))
+      std::cout << data::kBuiltinNoticeLine << "\n";
     return 0;
   }
 

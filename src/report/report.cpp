@@ -16,35 +16,66 @@ namespace report {
 namespace {
 
 constexpr int kNumbers = 44;
-constexpr int kNewestRow = 208;
 
-// The draws of a period, newest last: WorkingTable rows for the recent ones, the archive for the whole.
-template <class Visit>
-void ForEachDraw(const data::DrawHistory& history, int period, const Visit& visit) {
-  if (period == kWholeHistory) {
-    for (int k = 0; k < history.DrawCount(); ++k) visit(history.ArchiveNumbers(k));
-  } else {
-    for (int q = data::PeriodFirstRow[std::size_t(period)]; q <= kNewestRow; ++q) visit(history.WorkingTable(q));
-  }
+// The first draw index of a period.
+int PeriodStart(const data::DrawHistory& history, int period) {
+  return period == kWholeHistory ? 0 : history.DrawCount() - data::PeriodLength[std::size_t(period)];
 }
+
+// The draws of a period from draw index `from` on, newest last.
+template <class Visit>
+void ForEachDraw(const data::DrawHistory& history, int period, int from, const Visit& visit) {
+  for (int k = std::max(from, PeriodStart(history, period)); k < history.DrawCount(); ++k)
+    visit(history.ArchiveNumbers(k));
+}
+
+// The tests of chance of the whole page, each with the verdict it sets once the family is corrected.
+class Family {
+ public:
+  void Add(double p, bool* verdict) { tests_.push_back({p, verdict}); }
+  int Correct() {
+    std::vector<double> p;
+    for (const auto& t : tests_) p.push_back(t.first);
+    const std::vector<bool> rejected = HolmRejected(p);
+    for (std::size_t i = 0; i < tests_.size(); ++i) *tests_[i].second = rejected[i];
+    return int(tests_.size());
+  }
+
+ private:
+  std::vector<std::pair<double, bool*>> tests_;
+};
+
+void AddFrequencyTests(PeriodFrequency& f, Family& family) {
+  for (int n = 1; n <= kNumbers; ++n) family.Add(f.pValue[std::size_t(n)], &f.differs[std::size_t(n)]);
+  family.Add(f.chiP, &f.chiDiffers);
+}
+
+void SetSignificant(PeriodFrequency& f) {
+  f.significant.clear();
+  for (int n = 1; n <= kNumbers; ++n)
+    if (f.differs[std::size_t(n)]) f.significant.push_back(n);
+}
+
+PeriodFrequency FrequencyFrom(const data::DrawHistory& history, int period, int eraStart);
 
 template <class Numbers>
 bool IsRecorded(const Numbers& numbers) {
   return numbers[0] != 0;
 }
 
-std::string Trim(const std::string& text) {
+std::string TrimBlanks(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-CombinationTable TopCombinations(const data::DrawHistory& history, int period, int size) {
+CombinationTable TopCombinations(const data::DrawHistory& history, int period, int size, int eraStart) {
   CombinationTable table;
   table.size = size;
   table.period = period;
+  table.from = std::max(eraStart, PeriodStart(history, period));
   std::vector<int> count(45 * 45 * 45, 0);
   auto key = [](int a, int b, int c) { return (a * 45 + b) * 45 + c; };
-  ForEachDraw(history, period, [&](const auto& n) {
+  ForEachDraw(history, period, eraStart, [&](const auto& n) {
     if (!IsRecorded(n)) return;
     ++table.draws;
     for (int i = 0; i < 6; ++i)
@@ -72,15 +103,18 @@ CombinationTable TopCombinations(const data::DrawHistory& history, int period, i
                    [](const Combination& x, const Combination& y) { return x.count > y.count; });
   all.resize(std::min<std::size_t>(all.size(), kTopCombinations));
   table.top = std::move(all);
+  const int items = size == 2 ? 946 : 13244;
+  const double share = size == 2 ? 30.0 / (44.0 * 43.0) : 120.0 / (44.0 * 43.0 * 42.0);
+  table.highest = HighestOfCounts(items, table.draws, share, table.top.empty() ? 0 : table.top[0].count);
   return table;
 }
 
-std::vector<Distribution> Distributions(const data::DrawHistory& history) {
+std::vector<Distribution> Distributions(const data::DrawHistory& history, int eraStart) {
   std::array<int, 7> odd{}, low{};
   std::array<int, 6> consecutive{};
   std::vector<int> sum(250, 0);
   int draws = 0;
-  ForEachDraw(history, kWholeHistory, [&](const auto& n) {
+  ForEachDraw(history, kWholeHistory, eraStart, [&](const auto& n) {
     if (!IsRecorded(n)) return;
     ++draws;
     int o = 0, l = 0, s = 0, c = 0;
@@ -97,8 +131,8 @@ std::vector<Distribution> Distributions(const data::DrawHistory& history) {
   });
   const std::vector<double> split = OddCountChances();
   std::vector<Distribution> out;
-  Distribution oddEven{"odd-even", "Odd and even numbers in a draw", "Odd / even", draws, {}};
-  Distribution lowHigh{"low-high", "Low (1-22) and high (23-44) numbers in a draw", "Low / high", draws, {}};
+  Distribution oddEven{"odd-even", "Odd and even numbers in a draw", "Odd / even", draws, {}, {}, false};
+  Distribution lowHigh{"low-high", "Low (1-22) and high (23-44) numbers in a draw", "Low / high", draws, {}, {}, false};
   for (int k = 6; k >= 0; --k) {
     const std::string label = std::to_string(k) + " / " + std::to_string(6 - k);
     oddEven.rows.push_back({label, odd[std::size_t(k)], split[std::size_t(k)]});
@@ -108,7 +142,7 @@ std::vector<Distribution> Distributions(const data::DrawHistory& history) {
   out.push_back(std::move(lowHigh));
 
   const std::vector<double> sumChance = SumChances();
-  Distribution sums{"sum", "The sum of the six numbers", "Sum", draws, {}};
+  Distribution sums{"sum", "The sum of the six numbers", "Sum", draws, {}, {}, false};
   constexpr int kLeast = 1 + 2 + 3 + 4 + 5 + 6, kMost = 39 + 40 + 41 + 42 + 43 + 44, kBand = 10;
   for (int from = kLeast; from <= kMost; from += kBand) {
     const int to = std::min(kMost, from + kBand - 1);
@@ -122,10 +156,19 @@ std::vector<Distribution> Distributions(const data::DrawHistory& history) {
   out.push_back(std::move(sums));
 
   const std::vector<double> pairChance = ConsecutivePairChances();
-  Distribution runs{"consecutive", "Pairs of consecutive numbers in a draw", "Pairs", draws, {}};
+  Distribution runs{"consecutive", "Pairs of consecutive numbers in a draw", "Pairs", draws, {}, {}, false};
   for (int j = 0; j < 6; ++j)
     runs.rows.push_back({std::to_string(j), consecutive[std::size_t(j)], pairChance[std::size_t(j)]});
   out.push_back(std::move(runs));
+  for (Distribution& d : out) {
+    std::vector<int> observed;
+    std::vector<double> chances;
+    for (const DistributionRow& row : d.rows) {
+      observed.push_back(row.observed);
+      chances.push_back(row.chance);
+    }
+    d.fit = ChiSquareFit(observed, chances, d.draws);
+  }
   return out;
 }
 
@@ -148,7 +191,29 @@ std::string PeriodName(int period, int drawCount) {
   return std::string(kNames[std::size_t(period)]) + " (" + PeriodTag(period) + " draws)";
 }
 
-PeriodFrequency FrequencyOf(const data::DrawHistory& history, int period) {
+int SixOf44Start(const data::DrawHistory& history) {
+  for (int k = 0; k < history.DrawCount(); ++k)
+    for (std::uint8_t n : history.ArchiveNumbers(k))
+      if (n > kFirstPool) return k >= kShortestEra ? k : 0;
+  return 0;
+}
+
+std::array<double, 7> MatchChances(const data::DrawRecord& ticket, int pool) {
+  auto choose = [](int n, int k) {
+    if (k < 0 || k > n) return 0.0;
+    return std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0));
+  };
+  int inPool = 0;
+  for (std::uint8_t n : ticket) inPool += n <= pool;
+  std::array<double, 7> chance{};
+  for (int k = 0; k <= 6; ++k)
+    chance[std::size_t(k)] = choose(inPool, k) * choose(pool - inPool, 6 - k) / choose(pool, 6);
+  return chance;
+}
+
+namespace {
+
+PeriodFrequency FrequencyFrom(const data::DrawHistory& history, int period, int eraStart) {
   PeriodFrequency f;
   f.period = period;
   if (period == kWholeHistory) {
@@ -162,14 +227,36 @@ PeriodFrequency FrequencyOf(const data::DrawHistory& history, int period) {
   const int length = period == kWholeHistory ? history.DrawCount() : data::PeriodLength[std::size_t(period)];
   f.draws = length - f.count[0] / 6;
   f.count[0] = 0;
-  f.expected = f.draws * kFairShare;
-  f.chiSquare = FairDrawChiSquare(f.count.data(), f.draws);
-  f.chiP = f.draws > 0 ? ChiSquareUpperTail(f.chiSquare, kChiSquareDegrees) : 1.0;
-  for (int n = 1; n <= kNumbers; ++n) {
-    f.pValue[std::size_t(n)] = f.draws > 0 ? BinomialTwoSided(f.count[std::size_t(n)], f.draws, kFairShare) : 1.0;
-    if (f.pValue[std::size_t(n)] < f.pValue[std::size_t(f.lowestP)]) f.lowestP = n;
-    if (BonferroniSignificant(f.pValue[std::size_t(n)])) f.significant.push_back(n);
+  f.testedFrom = std::max(eraStart, PeriodStart(history, period));
+  if (f.testedFrom == PeriodStart(history, period)) {
+    f.testedCount = f.count;
+    f.testedDraws = f.draws;
+  } else {
+    ForEachDraw(history, period, eraStart, [&](const auto& n) {
+      if (!IsRecorded(n)) return;
+      ++f.testedDraws;
+      for (std::uint8_t m : n) ++f.testedCount[m];
+    });
   }
+  f.expected = f.testedDraws * kFairShare;
+  f.chiSquare = FairDrawChiSquare(f.testedCount.data(), f.testedDraws);
+  f.chiP = f.testedDraws > 0 ? ChiSquareUpperTail(f.chiSquare, kChiSquareDegrees) : 1.0;
+  for (int n = 1; n <= kNumbers; ++n) {
+    f.pValue[std::size_t(n)] =
+        f.testedDraws > 0 ? BinomialTwoSided(f.testedCount[std::size_t(n)], f.testedDraws, kFairShare) : 1.0;
+    if (f.pValue[std::size_t(n)] < f.pValue[std::size_t(f.lowestP)]) f.lowestP = n;
+  }
+  return f;
+}
+
+}  // namespace
+
+PeriodFrequency FrequencyOf(const data::DrawHistory& history, int period) {
+  PeriodFrequency f = FrequencyFrom(history, period, SixOf44Start(history));
+  Family family;
+  AddFrequencyTests(f, family);
+  family.Correct();
+  SetSignificant(f);
   return f;
 }
 
@@ -178,10 +265,22 @@ Report BuildReport(const data::DrawHistory& history, const std::vector<int>& per
   assert(!periods.empty());
   Report r;
   r.drawCount = history.DrawCount();
-  for (const data::DrawRecord& ticket : tickets) r.tickets.push_back({ticket, data::CheckTicket(history, ticket)});
+  r.eraStart = SixOf44Start(history);
+  if (!tickets.empty()) {
+    const std::vector<data::TicketMatches> matches = data::CheckTickets(history, tickets);
+    int early = 0, later = 0;  // recorded draws of each game
+    for (int k = 0; k < history.DrawCount(); ++k)
+      if (IsRecorded(history.ArchiveNumbers(k))) ++(k < r.eraStart ? early : later);
+    for (std::size_t t = 0; t < tickets.size(); ++t) {
+      TicketRow row{tickets[t], matches[t], {}};
+      const std::array<double, 7> first = MatchChances(tickets[t], kFirstPool), second = MatchChances(tickets[t], 44);
+      for (std::size_t k = 0; k <= 6; ++k) row.expected[k] = early * first[k] + later * second[k];
+      r.tickets.push_back(std::move(row));
+    }
+  }
   for (int p : kAllPeriods)
     if (std::find(periods.begin(), periods.end(), p) != periods.end()) r.periods.push_back(p);
-  for (int p : r.periods) r.frequency.push_back(FrequencyOf(history, p));
+  for (int p : r.periods) r.frequency.push_back(FrequencyFrom(history, p, r.eraStart));
 
   for (int n = 1; n <= kNumbers; ++n) {
     const analyses::SkipRun run = analyses::SkipsSinceFirstDraw(history, n);
@@ -209,16 +308,20 @@ Report BuildReport(const data::DrawHistory& history, const std::vector<int>& per
     for (int n = 0; n <= kNumbers; ++n) hits.push_back(n ? analyses::HitsOf(history, n) : analyses::Hits{});
     for (int p : r.regressionPeriods) {
       std::array<RegressionFigures, 45> rows{};
+      const int first = data::PeriodFirstRow[std::size_t(p)];
+      // A period reaching back before the 6-of-44 draws has no fair law to test its trend against.
+      const bool testable = PeriodStart(history, p) >= r.eraStart;
       for (int n = 1; n <= kNumbers; ++n) {
         const analyses::RegressionRow row = analyses::RegressionRowOf(hits[std::size_t(n)], p);
         RegressionFigures& f = rows[std::size_t(n)];
-        f.factor = Trim(row.factor);
-        f.correlation = Trim(row.correlation);
-        f.frequency = Trim(row.frequency);
+        f.factor = TrimBlanks(row.factor);
+        f.correlation = TrimBlanks(row.correlation);
+        f.frequency = TrimBlanks(row.frequency);
         f.factorValue = 1000 * row.fit.g;
         f.hasCorrelation = row.fit.hasCorrelation;
         f.r = row.fit.r;
         f.percent = 100 * row.fit.yMean;
+        f.p = testable ? PositionTrendP(hits[std::size_t(n)].data() + first, data::PeriodLength[std::size_t(p)]) : 1;
       }
       r.regression.push_back(rows);
     }
@@ -226,8 +329,22 @@ Report BuildReport(const data::DrawHistory& history, const std::vector<int>& per
 
   for (int p : {kWholeHistory, 1})
     if (std::find(r.periods.begin(), r.periods.end(), p) != r.periods.end())
-      for (int size : {2, 3}) r.combinations.push_back(TopCombinations(history, p, size));
-  r.distributions = Distributions(history);
+      for (int size : {2, 3}) r.combinations.push_back(TopCombinations(history, p, size, r.eraStart));
+  r.distributions = Distributions(history, r.eraStart);
+  r.backtest = Backtest(history, r.eraStart);
+
+  // One family for the whole page.
+  Family family;
+  for (PeriodFrequency& f : r.frequency) AddFrequencyTests(f, family);
+  for (auto& rows : r.regression)
+    for (int n = 1; n <= kNumbers; ++n) family.Add(rows[std::size_t(n)].p, &rows[std::size_t(n)].differs);
+  for (CombinationTable& c : r.combinations) family.Add(c.highest.pAtLeast, &c.differs);
+  for (Distribution& d : r.distributions) family.Add(d.fit.p, &d.differs);
+  std::array<bool, kSignals> backtestDiffers{};
+  for (std::size_t s = 0; s < r.backtest.size(); ++s) family.Add(r.backtest[s].p, &backtestDiffers[s]);
+  r.familySize = family.Correct();
+  r.backtestDiffers = backtestDiffers;
+  for (PeriodFrequency& f : r.frequency) SetSignificant(f);
   return r;
 }
 

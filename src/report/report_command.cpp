@@ -53,6 +53,7 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
     return 1;
   }
   if (!loaded.message.empty()) err << loaded.message << "\n";
+  const bool standIn = !loaded.fromFile;
   std::optional<data::DrawHistory> history = std::move(loaded.history);
   if (request.to) {
     const std::optional<int> last = DrawIndexOfDate(*request.to);
@@ -78,7 +79,8 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
     }
   }
 
-  const Report report = BuildReport(*history, periods, tickets);
+  Report report = BuildReport(*history, periods, tickets);
+  report.standIn = standIn;
   const std::string text = *format == Format::Html       ? HtmlReport(report)
                            : *format == Format::Markdown ? MarkdownReport(report)
                                                          : CsvReport(report);

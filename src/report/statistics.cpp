@@ -160,4 +160,110 @@ std::vector<double> ConsecutivePairChances() {
   return chances;
 }
 
+std::vector<bool> HolmRejected(const std::vector<double>& p, double level) {
+  const std::size_t m = p.size();
+  std::vector<std::size_t> order(m);
+  for (std::size_t i = 0; i < m; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return p[a] < p[b]; });
+  std::vector<bool> rejected(m, false);
+  for (std::size_t i = 0; i < m; ++i) {
+    if (p[order[i]] * double(m - i) >= level) break;
+    rejected[order[i]] = true;
+  }
+  return rejected;
+}
+
+double NormalTwoSided(double z) { return std::erfc(std::fabs(z) / std::sqrt(2.0)); }
+
+double BinomialUpperTail(int k, int n, double p) {
+  if (k <= 0) return 1.0;
+  if (k > n) return 0.0;
+  const double logP = std::log(p), logQ = std::log1p(-p);
+  auto logPmf = [&](int i) {
+    return std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0) + i * logP + (n - i) * logQ;
+  };
+  const double mean = n * p;
+  if (k > mean) {
+    // Summed upward from k; the terms fall fast past the mean.
+    double sum = 0;
+    for (int i = k; i <= n; ++i) {
+      const double term = std::exp(logPmf(i));
+      sum += term;
+      if (term < sum * 1e-17) break;
+    }
+    return std::min(1.0, sum);
+  }
+  double below = 0;
+  for (int i = k - 1; i >= 0; --i) {
+    const double term = std::exp(logPmf(i));
+    below += term;
+    if (term < below * 1e-17) break;
+  }
+  return std::clamp(1.0 - below, 0.0, 1.0);
+}
+
+HighestCount HighestOfCounts(int items, int n, double p, int observed) {
+  HighestCount h;
+  // P(highest < m) = (1 - P(X >= m))^items.
+  auto belowChance = [&](int m) {
+    return std::exp(items * std::log1p(-std::min(BinomialUpperTail(m, n, p), 1 - 1e-16)));
+  };
+  int m = int(n * p);
+  while (m > 0 && belowChance(m + 1) > 0.01) --m;
+  bool lowSet = false, typicalSet = false;
+  for (; m <= n; ++m) {
+    const double atMost = belowChance(m + 1);
+    if (!lowSet && atMost >= 0.025) h.low = m, lowSet = true;
+    if (!typicalSet && atMost >= 0.5) h.typical = m, typicalSet = true;
+    if (atMost >= 0.975) {
+      h.high = m;
+      break;
+    }
+  }
+  h.pAtLeast = -std::expm1(items * std::log1p(-std::min(BinomialUpperTail(observed, n, p), 1 - 1e-16)));
+  if (observed <= 0) h.pAtLeast = 1;
+  return h;
+}
+
+FitTest ChiSquareFit(const std::vector<int>& observed, const std::vector<double>& chances, int total) {
+  assert(observed.size() == chances.size());
+  std::vector<std::pair<double, double>> cells;  // (observed, expected)
+  double o = 0, e = 0;
+  for (std::size_t i = 0; i < observed.size(); ++i) {
+    o += observed[i];
+    e += chances[i] * total;
+    if (e >= 5) {
+      cells.push_back({o, e});
+      o = e = 0;
+    }
+  }
+  if (e > 0 || o > 0) {
+    if (cells.empty()) {
+      cells.push_back({o, e});
+    } else {
+      cells.back().first += o;
+      cells.back().second += e;
+    }
+  }
+  FitTest fit;
+  if (cells.size() < 2 || total <= 0) return fit;
+  for (const auto& [co, ce] : cells) fit.chiSquare += (co - ce) * (co - ce) / ce;
+  fit.degrees = int(cells.size()) - 1;
+  fit.p = ChiSquareUpperTail(fit.chiSquare, fit.degrees);
+  return fit;
+}
+
+double PositionTrendP(const std::uint8_t* hits, int n) {
+  double s = 0, rankSum = 0;
+  for (int i = 0; i < n; ++i)
+    if (hits[i]) {
+      ++s;
+      rankSum += i + 1;
+    }
+  if (s == 0 || s == n) return 1.0;
+  const double mean = s * (n + 1) / 2.0, sd = std::sqrt(s * (n - s) * (n + 1) / 12.0);
+  const double gap = std::max(0.0, std::fabs(rankSum - mean) - 0.5);
+  return std::min(1.0, NormalTwoSided(gap / sd));
+}
+
 }  // namespace report

@@ -1,6 +1,7 @@
 #pragma once
 // The tests of chance behind the report: the chi-square upper tail, the exact two-sided binomial test,
 // and the exact distributions of a fair draw's shape (odd numbers, low numbers, sum, consecutive pairs).
+#include <cstdint>
 #include <vector>
 
 namespace report {
@@ -18,8 +19,39 @@ double ChiSquareUpperTail(double x, int df);
 // every outcome no more likely than k (within a relative 1e-7, so that ties count on both sides).
 double BinomialTwoSided(int k, int n, double p);
 
-// True when a p-value stays below the level after multiplying it by the 44 numbers tested (Bonferroni).
-inline bool BonferroniSignificant(double p) { return p * kNumbersTested < kSignificanceLevel; }
+// Holm's step-down method over a whole family of p-values: which of them are rejected with the chance of
+// any false rejection in the family kept below level. Ties share one fate.
+std::vector<bool> HolmRejected(const std::vector<double>& p, double level = kSignificanceLevel);
+
+// Two-sided p-value of a standard normal z.
+double NormalTwoSided(double z);
+
+// P(X >= k) for X binomial with n trials of chance p.
+double BinomialUpperTail(int k, int n, double p);
+
+// The highest of `items` counts, each binomial with n trials of chance p, taken as independent (a stated
+// approximation: the counts of the pairs or triplets of a draw are only weakly tied): its median, the
+// range that holds it 95 % of the time, and the chance of a highest count of at least `observed`.
+struct HighestCount {
+  int typical = 0, low = 0, high = 0;
+  double pAtLeast = 1;
+};
+HighestCount HighestOfCounts(int items, int n, double p, int observed);
+
+// The chi-square fit test of observed counts against chances (summing to 1) over `total` trials, with
+// neighbouring cells merged until each expects at least 5; p is 1 when fewer than two cells are left.
+struct FitTest {
+  double chiSquare = 0;
+  int degrees = 0;
+  double p = 1;
+};
+FitTest ChiSquareFit(const std::vector<int>& observed, const std::vector<double>& chances, int total);
+
+// The two-sided p-value that the hits of a drawn / not-drawn record lie as late (or as early) as they do,
+// given how many there are: the rank-sum test of their positions 1..n, by its normal law with a
+// continuity correction. Given the number of hits it orders records exactly as the correlation with
+// time does. 1 when there are no hits or no misses.
+double PositionTrendP(const std::uint8_t* hits, int n);
 
 // The chi-square statistic of the 44 counts (entries 1..44) of `draws` fair draws of six different
 // numbers. Since every draw holds exactly six numbers, the counts are less spread than independent ones:

@@ -8,6 +8,11 @@
 namespace report {
 namespace {
 
+constexpr const char* kDiffers = "yes";
+constexpr const char* kNoEvidence = "no evidence";
+
+std::string Verdict(bool differs) { return differs ? kDiffers : kNoEvidence; }
+
 std::string Combo(const Combination& c, int size) {
   std::string text = std::to_string(c.numbers[0]) + " - " + std::to_string(c.numbers[1]);
   if (size == 3) text += " - " + std::to_string(c.numbers[2]);
@@ -16,19 +21,37 @@ std::string Combo(const Combination& c, int size) {
 
 std::string Percent(double share) { return FixedText(100 * share, 2) + "%"; }
 
+// 1234567 as "1,234,567".
+std::string Grouped(long value) {
+  std::string digits = std::to_string(value < 0 ? -value : value), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return (value < 0 ? "-" : "") + out;
+}
+
 Table FrequencyTable(const PeriodFrequency& f, int drawCount) {
   Table t;
   t.id = "frequency-" + PeriodTag(f.period);
+  t.kind = "frequency";
+  t.period = PeriodTag(f.period);
   t.title = "Frequency, " + PeriodName(f.period, drawCount);
-  t.note = "Expected in a fair draw: " + FixedText(f.expected, 2) + " times (6/44 of " + std::to_string(f.draws) +
-           " draws). p: two-sided exact binomial test of the count.";
-  t.headers = {"Number", "Drawn", "Share", "Expected", "Difference", "p", "Differs from chance"};
+  const bool part = f.testedDraws != f.draws;
+  t.note = "Expected in a fair draw: " + FixedText(f.expected, 2) + " times (6/44 of " + std::to_string(f.testedDraws) +
+           " draws" + (part ? " of the 6-of-44 game" : "") +
+           "). p: two-sided exact binomial test of the count; 'Differs from chance' after the page's correction.";
+  t.headers = {"Number", "Drawn", "Share"};
+  if (part) t.headers.push_back("Drawn in the 6-of-44 draws");
+  for (const char* h : {"Expected", "Difference", "p", "Differs from chance"}) t.headers.push_back(h);
   for (int n = 1; n <= 44; ++n) {
-    const int c = f.count[std::size_t(n)];
-    const double p = f.pValue[std::size_t(n)];
-    t.rows.push_back({std::to_string(n), std::to_string(c), Percent(f.draws ? double(c) / f.draws : 0),
-                      FixedText(f.expected, 2), FixedText(c - f.expected, 2), PValueText(p),
-                      BonferroniSignificant(p) ? "yes" : "no"});
+    const int c = f.count[std::size_t(n)], tested = f.testedCount[std::size_t(n)];
+    std::vector<std::string> row{std::to_string(n), std::to_string(c), Percent(f.draws ? double(c) / f.draws : 0)};
+    if (part) row.push_back(std::to_string(tested));
+    for (const std::string& cell : {FixedText(f.expected, 2), FixedText(tested - f.expected, 2),
+                                    PValueText(f.pValue[std::size_t(n)]), Verdict(f.differs[std::size_t(n)])})
+      row.push_back(cell);
+    t.rows.push_back(std::move(row));
   }
   return t;
 }
@@ -55,61 +78,111 @@ std::string ReportTitle(const Report& report) {
          data::DateText(report.drawCount - 1);
 }
 
+std::string LevelSentence(const Report& r) {
+  return "All " + std::to_string(r.familySize) +
+         " tests of chance on this page (each number in each period, the periods' chi-squares, the trends, the "
+         "most frequent pairs and triplets, the shapes of the draws and the signals' records) are corrected "
+         "together by Holm's method at the 1 % level: on a fair history, any verdict 'differs' at all appears on "
+         "at most 1 page in 100.";
+}
+
+std::string EraSentence(const Report& r) {
+  if (r.eraStart == 0) return "";
+  return "The first " + std::to_string(r.eraStart) + " draws (to " + data::DateText(r.eraStart - 1) +
+         ") hold no number above 40, as a 6-of-40 game would, so every test of chance here uses only the draws of "
+         "the 6-of-44 game from " +
+         data::DateText(r.eraStart) +
+         " on; the whole-history counts and skips of 41-44 are lower for that reason alone.";
+}
+
+std::string HowToRead() {
+  return "How to read this: every draw is independent of the draws before it. A number's past frequency does not "
+         "change its chance in the next draw, which is 6 in 44 (13.6 %) for every number. A verdict 'differs from "
+         "chance' says that a count is hard to explain by luck alone, not that the number will come up more (or "
+         "less) often next time, and 'no evidence' means that luck explains it well. 'OVERDUE' measures how far a "
+         "number's recent counts lie below the average, the newer draws weighing more; it is not a chance of being "
+         "drawn, and some number always rates highest. The section 'What each signal has been worth' shows how the "
+         "screens' picks have done on this history's own next draws.";
+}
+
+std::string SignalSentence(const SignalRecord& s, bool differs) {
+  if (s.draws == 0) return "Too few draws to walk forward: " + s.name + ".";
+  return "Over " + Grouped(s.draws) + " draws, " + s.name + " held " + FixedText(s.mean, 2) +
+         " of the next draw's numbers on average (95 %: " + FixedText(s.low, 2) + " to " + FixedText(s.high, 2) +
+         "); a random six holds " + FixedText(kFairHitsPerDraw, 2) + ". " +
+         (differs ? "That differs from chance at the page's level."
+                  : "No evidence that it does better or worse than chance.");
+}
+
 std::string ChanceSentence(const PeriodFrequency& f, int drawCount) {
   const std::string name = PeriodName(f.period, drawCount);
   const std::string chi = "chi-square " + FixedText(f.chiSquare, 1) + " with " + std::to_string(kChiSquareDegrees) +
                           " degrees of freedom, p = " + PValueText(f.chiP);
-  const bool together = f.chiP < kSignificanceLevel;
+  const std::string together = f.chiDiffers ? "the 44 counts together differ from chance"
+                                            : "no evidence that the 44 counts together differ from chance";
   if (f.significant.empty()) {
-    return name + ": no number differs from chance at the 1 % level after a Bonferroni correction across the 44 " +
-           "numbers (lowest p = " + PValueText(f.pValue[std::size_t(f.lowestP)]) + ", number " +
-           std::to_string(f.lowestP) + "), and the 44 counts together " + (together ? "do" : "do not") + " (" + chi +
-           ").";
+    return name + ": no evidence that any number differs from chance (lowest p = " +
+           PValueText(f.pValue[std::size_t(f.lowestP)]) + ", number " + std::to_string(f.lowestP) + "), and " +
+           together + " (" + chi + ").";
   }
   std::string which;
   for (std::size_t i = 0; i < f.significant.size(); ++i) {
     const int n = f.significant[i];
     if (i) which += i + 1 == f.significant.size() ? " and " : ", ";
-    which += std::to_string(n) + " (drawn " + std::to_string(f.count[std::size_t(n)]) +
+    which += std::to_string(n) + " (drawn " + std::to_string(f.testedCount[std::size_t(n)]) +
              " times, p = " + PValueText(f.pValue[std::size_t(n)]) + ")";
   }
   return name + ": " + (f.significant.size() == 1 ? "number " : "numbers ") + which +
-         (f.significant.size() == 1 ? " differs" : " differ") +
-         " from chance at the 1 % level after a Bonferroni correction across the 44 numbers (expected " +
-         FixedText(f.expected, 1) + " times); the 44 counts together " + (together ? "do" : "do not") + " (" + chi +
-         ").";
+         (f.significant.size() == 1 ? " differs" : " differ") + " from chance (expected " + FixedText(f.expected, 1) +
+         " times); " + together + " (" + chi + ").";
 }
 
 std::vector<Table> ReportTables(const Report& r) {
   std::vector<Table> tables;
 
   Table chance;
-  chance.id = "chance";
+  chance.id = chance.kind = "chance";
   chance.title = "Tests of chance";
   chance.note =
-      "Chi-square of the 44 counts against a fair draw; the lowest binomial p of one number; "
-      "significant when below 1 % after multiplying by 44 (Bonferroni).";
-  chance.headers = {"Period", "Draws",    "Chi-square", "Degrees of freedom",
-                    "p",      "Lowest p", "Number",     "Numbers that differ"};
+      "Chi-square of the 44 counts against a fair draw; the lowest binomial p of one number; verdicts after "
+      "the page's correction (Holm's method at 1 % over every test on the page).";
+  chance.headers = {"Period", "Draws tested", "Chi-square", "Degrees of freedom",
+                    "p",      "Lowest p",     "Number",     "Numbers that differ"};
   for (const PeriodFrequency& f : r.frequency) {
     std::string differ;
     for (int n : f.significant) differ += (differ.empty() ? "" : " ") + std::to_string(n);
-    chance.rows.push_back({PeriodName(f.period, r.drawCount), std::to_string(f.draws), FixedText(f.chiSquare, 2),
+    chance.rows.push_back({PeriodName(f.period, r.drawCount), std::to_string(f.testedDraws), FixedText(f.chiSquare, 2),
                            std::to_string(kChiSquareDegrees), PValueText(f.chiP),
                            PValueText(f.pValue[std::size_t(f.lowestP)]), std::to_string(f.lowestP),
                            differ.empty() ? "none" : differ});
+    chance.rowPeriods.push_back(PeriodTag(f.period));
   }
   tables.push_back(std::move(chance));
 
   for (const PeriodFrequency& f : r.frequency) tables.push_back(FrequencyTable(f, r.drawCount));
 
+  Table signals;
+  signals.id = signals.kind = "signals";
+  signals.title = "What each signal has been worth";
+  signals.note = "The history walked forward: before each draw from the " + std::to_string(kBacktestFirstDraw + 1) +
+                 "th on (of the 6-of-44 game), the six numbers each screen pointed at, and how many of them that "
+                 "draw held. A fair draw holds 6 x 6/44 = " +
+                 FixedText(kFairHitsPerDraw, 3) + " of any six chosen before it.";
+  signals.headers = {"Signal", "Draws", "Hits per draw", "Fair", "95 % from", "95 % to", "p", "Differs from chance"};
+  for (std::size_t s = 0; s < r.backtest.size(); ++s) {
+    const SignalRecord& b = r.backtest[s];
+    signals.rows.push_back({b.name, std::to_string(b.draws), FixedText(b.mean, 3), FixedText(kFairHitsPerDraw, 3),
+                            FixedText(b.low, 3), FixedText(b.high, 3), PValueText(b.p), Verdict(r.backtestDiffers[s])});
+  }
+  tables.push_back(std::move(signals));
+
   Table skips;
-  skips.id = "skips";
+  skips.id = skips.kind = "skips";
   skips.title = "Skips and 'OVERDUE' ratings";
   skips.note =
       "Skips over the whole history, as the Skipping Habit Table counts them since the first draw; the "
       "'OVERDUE' rating of the 208 newest draws as the chart computes it, and its bar on the chart's 0-10 "
-      "scale.";
+      "scale. Neither is a chance of being drawn.";
   skips.headers = {"Number", "Draws since drawn", "Longest skip",       "Average skip",
                    "Skips",  "'OVERDUE' rating",  "On the chart (0-10)"};
   for (int n = 1; n <= 44; ++n) {
@@ -121,25 +194,22 @@ std::vector<Table> ReportTables(const Report& r) {
   }
   tables.push_back(std::move(skips));
 
-  if (!r.regressionPeriods.empty()) {
+  for (std::size_t i = 0; i < r.regressionPeriods.size(); ++i) {
+    const int p = r.regressionPeriods[i];
     Table reg;
-    reg.id = "regression";
-    reg.title = "Regression factor and correlation";
+    reg.id = "regression-" + PeriodTag(p);
+    reg.kind = "regression";
+    reg.period = PeriodTag(p);
+    reg.title = "Regression factor and correlation, " + PeriodName(p, r.drawCount);
     reg.note =
-        "As the Regression Analyzer shows them: the change of the fitted drawing rate over 1000 draws, and "
-        "the correlation of drawn / not drawn with time, per period.";
-    reg.headers = {"Number"};
-    for (int p : r.regressionPeriods) {
-      reg.headers.push_back("Reg.factor " + PeriodTag(p));
-      reg.headers.push_back("Cor " + PeriodTag(p));
-    }
+        "As the Regression Analyzer shows them: the change of the fitted drawing rate over 1000 draws and the "
+        "correlation of drawn / not drawn with time. p: how likely a trend this steep is by chance, given how "
+        "often the number was drawn (rank-sum test of the draws' positions).";
+    reg.headers = {"Number", "Reg.factor", "Cor", "Freq", "p", "Differs from chance"};
     for (int n = 1; n <= 44; ++n) {
-      std::vector<std::string> row{std::to_string(n)};
-      for (const auto& figures : r.regression) {
-        row.push_back(figures[std::size_t(n)].factor);
-        row.push_back(figures[std::size_t(n)].correlation);
-      }
-      reg.rows.push_back(std::move(row));
+      const RegressionFigures& f = r.regression[i][std::size_t(n)];
+      reg.rows.push_back(
+          {std::to_string(n), f.factor, f.correlation, f.frequency, PValueText(f.p), Verdict(f.differs)});
     }
     tables.push_back(std::move(reg));
   }
@@ -148,21 +218,37 @@ std::vector<Table> ReportTables(const Report& r) {
     Table t;
     const std::string kind = c.size == 2 ? "pairs" : "triplets";
     t.id = kind + "-" + PeriodTag(c.period);
+    t.kind = kind;
+    t.period = PeriodTag(c.period);
     t.title = std::string("The 20 most frequent ") + kind + ", " + PeriodName(c.period, r.drawCount);
+    const int top = c.top.empty() ? 0 : c.top[0].count;
     t.note = std::string("Expected of any one ") + (c.size == 2 ? "pair" : "triplet") +
-             " in a fair draw: " + FixedText(c.expected, 2) + " times.";
-    t.headers = {"Rank", c.size == 2 ? "Pair" : "Triplet", "Drawn together", "Expected"};
+             " in a fair draw: " + FixedText(c.expected, 2) + " times in " + std::to_string(c.draws) +
+             " draws. But the most frequent of " + (c.size == 2 ? "946 pairs" : "13,244 triplets") +
+             " in a fair history of as many draws is typically " + std::to_string(c.highest.typical) +
+             " (95 %: " + std::to_string(c.highest.low) + " to " + std::to_string(c.highest.high) +
+             "), taking the counts as independent; the top here, " + std::to_string(top) + ", " +
+             (c.differs ? "is unusual at the page's level" : "is not unusual") +
+             " (p = " + PValueText(c.highest.pAtLeast) + ").";
+    t.headers = {"Rank", c.size == 2 ? "Pair" : "Triplet", "Drawn together", "Expected", "Typical highest"};
+    t.itemColumn = 1;
+    t.numberListColumns = {1};
     int rank = 0;
     for (const Combination& k : c.top)
-      t.rows.push_back({std::to_string(++rank), Combo(k, c.size), std::to_string(k.count), FixedText(c.expected, 2)});
+      t.rows.push_back({std::to_string(++rank), Combo(k, c.size), std::to_string(k.count), FixedText(c.expected, 2),
+                        std::to_string(c.highest.typical)});
     tables.push_back(std::move(t));
   }
 
   for (const Distribution& d : r.distributions) {
     Table t;
-    t.id = d.id;
+    t.id = t.kind = d.id;
     t.title = d.title;
-    t.note = "Over the " + std::to_string(d.draws) + " recorded draws, beside the exact chances of a fair draw.";
+    t.note = "Over the " + std::to_string(d.draws) + " recorded draws" + (r.eraStart ? " of the 6-of-44 game" : "") +
+             ", beside the exact chances of a fair draw. Fit test: chi-square " + FixedText(d.fit.chiSquare, 2) +
+             " with " + std::to_string(d.fit.degrees) +
+             " degrees of freedom (rare rows merged), p = " + PValueText(d.fit.p) + "; " +
+             (d.differs ? "differs from chance." : "no evidence that it differs from chance.");
     t.headers = {d.feature, "Draws", "Share", "Fair share", "Fair draws"};
     for (const DistributionRow& row : d.rows)
       t.rows.push_back({row.label, std::to_string(row.observed), Percent(d.draws ? double(row.observed) / d.draws : 0),
@@ -172,16 +258,21 @@ std::vector<Table> ReportTables(const Report& r) {
 
   if (!r.tickets.empty()) {
     Table t;
-    t.id = "tickets";
+    t.id = t.kind = "tickets";
     t.title = "Tickets";
     t.note = "How many of the " + std::to_string(r.drawCount) +
-             " draws share 6, 5, 4 and 3 numbers with each ticket, and the draws that share the most.";
-    t.headers = {"Ticket", "6 numbers", "5 numbers", "4 numbers", "3 numbers", "Best match", "Best matches"};
+             " draws share 6, 5, 4 and 3 numbers with each ticket, and the draws that share the most; then how "
+             "many a fair history of as many draws would give any one ticket (exact hypergeometric chances).";
+    t.headers = {"Ticket",       "6 numbers",  "5 numbers",  "4 numbers",  "3 numbers", "Best match",
+                 "Best matches", "Expected 6", "Expected 5", "Expected 4", "Expected 3"};
+    t.numberListColumns = {0};
     for (const TicketRow& row : r.tickets) {
       const data::TicketMatches& m = row.matches;
       t.rows.push_back({data::TicketText(row.ticket), std::to_string(m.draws[6]), std::to_string(m.draws[5]),
                         std::to_string(m.draws[4]), std::to_string(m.draws[3]), std::to_string(m.best),
-                        m.best > 0 ? data::BestMatchesText(m, data::kBestMatchesPerTicket) : "no draw"});
+                        m.best > 0 ? data::BestMatchesText(m, data::kBestMatchesPerTicket) : "no draw",
+                        PValueText(row.expected[6]), FixedText(row.expected[5], 3), FixedText(row.expected[4], 2),
+                        FixedText(row.expected[3], 1)});
     }
     tables.push_back(std::move(t));
   }

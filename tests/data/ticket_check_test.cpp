@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "data/builtin_notice.h"
 #include "data/draw_calendar.h"
 
 namespace data {
@@ -22,9 +24,13 @@ TEST(TicketCheck, ParsesSixDifferentNumbersInAnyOrderSeparatedByCommasBlanksOrBo
 
 TEST(TicketCheck, ReadsAListOfTicketsAndNamesTheLineOfAFault) {
   std::string error;
-  auto list = ReadTicketList("# mine\n3,7,15,21,33,40\r\n\n1 2 5 12 42 44\n", "t.txt", &error);
+  auto list = ReadTicketList(
+      "# mine\n3,7,15,21,33,40\r\n\n1 2 5 12 42 44  # birthdays\n  # indented\n8,9,10,11,12,13#x\r\n", "t.txt", &error);
   ASSERT_TRUE(list) << error;
-  EXPECT_EQ(*list, (std::vector<DrawRecord>{{3, 7, 15, 21, 33, 40}, {1, 2, 5, 12, 42, 44}}));
+  EXPECT_EQ(*list, (std::vector<DrawRecord>{{3, 7, 15, 21, 33, 40}, {1, 2, 5, 12, 42, 44}, {8, 9, 10, 11, 12, 13}}));
+  // A comment does not hide a fault before it.
+  EXPECT_FALSE(ReadTicketList("1 2 3 4 5  # five\n", "t.txt", &error));
+  EXPECT_EQ(error.substr(0, error.find(';')), "t.txt:1: the ticket has 5 numbers");
   EXPECT_FALSE(ReadTicketList("1,2,3,4,5,6\n1,2,\x1b[2J,4,5,6\n", "t.txt", &error));
   EXPECT_EQ(error.substr(0, error.find(';')), "t.txt:2: \"\\x1b[2J\" is not a number");
   EXPECT_NE(error.find("\n  line 2: \"1,2,\\x1b[2J,4,5,6\""), std::string::npos) << error;
@@ -42,7 +48,8 @@ TEST(TicketCheck, ChecksEveryTicketOfAFile) {
   std::ostringstream out, err;
   ASSERT_EQ(CheckCommand(path, "/nonexistent/halvern/history.dat", out, err), 0) << err.str();
   const std::string text = out.str();
-  EXPECT_EQ(text.rfind("2 tickets against 1260 draws", 0), 0u) << text;
+  // The built-in history says what it is first.
+  EXPECT_EQ(text.rfind(std::string(kBuiltinNoticeLine) + "\n2 tickets against 1260 draws", 0), 0u) << text;
   EXPECT_NE(text.find("\n  1 2 5 12 42 44: 6: 1, 5: 0, 4: 0, 3: 26; best 6 on Tuesday February 18, 1997 (draw "
                       "1259)\n"),
             std::string::npos)
@@ -89,6 +96,37 @@ TEST(TicketCheck, CountsSharedNumbersOfEveryDraw) {
   EXPECT_EQ(m.draws[0], 205);
   EXPECT_EQ(m.best, 6);
   EXPECT_EQ(m.bestDraws, std::vector<int>{3});
+}
+
+// The masks against a plain count of shared numbers, for tickets spread over the numbers and every draw
+// of the built-in history (its unrecorded draw included).
+TEST(TicketCheck, MasksCountAsAPlainComparisonDoes) {
+  const DrawHistory& h = BuiltinHistory();
+  std::vector<DrawRecord> tickets;
+  for (int t = 0; t < 60; ++t) {
+    DrawRecord ticket{};
+    for (int i = 0; i < 6; ++i) ticket[std::size_t(i)] = std::uint8_t(1 + (t * 7 + i * (t % 5 + 3)) % 44);
+    std::sort(ticket.begin(), ticket.end());
+    if (std::adjacent_find(ticket.begin(), ticket.end()) == ticket.end()) tickets.push_back(ticket);
+  }
+  tickets.push_back({39, 40, 41, 42, 43, 44});
+  ASSERT_GT(tickets.size(), 30u);
+  const std::vector<TicketMatches> all = CheckTickets(h, tickets);
+  ASSERT_EQ(all.size(), tickets.size());
+  for (std::size_t t = 0; t < tickets.size(); ++t) {
+    TicketMatches plain;
+    for (int k = 0; k < h.DrawCount(); ++k) {
+      int shared = 0;
+      for (int j = 1; j <= 6; ++j)
+        shared += std::count(tickets[t].begin(), tickets[t].end(), h.DrawArchive(k, j)) && h.DrawArchive(k, j);
+      ++plain.draws[std::size_t(shared)];
+      if (shared > plain.best) plain.bestDraws.clear(), plain.best = shared;
+      if (shared == plain.best) plain.bestDraws.push_back(k);
+    }
+    EXPECT_EQ(all[t].draws, plain.draws) << TicketText(tickets[t]);
+    EXPECT_EQ(all[t].best, plain.best);
+    EXPECT_EQ(all[t].bestDraws, plain.bestDraws);
+  }
 }
 
 TEST(TicketCheck, FindsTheNewestBuiltInDrawWithItsDate) {

@@ -93,7 +93,8 @@ void ExpectProgramRuns(const std::string& prefix) {
   ASSERT_EQ(access(program.c_str(), X_OK), 0);
   Ran version = RunCommand({program, "--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.output, "halvern 1.0.0\n");
+  // A second line says that the built-in history is in use, where no history file exists.
+  EXPECT_TRUE(version.output.starts_with("halvern 1.0.0\n")) << version.output;
   // Stripped: no symbol table and no debugging information left.
   Ran sections = RunCommand({"readelf", "-S", "-W", program});
   ASSERT_EQ(sections.exitCode, 0) << sections.output;

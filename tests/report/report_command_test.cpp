@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include "data/builtin_notice.h"
 #include "report/report.h"
 #include "report/writers.h"
 #include "support/golden.h"
@@ -46,27 +47,39 @@ TEST(ReportCommandTest, WritesEachFormatByItsFileName) {
   const std::string dir = testing_support::MakeTempDir();
   const Outcome md = RunReport(dir, "-");
   ASSERT_EQ(md.code, 0) << md.err;
-  EXPECT_EQ(md.out.rfind("# Halvern Analyzer report: 1260 draws", 0), 0u);
-  EXPECT_EQ(md.out, MarkdownReport(BuildReport(data::BuiltinHistory(), {kAllPeriods.begin(), kAllPeriods.end()})));
+  // The built-in history says what it is on the first line.
+  EXPECT_EQ(
+      md.out.rfind("> **" + std::string(data::kBuiltinNoticeLine) + "**\n\n# Halvern Analyzer report: 1260 draws", 0),
+      0u);
+  Report builtin = BuildReport(data::BuiltinHistory(), {kAllPeriods.begin(), kAllPeriods.end()});
+  builtin.standIn = true;
+  EXPECT_EQ(md.out, MarkdownReport(builtin));
+  EXPECT_NE(md.out.find("How to read this: every draw is independent"), std::string::npos);
 
+  // One tidy table, as Python's csv module reads it: one header, every row as wide, plain numbers.
   ASSERT_EQ(RunReport(dir, dir + "/r.csv").code, 0);
-  // One section a table: a title line, a header line of the section's width, then rows of that width.
-  std::istringstream csv(ReadAll(dir + "/r.csv"));
-  std::string line;
-  int sections = 0;
-  while (std::getline(csv, line)) {
-    std::string header;
-    ASSERT_TRUE(std::getline(csv, header)) << line;
-    const auto fields = std::count(header.begin(), header.end(), ',');
-    int rows = 0;
-    while (std::getline(csv, line) && !line.empty()) {
-      EXPECT_EQ(std::count(line.begin(), line.end(), ','), fields) << line;
-      ++rows;
-    }
-    EXPECT_GT(rows, 0) << header;
-    ++sections;
-  }
-  EXPECT_GE(sections, 12);
+  const std::string script =
+      "import csv, sys\n"
+      "rows = list(csv.reader(open(sys.argv[1], newline='')))\n"
+      "assert rows[0] == ['table', 'period', 'item', 'measure', 'value'], rows[0]\n"
+      "assert all(len(r) == 5 for r in rows), [r for r in rows if len(r) != 5][:3]\n"
+      "assert not any(r[4].endswith('%') or r[4].startswith('--') for r in rows)\n"
+      "assert rows.count(rows[0]) == 1\n"
+      "kinds = sorted(set(r[0] for r in rows[1:]))\n"
+      "print(len(rows) - 1, ' '.join(kinds))\n";
+  std::ofstream(dir + "/check.py") << script;
+  const testing_support::ShellRun run =
+      testing_support::RunShell("python3 " + dir + "/check.py " + dir + "/r.csv 2>&1");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string& py = run.output;
+  EXPECT_NE(py.find("frequency"), std::string::npos) << py;
+  EXPECT_NE(py.find("signals"), std::string::npos) << py;
+  EXPECT_NE(py.find("pairs"), std::string::npos) << py;
+  EXPECT_GT(std::stoi(py), 2000) << py;
+  // A share reads as a plain figure under a measure that names its unit.
+  const std::string csv = ReadAll(dir + "/r.csv");
+  EXPECT_NE(csv.find("\nfrequency,208,1,Share (%),"), std::string::npos);
+  EXPECT_NE(csv.find("\npairs,all,"), std::string::npos);
 
   ASSERT_EQ(RunReport(dir, dir + "/r.html").code, 0);
   const std::string html = ReadAll(dir + "/r.html");
@@ -89,7 +102,9 @@ TEST(ReportCommandTest, PeriodAndDateShapeTheReport) {
   ASSERT_EQ(cut.code, 0) << cut.err;
   std::string why;
   const data::DrawHistory before = *HistoryUpTo(data::BuiltinHistory(), 515, &why);
-  EXPECT_EQ(cut.out, MarkdownReport(BuildReport(before, {kWholeHistory})));
+  Report expected = BuildReport(before, {kWholeHistory});
+  expected.standIn = true;
+  EXPECT_EQ(cut.out, MarkdownReport(expected));
   EXPECT_NE(cut.out.find("516 draws"), std::string::npos);
 }
 

@@ -31,6 +31,29 @@ inline data::DrawRecord SimulatedDraw(std::mt19937_64& engine, int planted, doub
   return record;
 }
 
+// Six different numbers from 1..pool, fair.
+inline data::DrawRecord SimulatedDrawOf(std::mt19937_64& engine, int pool) {
+  std::array<std::uint8_t, 44> numbers;
+  for (int i = 0; i < 44; ++i) numbers[std::size_t(i)] = std::uint8_t(i + 1);
+  int size = pool;
+  data::DrawRecord record{};
+  for (std::size_t taken = 0; taken < 6; ++taken) {
+    const int pick = int(engine() % std::uint64_t(size));
+    record[taken] = numbers[std::size_t(pick)];
+    std::swap(numbers[std::size_t(pick)], numbers[std::size_t(--size)]);
+  }
+  std::sort(record.begin(), record.end());
+  return record;
+}
+
+// A fair history whose first `early` draws come from 1..40 only, as an older 6-of-40 game would give.
+inline data::DrawHistory TwoGameHistory(std::uint64_t seed, int early, int draws) {
+  std::mt19937_64 engine(seed);
+  std::vector<data::DrawRecord> records;
+  for (int k = 0; k < draws; ++k) records.push_back(SimulatedDrawOf(engine, k < early ? 40 : 44));
+  return *data::DrawHistory::fromDraws(records, nullptr);
+}
+
 inline data::DrawHistory SimulatedHistory(std::uint64_t seed, int draws, int planted = 0, double plantedShare = 0) {
   std::mt19937_64 engine(seed);
   std::vector<data::DrawRecord> records;

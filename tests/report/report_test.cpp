@@ -65,10 +65,12 @@ TEST(ReportFiguresTest, AgreeWithTheScreensOnTheBuiltInHistory) {
 }
 
 TEST(ReportFiguresTest, SkipsPairsAndShapesOfAHandWorkedHistory) {
-  // 210 draws of 5 6 7 8 9 10, except draws 3, 4 and 20, which replace 10 by 1, and draw 100.
+  // 210 draws of 5 6 7 8 9 10, except draws 3, 4 and 20, which replace 10 by 1, draw 100, and draw 0,
+  // whose 41 makes the whole history one 6-of-44 game.
   std::vector<data::DrawRecord> draws(210, data::DrawRecord{5, 6, 7, 8, 9, 10});
   for (int k : {3, 4, 20}) draws[std::size_t(k)] = {1, 5, 6, 7, 8, 9};
   draws[100] = {2, 4, 11, 23, 30, 44};
+  draws[0] = {5, 6, 7, 8, 9, 41};
   const data::DrawHistory h = *data::DrawHistory::fromDraws(draws, nullptr);
   const Report r = BuildReport(h, AllPeriods());
 
@@ -91,37 +93,42 @@ TEST(ReportFiguresTest, SkipsPairsAndShapesOfAHandWorkedHistory) {
   ASSERT_EQ(pairs.period, kWholeHistory);
   EXPECT_EQ(pairs.top[0].numbers, (std::array<int, 3>{5, 6, 0}));
   EXPECT_EQ(pairs.top[0].count, 209);
-  // Ten pairs among 5..9 come up 209 times; then the pairs with 10 (206), in number order.
+  // Ten pairs among 5..9 come up 209 times; then the pairs with 10 (205), in number order.
   EXPECT_EQ(pairs.top[9].count, 209);
   EXPECT_EQ(pairs.top[10].numbers, (std::array<int, 3>{5, 10, 0}));
-  EXPECT_EQ(pairs.top[10].count, 206);
+  EXPECT_EQ(pairs.top[10].count, 205);
+  // Far above what the most frequent of 946 fair pairs would be.
+  EXPECT_LT(pairs.highest.high, 20);
+  EXPECT_TRUE(pairs.differs);
   ASSERT_EQ(pairs.top.size(), std::size_t(kTopCombinations));
   EXPECT_NEAR(pairs.expected, 210 * 30.0 / (44 * 43), 1e-12);
   const CombinationTable& triplets = r.combinations[1];
   EXPECT_EQ(triplets.top[0].numbers, (std::array<int, 3>{5, 6, 7}));
   EXPECT_EQ(triplets.top[0].count, 209);
 
-  // Odd / even: 5 6 7 8 9 10 has three odd numbers and no low/high split other than 6 / 0.
+  // Odd / even: 5 6 7 8 9 10 has three odd numbers; 1 5 6 7 8 9 and 5 6 7 8 9 41 four; draw 100 two.
   const Distribution& odd = r.distributions[0];
   ASSERT_EQ(odd.rows.size(), 7u);
   EXPECT_EQ(odd.rows[3].label, "3 / 3");
-  EXPECT_EQ(odd.rows[3].observed, 206);  // 1 5 6 7 8 9 has four odd: 3 draws; draw 100 two odd
-  EXPECT_EQ(odd.rows[2].observed, 3);
+  EXPECT_EQ(odd.rows[3].observed, 205);
+  EXPECT_EQ(odd.rows[2].observed, 4);
   EXPECT_EQ(odd.rows[4].observed, 1);
   const Distribution& low = r.distributions[1];
   EXPECT_EQ(low.rows[0].label, "6 / 0");
-  EXPECT_EQ(low.rows[0].observed, 209);
-  // Five consecutive pairs in 5..10; 1 5 6 7 8 9 has four; draw 100 none.
+  EXPECT_EQ(low.rows[0].observed, 208);
+  // Five consecutive pairs in 5..10; 1 5 6 7 8 9 and 5 6 7 8 9 41 have four; draw 100 none.
   const Distribution& runs = r.distributions[3];
-  EXPECT_EQ(runs.rows[5].observed, 206);
-  EXPECT_EQ(runs.rows[4].observed, 3);
+  EXPECT_EQ(runs.rows[5].observed, 205);
+  EXPECT_EQ(runs.rows[4].observed, 4);
   EXPECT_EQ(runs.rows[0].observed, 1);
-  // Sums: 45 in 206 draws, 36 in three, 114 in one.
+  // Sums: 45 in 205 draws, 36 in three, 76 in one, 114 in one.
   const Distribution& sums = r.distributions[2];
   EXPECT_EQ(sums.rows[2].label, "41-50");
-  EXPECT_EQ(sums.rows[2].observed, 206);
+  EXPECT_EQ(sums.rows[2].observed, 205);
   EXPECT_EQ(sums.rows[1].observed, 3);
+  EXPECT_EQ(sums.rows[5].observed, 1);
   EXPECT_EQ(sums.rows[9].observed, 1);
+  for (const Distribution& d : r.distributions) EXPECT_TRUE(d.differs) << d.id;
   // A history this loaded differs from chance in every period.
   for (const PeriodFrequency& f : r.frequency) EXPECT_FALSE(f.significant.empty()) << PeriodTag(f.period);
 }

@@ -71,15 +71,13 @@ Rows MarkdownRows(const std::string& text) {
   return rows;
 }
 
-// The rows of the CSV section titled "Tickets", fields unquoted.
+// The tickets' rows of the tidy CSV (table,period,item,measure,value), one a ticket: its item and then
+// its values in the order of their measures.
 Rows CsvRows(const std::string& text) {
   Rows rows;
-  const auto start = text.find("\nTickets\n");
-  if (start == std::string::npos) return rows;
-  std::istringstream in(text.substr(start + 9));
-  std::string header;
-  std::getline(in, header);
-  for (std::string l; std::getline(in, l) && !l.empty();) {
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("tickets,", 0) != 0) continue;
     std::vector<std::string> fields{""};
     bool quoted = false;
     for (std::size_t i = 0; i < l.size(); ++i) {
@@ -94,8 +92,16 @@ Rows CsvRows(const std::string& text) {
         fields.back() += l[i];
       }
     }
-    rows.push_back(fields);
+    if (fields.size() != 5) return {};
+    if (rows.empty() || rows.back()[0] != fields[2]) rows.push_back({fields[2]});
+    rows.back().push_back(fields[4]);
   }
+  return rows;
+}
+
+// The first seven columns of each row: the ticket, its counts and its best matches, as --check gives them.
+Rows CheckColumns(Rows rows) {
+  for (auto& row : rows) row.resize(std::min<std::size_t>(row.size(), 7));
   return rows;
 }
 
@@ -129,14 +135,19 @@ TEST(TicketTableTest, EveryFormatShowsWhatCheckFindsForTheSameTickets) {
 
   const Outcome md = Report(dir, "-", kTickets);
   ASSERT_EQ(md.code, 0) << md.err;
-  EXPECT_EQ(MarkdownRows(md.out), expected) << md.out.substr(md.out.find("## Tickets"));
+  EXPECT_EQ(CheckColumns(MarkdownRows(md.out)), expected) << md.out.substr(md.out.find("## Tickets"));
+  // Then what a fair history of as many draws gives one ticket: 1,260 draws, 489 of them of the 6-of-40
+  // game (one without numbers), the rest of the 6-of-44 game.
+  const Rows all = MarkdownRows(md.out);
+  ASSERT_EQ(all[0].size(), 11u);
+  EXPECT_EQ(all[0][10], "22.1");  // 488 · C(4,3)C(36,3)/C(40,6) + 771 · C(6,3)C(38,3)/C(44,6)
 
   ASSERT_EQ(Report(dir, dir + "/r.csv", kTickets).code, 0);
-  EXPECT_EQ(CsvRows(testing_support::ReadFile(dir + "/r.csv")), expected);
+  EXPECT_EQ(CheckColumns(CsvRows(testing_support::ReadFile(dir + "/r.csv"))), expected);
 
   ASSERT_EQ(Report(dir, dir + "/r.html", kTickets).code, 0);
   const std::string html = testing_support::ReadFile(dir + "/r.html");
-  EXPECT_EQ(HtmlRows(html), expected);
+  EXPECT_EQ(CheckColumns(HtmlRows(html)), expected);
   EXPECT_NE(html.find("<h2>Tickets</h2>"), std::string::npos);
 
   // Without --tickets there is no such table.

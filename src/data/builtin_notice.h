@@ -1,0 +1,12 @@
+#pragma once
+// What the program says wherever the built-in history stands in for the user's own: at the window's
+// start, on the report's first line, under --check and --version.
+#include <string_view>
+
+namespace data {
+
+inline constexpr std::string_view kBuiltinNoticeLine =
+    "The draws are the built-in history: generated examples, not the lottery's results. Bring in the real "
+    "ones with halvern --import FILE.csv or --merge FILE.csv (README: \"Bringing in your results\").";
+
+}  // namespace data
