@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <sstream>
 
 #include "platform/ui/resources.h"
 #include "resources/zq_icon.xpm"
@@ -216,6 +219,131 @@ void ExpectManualPage(const std::string& prefix) {
   Ran render = RunCommand({"groff", "-man", "-ww", "-z", plain});
   EXPECT_EQ(render.exitCode, 0);
   EXPECT_EQ(render.output, "") << "groff warned";
+}
+
+namespace {
+
+// One paragraph of a machine-readable copyright file: its fields, each value with its continuation
+// lines joined by "\n" (a line of " ." is an empty line).
+using Paragraph = std::map<std::string, std::string>;
+
+// Reads the file as the copyright format lays it out; a line that is neither a field nor a
+// continuation is a failure of the test, named with its number.
+std::vector<Paragraph> ParseCopyright(const std::string& text) {
+  std::vector<Paragraph> paragraphs;
+  std::istringstream in(text);
+  std::string field;
+  bool open = false;
+  int number = 0;
+  const std::regex fieldLine("([A-Za-z][A-Za-z0-9-]*):[ \t]*(.*)");
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    std::smatch m;
+    if (line.empty()) {
+      open = false;
+    } else if (line[0] == ' ' || line[0] == '\t') {
+      if (!open || field.empty()) {
+        ADD_FAILURE() << "line " << number << ": a continuation outside a field: " << line;
+        continue;
+      }
+      const std::string rest = line.substr(line.find_first_not_of(" \t"));
+      paragraphs.back()[field] += "\n" + (rest == "." ? std::string() : rest);
+    } else if (std::regex_match(line, m, fieldLine)) {
+      if (!open) paragraphs.emplace_back();
+      open = true;
+      field = m[1];
+      EXPECT_EQ(paragraphs.back().count(field), 0u) << "line " << number << ": " << field << " twice";
+      paragraphs.back()[field] = m[2];
+    } else {
+      ADD_FAILURE() << "line " << number << " is neither a field nor a continuation: " << line;
+    }
+  }
+  return paragraphs;
+}
+
+std::string FirstLine(const std::string& value) { return value.substr(0, value.find('\n')); }
+
+// Whether a Files pattern (* and ? as wildcards) names at least one file of the source tree.
+bool MatchesSourceFile(const std::string& pattern) {
+  std::string expression;
+  for (char c : pattern) {
+    if (c == '*')
+      expression += ".*";
+    else if (c == '?')
+      expression += '.';
+    else if (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-')
+      expression += c;
+    else
+      expression += std::string("\\") + c;
+  }
+  const std::regex re(expression);
+  const fs::path root = HALVERN_SOURCE_DIR;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string relative = fs::relative(e.path(), root).string();
+    if (relative.rfind("build", 0) == 0 || relative.rfind(".git", 0) == 0) continue;
+    if (e.is_regular_file() && std::regex_match(relative, re)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ExpectCopyright(const std::string& prefix) {
+  const std::string text = ReadFile(prefix + "/share/doc/halvern-analyzer/copyright");
+  const std::vector<Paragraph> paragraphs = ParseCopyright(text);
+  ASSERT_GE(paragraphs.size(), 3u);
+  EXPECT_EQ(paragraphs[0].count("Format") ? paragraphs[0].at("Format") : "",
+            "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+  EXPECT_EQ(paragraphs[0].count("Upstream-Name") ? paragraphs[0].at("Upstream-Name") : "", "halvern-analyzer");
+  std::map<std::string, std::string> texts;                // licence name: its text
+  std::vector<std::pair<std::string, std::string>> files;  // each Files paragraph: patterns, licence
+  for (std::size_t i = 1; i < paragraphs.size(); ++i) {
+    const Paragraph& p = paragraphs[i];
+    ASSERT_TRUE(p.count("License")) << "paragraph " << i + 1 << " has no License";
+    const std::string& licence = p.at("License");
+    const std::string name = FirstLine(licence);
+    if (p.count("Files")) {
+      EXPECT_TRUE(p.count("Copyright")) << "paragraph " << i + 1 << " has no Copyright";
+      files.emplace_back(p.at("Files"), name);
+      if (licence.find('\n') != std::string::npos) texts[name] = licence.substr(licence.find('\n') + 1);
+    } else {
+      EXPECT_NE(licence.find('\n'), std::string::npos) << "the stand-alone licence " << name << " has no text";
+      EXPECT_FALSE(texts.count(name)) << name << " is given twice";
+      texts[name] = licence.substr(licence.find('\n') + 1);
+    }
+  }
+  ASSERT_FALSE(files.empty());
+  // The program is under the MIT licence, word for word the LICENSE file's; the baked font keeps its own.
+  EXPECT_EQ(files.front(), std::make_pair(std::string("*"), std::string("MIT")));
+  bool font = false;
+  for (const auto& [patterns, name] : files) {
+    EXPECT_TRUE(texts.count(name)) << "no text for the licence " << name;
+    std::istringstream words(patterns);
+    for (std::string pattern; words >> pattern;) {
+      EXPECT_TRUE(MatchesSourceFile(pattern)) << "no source file matches " << pattern;
+      if (pattern == "src/platform/gfx/system_font_data.cpp") {
+        font = true;
+        EXPECT_EQ(name, "bitstream-vera");
+      }
+    }
+  }
+  EXPECT_TRUE(font) << "the baked font has no paragraph of its own";
+  std::string mit = ReadFile(std::string(HALVERN_SOURCE_DIR) + "/LICENSE");
+  mit = mit.substr(mit.find("Permission is hereby granted"));
+  while (!mit.empty() && mit.back() == '\n') mit.pop_back();
+  EXPECT_EQ(texts["MIT"], mit);
+  // The font's terms as the font ships them (DejaVu-LICENSE.txt, itself a copyright file), compared
+  // without the line breaks and the empty-line dots.
+  auto words = [](const std::string& t) {
+    std::string w;
+    for (char c : t)
+      if (!std::isspace(static_cast<unsigned char>(c)) && c != '.') w += c;
+    return w;
+  };
+  const std::string vera = ReadFile(std::string(HALVERN_SOURCE_DIR) + "/src/platform/gfx/DejaVu-LICENSE.txt");
+  ASSERT_TRUE(texts.count("bitstream-vera"));
+  EXPECT_NE(words(vera).find(words(texts["bitstream-vera"])), std::string::npos)
+      << "the font's licence differs from the one kept beside it";
 }
 
 }  // namespace installed_files
