@@ -69,6 +69,8 @@ Key MapKey(SDL_Keycode code) {
       return Key::PageDown;
     case SDLK_END:
       return Key::End;
+    case SDLK_HOME:
+      return Key::Home;
     case SDLK_COMMA:
     case SDLK_KP_COMMA:
       return Key::Comma;
@@ -76,6 +78,7 @@ Key MapKey(SDL_Keycode code) {
       if (code >= SDLK_0 && code <= SDLK_9) return Key(int(Key::Digit0) + (code - SDLK_0));
       if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return Key(int(Key::Digit1) + (code - SDLK_KP_1));
       if (code == SDLK_KP_0) return Key::Digit0;
+      if (code >= SDLK_a && code <= SDLK_z) return Key::Letter;
       return Key::Other;
   }
 }
@@ -116,7 +119,9 @@ class SdlBackend : public Backend {
         if (now >= noticeUntil_) {
           noticeUntil_ = 0;
           SDL_SetWindowTitle(window_, title_.c_str());
-          continue;
+          event = InputEvent{};
+          event.type = InputEvent::Type::NoticeOver;
+          return true;
         }
         timeout = int(noticeUntil_ - now);
       }
@@ -227,8 +232,10 @@ class SdlBackend : public Backend {
       case SDL_KEYUP:
         event.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
         event.key = MapKey(e.key.keysym.sym);
+        if (event.key == Key::Letter) event.letter = char('a' + (e.key.keysym.sym - SDLK_a));
         event.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         event.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        event.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
         return true;
       default:
         return false;
