@@ -1,6 +1,7 @@
 #include "data/ticket_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,14 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
   return !in.bad();
 }
 
+// Whether the text of --check, which is no ticket, names a file: six numbers hold only digits, blanks
+// and separators, a file name has a letter, a dot or a slash.
+bool LooksLikeFileName(const std::string& text) {
+  for (char c : text)
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '.' || c == '/') return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::vector<DrawRecord>> ReadTicketFile(const std::string& path, std::string* error) {
@@ -196,6 +205,9 @@ int CheckCommand(const std::string& ticketText, const std::string& historyPath, 
       err << why << "\n";
       return 1;
     }
+  } else if (!ticket && LooksLikeFileName(ticketText) && !std::filesystem::exists(ticketText, ec)) {
+    err << "halvern: --check " << base::EscapeBytes(ticketText) << ": no such file\n";
+    return 1;
   } else if (!ticket) {
     err << "halvern: --check " << base::EscapeBytes(ticketText) << ": " << why << "\n";
     return 2;

@@ -213,12 +213,58 @@ void ExpectManualPage(const std::string& prefix) {
        {"scale", "data", "seed", "headless", "script", "import", "export", "check", "help", "version"})
     EXPECT_TRUE(std::regex_search(page, std::regex("\\n\\.TP\\n\\.B[IR]? \\\\-\\\\-" + std::string(option) + "\\b")))
         << option;
+  // The KEYS list holds the keys of the README's table, in its order.
+  const std::string readme = ReadFile(std::string(HALVERN_SOURCE_DIR) + "/README.md");
+  const std::size_t table = readme.find("| key | what it does |");
+  ASSERT_NE(table, std::string::npos);
+  std::vector<std::string> readmeKeys, manKeys;
+  std::istringstream rows(readme.substr(table));
+  std::string row;
+  std::getline(rows, row);
+  std::getline(rows, row);
+  while (std::getline(rows, row) && row.rfind("| ", 0) == 0) readmeKeys.push_back(row.substr(2, row.find(" |", 2) - 2));
+  const std::size_t keys = page.find("\n.SH KEYS\n"), keysEnd = page.find("\n.SH ", keys + 1);
+  ASSERT_NE(keys, std::string::npos);
+  const std::string keySection = page.substr(keys, keysEnd - keys);
+  const std::regex tag("\n\\.TP\n\\.B \"([^\"]+)\"\n");
+  for (std::sregex_iterator it(keySection.begin(), keySection.end(), tag), end; it != end; ++it)
+    manKeys.push_back((*it)[1]);
+  EXPECT_FALSE(readmeKeys.empty());
+  EXPECT_EQ(manKeys, readmeKeys);
+  for (const char* section : {"\n.SH EXIT STATUS\n", "\n.SH SEE ALSO\n"})
+    EXPECT_NE(page.find(section), std::string::npos) << section;
+
   if (!testing_support::HaveTool("groff")) return;
   const std::string plain = MakeTempDir() + "/halvern.1";
   testing_support::WriteFile(plain, page);
   Ran render = RunCommand({"groff", "-man", "-ww", "-z", plain});
   EXPECT_EQ(render.exitCode, 0);
   EXPECT_EQ(render.output, "") << "groff warned";
+
+  // As man shows it, wide enough that no form needs a second line: each form of the SYNOPSIS on a line
+  // of its own.
+  if (!testing_support::HaveTool("man")) return;
+  Ran shown = testing_support::RunShell("MANWIDTH=140 MAN_KEEP_FORMATTING= man -l " + Quote(plain) + " 2>&1 | col -b");
+  ASSERT_EQ(shown.exitCode, 0) << shown.output;
+  const std::size_t synopsis = shown.output.find("\nSYNOPSIS\n"), description = shown.output.find("\nDESCRIPTION\n");
+  ASSERT_TRUE(synopsis != std::string::npos && description != std::string::npos) << shown.output;
+  std::vector<std::string> forms;
+  std::istringstream lines(shown.output.substr(synopsis + 10, description - synopsis - 10));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos) forms.push_back(line.substr(start));
+  }
+  const std::vector<std::string> expected = {
+      "halvern [--scale N] [--data FILE] [--seed N]",
+      "halvern --headless [--script FILE] [--data FILE] [--seed N]",
+      "halvern [--data FILE] --import | --merge FILE [--dry-run] [--date-order DMY|MDY|YMD]",
+      "halvern [--data FILE] --export FILE.csv",
+      "halvern [--data FILE] --check TICKET | FILE",
+      "halvern [--data FILE] --report FILE|- [--period P] [--to DATE] [--tickets FILE]",
+      "halvern [--data FILE] --restore-backup",
+      "halvern -h | --help | --version",
+  };
+  EXPECT_EQ(forms, expected);
 }
 
 namespace {

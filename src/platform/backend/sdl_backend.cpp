@@ -419,6 +419,10 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
     error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
+  // With only an X display named, only X is tried: SDL would otherwise go on to its other drivers (and
+  // end on an offscreen one) and lose the reason, a display that cannot be opened.
+  const bool onlyX = !driverChosen && Set("DISPLAY") && !Set("WAYLAND_DISPLAY");
+  if (onlyX) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // SIGINT and SIGTERM are the program's own to handle (QuitSignals), not turned into SDL_QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -427,7 +431,9 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
   // renderer (a software one on many desktops) and cost many megabytes for nothing.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display: ") + SDL_GetError();
+    // On X11 the reason SDL gives ("No available video device") does not say which display it tried.
+    error = onlyX ? std::string("cannot open display ") + std::getenv("DISPLAY")
+                  : std::string("no display: ") + SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
