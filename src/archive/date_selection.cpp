@@ -221,7 +221,8 @@ DateSelectWindow::DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* p
 
 bool DateSelectWindow::KeyDown(Key key, bool shift) {
   static constexpr std::pair<Key, int> kKeyButtons[] = {
-      {Key::Left, 1021}, {Key::Right, 1022}, {Key::PageUp, 1023}, {Key::PageDown, 1024}, {Key::End, 1026},
+      {Key::Left, 1021}, {Key::Right, 1022}, {Key::PageUp, 1023}, {Key::PageDown, 1024}, {Key::Home, kFirstEnteredDraw},
+      {Key::End, 1026},
   };
   for (const auto& [k, button] : kKeyButtons) {
     if (k != key) continue;

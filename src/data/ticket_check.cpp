@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,14 @@ void ReportList(const DrawHistory& history, const std::vector<DrawRecord>& ticke
 // A ticket is one short line; a file of tickets past this is no list a person keeps.
 constexpr std::size_t kMostTicketFileBytes = 1u << 20;
 
+// Whether the text of --check, which is no ticket, names a file: six numbers hold only digits, blanks
+// and separators, a file name has a letter, a dot or a slash.
+bool LooksLikeFileName(const std::string& text) {
+  for (char c : text)
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '.' || c == '/') return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::vector<DrawRecord>> ReadTicketFile(const std::string& path, std::string* error) {
@@ -227,6 +236,9 @@ int CheckCommand(const std::string& ticketText, const std::string& historyPath, 
       err << why << "\n";
       return 1;
     }
+  } else if (!ticket && LooksLikeFileName(ticketText) && !std::filesystem::exists(ticketText, ec)) {
+    err << "halvern: --check " << base::EscapeBytes(ticketText) << ": no such file\n";
+    return 1;
   } else if (!ticket) {
     err << "halvern: --check " << base::EscapeBytes(ticketText) << ": " << why << "\n";
     return 2;

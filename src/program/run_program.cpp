@@ -44,7 +44,7 @@ constexpr const char* kUsage =
     "       halvern [--data FILE] --check FILE\n"
     "       halvern [--data FILE] --report FILE|- [--period P] [--to DATE] [--tickets FILE]\n"
     "       halvern [--data FILE] --restore-backup\n"
-    "       halvern --help | --version\n"
+    "       halvern -h | --help | --version\n"
     "\n"
     "  --scale N        show the 640 x 480 desktop N times enlarged (default: $HALVERN_SCALE,\n"
     "                   else as large as fits the display)\n"
@@ -72,7 +72,7 @@ constexpr const char* kUsage =
     "  --to DATE        report the history as it stood on the draw of DATE (YYYY-MM-DD)\n"
     "  --tickets FILE   add to the report how the draws match each ticket of FILE, one a line\n"
     "  --restore-backup make the backup (FILE.bak) the history, keeping the current one as the backup\n"
-    "  --help           show this help\n"
+    "  -h, --help       show this help\n"
     "  --version        show the program's version\n";
 
 struct Options {
@@ -323,7 +323,7 @@ int Run(int argc, char** argv, const char* version) {
   Options options;
   std::string error;
   if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::cerr << "halvern: " << error << "\n" << kUsage;
+    std::cerr << "halvern: " << error << "\nTry 'halvern --help' for more information.\n";
     return 2;
   }
   if (options.help) {

@@ -1,6 +1,12 @@
 #include "shell/main_window.h"
 
+#include <utility>
+
 #include "data/random_set.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/menu_tracker.h"
+#include "platform/ui/push_button.h"
 #include "shell/buttons.h"
 #include "shell/palette.h"
 #include "shell/picture.h"
@@ -21,6 +27,12 @@ constexpr ButtonDef kButtons[] = {
     {1006, "Enter New or Change Old Data", 339, 365, 229, 35},
     {1009, "Random Generator", 319, 400, 229, 35},
     {1010, "Exit Program", 259, 260, 120, 70},
+};
+
+// The item of the Help menu that tells of each launch button's screen.
+constexpr std::pair<int, int> kButtonHelps[] = {
+    {1000, 109}, {1001, 110}, {1002, 111}, {1003, 112}, {1004, 113},
+    {1005, 114}, {1008, 117}, {1007, 116}, {1006, 115}, {1009, 118},
 };
 
 constexpr platform::Rect kFrame{224, 30, 416, 211};
@@ -50,6 +62,24 @@ MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCapti
 
 MainWindow::~MainWindow() {
   if (state().MainWindow == this) state().MainWindow = nullptr;
+}
+
+bool MainWindow::KeyDown(platform::Key key, bool shift) {
+  if (key != platform::Key::F1) return AnalyzerWindow::KeyDown(key, shift);
+  const platform::PushButton* focus = app().FocusButton();
+  const platform::Menu* menu = GetMenu();
+  for (const auto& [button, help] : kButtonHelps) {
+    if (!focus || &focus->owner() != this || focus->id() != button) continue;
+    if (menu && menu->state(help) == platform::MenuItemState::Enabled) Command(help);
+    return true;
+  }
+  // No launch button has the focus: the Help menu opens, to choose among the helps.
+  if (menu) {
+    const platform::MenuDef& bar = menu->def();
+    for (std::size_t i = 0; i < bar.size(); ++i)
+      if (bar[i].helpFlushRight) app().menus().Open(*this, int(i), true);
+  }
+  return true;
 }
 
 void MainWindow::Paint(platform::HDC dc, const platform::Rect&) {

@@ -13,6 +13,8 @@ class MainWindow : public AnalyzerWindow {
   ~MainWindow() override;
 
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
+  // F1: the help of the screen whose launch button has the focus; elsewhere the Help menu, open.
+  bool KeyDown(platform::Key key, bool shift) override;
 };
 
 }  // namespace shell

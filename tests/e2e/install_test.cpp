@@ -65,6 +65,7 @@ TEST(Install, PutsEveryFileIntoPlaceAndUninstallLeavesThePrefixAsItWas) {
   ExpectIcons(prefix);
   ExpectScalableIcon(prefix);
   ExpectManualPage(prefix);
+  ExpectCopyright(prefix);
 
   // A second install over the first keeps the folders the first one made on the list.
   Ran again = Install(prefix);

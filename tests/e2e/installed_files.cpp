@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <sstream>
 
 #include "platform/ui/resources.h"
 #include "resources/zq_icon.xpm"
@@ -211,12 +214,183 @@ void ExpectManualPage(const std::string& prefix) {
        {"scale", "data", "seed", "headless", "script", "import", "export", "check", "help", "version"})
     EXPECT_TRUE(std::regex_search(page, std::regex("\\n\\.TP\\n\\.B[IR]? \\\\-\\\\-" + std::string(option) + "\\b")))
         << option;
+  // The KEYS list holds the keys of the README's table, in its order.
+  const std::string readme = ReadFile(std::string(HALVERN_SOURCE_DIR) + "/README.md");
+  const std::size_t table = readme.find("| key | what it does |");
+  ASSERT_NE(table, std::string::npos);
+  std::vector<std::string> readmeKeys, manKeys;
+  std::istringstream rows(readme.substr(table));
+  std::string row;
+  std::getline(rows, row);
+  std::getline(rows, row);
+  while (std::getline(rows, row) && row.rfind("| ", 0) == 0) readmeKeys.push_back(row.substr(2, row.find(" |", 2) - 2));
+  const std::size_t keys = page.find("\n.SH KEYS\n"), keysEnd = page.find("\n.SH ", keys + 1);
+  ASSERT_NE(keys, std::string::npos);
+  const std::string keySection = page.substr(keys, keysEnd - keys);
+  const std::regex tag("\n\\.TP\n\\.B \"([^\"]+)\"\n");
+  for (std::sregex_iterator it(keySection.begin(), keySection.end(), tag), end; it != end; ++it)
+    manKeys.push_back((*it)[1]);
+  EXPECT_FALSE(readmeKeys.empty());
+  EXPECT_EQ(manKeys, readmeKeys);
+  for (const char* section : {"\n.SH EXIT STATUS\n", "\n.SH SEE ALSO\n"})
+    EXPECT_NE(page.find(section), std::string::npos) << section;
+
   if (!testing_support::HaveTool("groff")) return;
   const std::string plain = MakeTempDir() + "/halvern.1";
   testing_support::WriteFile(plain, page);
   Ran render = RunCommand({"groff", "-man", "-ww", "-z", plain});
   EXPECT_EQ(render.exitCode, 0);
   EXPECT_EQ(render.output, "") << "groff warned";
+
+  // As man shows it, wide enough that no form needs a second line: each form of the SYNOPSIS on a line
+  // of its own.
+  if (!testing_support::HaveTool("man")) return;
+  Ran shown = testing_support::RunShell("MANWIDTH=140 MAN_KEEP_FORMATTING= man -l " + Quote(plain) + " 2>&1 | col -b");
+  ASSERT_EQ(shown.exitCode, 0) << shown.output;
+  const std::size_t synopsis = shown.output.find("\nSYNOPSIS\n"), description = shown.output.find("\nDESCRIPTION\n");
+  ASSERT_TRUE(synopsis != std::string::npos && description != std::string::npos) << shown.output;
+  std::vector<std::string> forms;
+  std::istringstream lines(shown.output.substr(synopsis + 10, description - synopsis - 10));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos) forms.push_back(line.substr(start));
+  }
+  const std::vector<std::string> expected = {
+      "halvern [--scale N] [--data FILE] [--seed N]",
+      "halvern --headless [--script FILE] [--data FILE] [--seed N]",
+      "halvern [--data FILE] --import | --merge FILE [--dry-run] [--date-order DMY|MDY|YMD]",
+      "halvern [--data FILE] --export FILE.csv",
+      "halvern [--data FILE] --check TICKET | FILE",
+      "halvern [--data FILE] --report FILE|- [--period P] [--to DATE] [--tickets FILE]",
+      "halvern [--data FILE] --restore-backup",
+      "halvern -h | --help | --version",
+  };
+  EXPECT_EQ(forms, expected);
+}
+
+namespace {
+
+// One paragraph of a machine-readable copyright file: its fields, each value with its continuation
+// lines joined by "\n" (a line of " ." is an empty line).
+using Paragraph = std::map<std::string, std::string>;
+
+// Reads the file as the copyright format lays it out; a line that is neither a field nor a
+// continuation is a failure of the test, named with its number.
+std::vector<Paragraph> ParseCopyright(const std::string& text) {
+  std::vector<Paragraph> paragraphs;
+  std::istringstream in(text);
+  std::string field;
+  bool open = false;
+  int number = 0;
+  const std::regex fieldLine("([A-Za-z][A-Za-z0-9-]*):[ \t]*(.*)");
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    std::smatch m;
+    if (line.empty()) {
+      open = false;
+    } else if (line[0] == ' ' || line[0] == '\t') {
+      if (!open || field.empty()) {
+        ADD_FAILURE() << "line " << number << ": a continuation outside a field: " << line;
+        continue;
+      }
+      const std::string rest = line.substr(line.find_first_not_of(" \t"));
+      paragraphs.back()[field] += "\n" + (rest == "." ? std::string() : rest);
+    } else if (std::regex_match(line, m, fieldLine)) {
+      if (!open) paragraphs.emplace_back();
+      open = true;
+      field = m[1];
+      EXPECT_EQ(paragraphs.back().count(field), 0u) << "line " << number << ": " << field << " twice";
+      paragraphs.back()[field] = m[2];
+    } else {
+      ADD_FAILURE() << "line " << number << " is neither a field nor a continuation: " << line;
+    }
+  }
+  return paragraphs;
+}
+
+std::string FirstLine(const std::string& value) { return value.substr(0, value.find('\n')); }
+
+// Whether a Files pattern (* and ? as wildcards) names at least one file of the source tree.
+bool MatchesSourceFile(const std::string& pattern) {
+  std::string expression;
+  for (char c : pattern) {
+    if (c == '*')
+      expression += ".*";
+    else if (c == '?')
+      expression += '.';
+    else if (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-')
+      expression += c;
+    else
+      expression += std::string("\\") + c;
+  }
+  const std::regex re(expression);
+  const fs::path root = HALVERN_SOURCE_DIR;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string relative = fs::relative(e.path(), root).string();
+    if (relative.rfind("build", 0) == 0 || relative.rfind(".git", 0) == 0) continue;
+    if (e.is_regular_file() && std::regex_match(relative, re)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ExpectCopyright(const std::string& prefix) {
+  const std::string text = ReadFile(prefix + "/share/doc/halvern-analyzer/copyright");
+  const std::vector<Paragraph> paragraphs = ParseCopyright(text);
+  ASSERT_GE(paragraphs.size(), 3u);
+  EXPECT_EQ(paragraphs[0].count("Format") ? paragraphs[0].at("Format") : "",
+            "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+  EXPECT_EQ(paragraphs[0].count("Upstream-Name") ? paragraphs[0].at("Upstream-Name") : "", "halvern-analyzer");
+  std::map<std::string, std::string> texts;                // licence name: its text
+  std::vector<std::pair<std::string, std::string>> files;  // each Files paragraph: patterns, licence
+  for (std::size_t i = 1; i < paragraphs.size(); ++i) {
+    const Paragraph& p = paragraphs[i];
+    ASSERT_TRUE(p.count("License")) << "paragraph " << i + 1 << " has no License";
+    const std::string& licence = p.at("License");
+    const std::string name = FirstLine(licence);
+    if (p.count("Files")) {
+      EXPECT_TRUE(p.count("Copyright")) << "paragraph " << i + 1 << " has no Copyright";
+      files.emplace_back(p.at("Files"), name);
+      if (licence.find('\n') != std::string::npos) texts[name] = licence.substr(licence.find('\n') + 1);
+    } else {
+      EXPECT_NE(licence.find('\n'), std::string::npos) << "the stand-alone licence " << name << " has no text";
+      EXPECT_FALSE(texts.count(name)) << name << " is given twice";
+      texts[name] = licence.substr(licence.find('\n') + 1);
+    }
+  }
+  ASSERT_FALSE(files.empty());
+  // The program is under the MIT licence, word for word the LICENSE file's; the baked font keeps its own.
+  EXPECT_EQ(files.front(), std::make_pair(std::string("*"), std::string("MIT")));
+  bool font = false;
+  for (const auto& [patterns, name] : files) {
+    EXPECT_TRUE(texts.count(name)) << "no text for the licence " << name;
+    std::istringstream words(patterns);
+    for (std::string pattern; words >> pattern;) {
+      EXPECT_TRUE(MatchesSourceFile(pattern)) << "no source file matches " << pattern;
+      if (pattern == "src/platform/gfx/system_font_data.cpp") {
+        font = true;
+        EXPECT_EQ(name, "bitstream-vera");
+      }
+    }
+  }
+  EXPECT_TRUE(font) << "the baked font has no paragraph of its own";
+  std::string mit = ReadFile(std::string(HALVERN_SOURCE_DIR) + "/LICENSE");
+  mit = mit.substr(mit.find("Permission is hereby granted"));
+  while (!mit.empty() && mit.back() == '\n') mit.pop_back();
+  EXPECT_EQ(texts["MIT"], mit);
+  // The font's terms as the font ships them (DejaVu-LICENSE.txt, itself a copyright file), compared
+  // without the line breaks and the empty-line dots.
+  auto words = [](const std::string& t) {
+    std::string w;
+    for (char c : t)
+      if (!std::isspace(static_cast<unsigned char>(c)) && c != '.') w += c;
+    return w;
+  };
+  const std::string vera = ReadFile(std::string(HALVERN_SOURCE_DIR) + "/src/platform/gfx/DejaVu-LICENSE.txt");
+  ASSERT_TRUE(texts.count("bitstream-vera"));
+  EXPECT_NE(words(vera).find(words(texts["bitstream-vera"])), std::string::npos)
+      << "the font's licence differs from the one kept beside it";
 }
 
 }  // namespace installed_files

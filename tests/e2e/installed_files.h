@@ -28,5 +28,7 @@ void ExpectMetainfo(const std::string& prefix);
 void ExpectIcons(const std::string& prefix);
 void ExpectScalableIcon(const std::string& prefix);
 void ExpectManualPage(const std::string& prefix);
+// The copyright file parses as machine-readable, and names the licence of every file it covers.
+void ExpectCopyright(const std::string& prefix);
 
 }  // namespace installed_files

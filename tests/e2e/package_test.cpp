@@ -61,6 +61,7 @@ TEST(Package, HoldsTheInstalledFilesAndRunsFromAnUnpackedRoot) {
   ExpectIcons(root + "/usr");
   ExpectScalableIcon(root + "/usr");
   ExpectManualPage(root + "/usr");
+  ExpectCopyright(root + "/usr");
   // The packed program answers a ticket check exactly as the one it was built from.
   const std::string home = MakeTempDir();
   const std::vector<std::string> check = {"--check", "1,2,5,12,42,44"};

@@ -76,7 +76,7 @@ TEST(EntryKeys, AnIncompleteEntryIsNotSavedAndEscapeLeavesWithoutSaving) {
   EXPECT_FALSE(std::filesystem::exists(history));
 }
 
-TEST(DateKeys, ArrowsPagesAndEndMoveAsTheButtonsDo) {
+TEST(DateKeys, ArrowsPagesHomeAndEndMoveAsTheButtonsDo) {
   struct Case {
     std::string keys;
     const char* cursor;
@@ -91,6 +91,9 @@ TEST(DateKeys, ArrowsPagesAndEndMoveAsTheButtonsDo) {
   const std::string trend = Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
   EXPECT_EQ(StateOf(trend + Keys({"Right"}))["DrawCursor"], "1");
   EXPECT_EQ(StateOf(trend + Keys({"Right", "End"}))["DrawCursor"], "1259");
+  // Home is First Entered Draw where the screen has that button; the entry selector has none.
+  EXPECT_EQ(StateOf(trend + Keys({"Right", "Right", "Home"}))["DrawCursor"], "0");
+  EXPECT_EQ(StateOf(kOpenSelector + Keys({"PageUp", "Home"}))["DrawCursor"], "1251");
 }
 
 // F1 opens the screen's own help, Escape ends the dialog, and Escape again does what Exit does.

@@ -19,9 +19,46 @@ TEST_F(UiTest, ButtonClickReachesItsOwner) {
 
   Click(ButtonCentre(*screen, kScreenExitButton));
   EXPECT_EQ(log.entries, (Entries{"Test Window:101", "Test Window:102", "Test Screen:111", "Test Screen:destroyed"}));
-  // Closing the screen hands the focus back to its owner.
+  // Closing the screen hands the focus back to its owner, on the button that opened it, its frame not
+  // shown until a Tab.
   EXPECT_EQ(app.FocusWindow(), main);
-  EXPECT_EQ(app.FocusButton(), nullptr);
+  ASSERT_NE(app.FocusButton(), nullptr);
+  EXPECT_EQ(app.FocusButton()->id(), kScreenButton);
+  EXPECT_FALSE(app.ShowsFocus(*app.FocusButton()));
+}
+
+// The first button has the focus from the start and a closed window's opener has it again, both given
+// quietly: nothing is drawn for them, Return presses the button, Tab shows the frame where the focus
+// is and Shift+Tab goes to the button before.
+TEST_F(UiTest, TheFocusGivenQuietlyPressesButDrawsOnlyAfterTab) {
+  const auto& buttons = main->buttons();
+  ASSERT_EQ(app.FocusButton(), buttons[0].get());
+  EXPECT_FALSE(app.ShowsFocus(*buttons[0]));
+  const Surface start = app.screen();
+  Press(Key::Return);
+  EXPECT_EQ(main->count, 1);
+  main->count = 0;
+  main->InvalidateRect(nullptr, false);
+  app.DispatchPending();
+  EXPECT_EQ(app.screen(), start);
+
+  Press(Key::Tab);
+  EXPECT_EQ(app.FocusButton(), buttons[0].get());
+  EXPECT_TRUE(app.ShowsFocus(*buttons[0]));
+  EXPECT_NE(app.screen(), start);
+
+  // Opened from the second button by the keyboard, closed: the second button has the focus again.
+  Press(Key::Tab);
+  Press(Key::Return);
+  TestScreen* screen = main->screen;
+  ASSERT_TRUE(screen);
+  screen->CloseWindow();
+  app.DispatchPending();
+  ASSERT_EQ(app.FocusButton(), buttons[1].get());
+  EXPECT_FALSE(app.ShowsFocus(*buttons[1]));
+  Press(Key::Tab, true);
+  EXPECT_EQ(app.FocusButton(), buttons[0].get());
+  EXPECT_TRUE(app.ShowsFocus(*buttons[0]));
 }
 
 TEST_F(UiTest, AClickIsAPressAndAReleaseBothOnTheButton) {
@@ -167,6 +204,42 @@ TEST_F(UiTest, ClickOutsideCancelsAndPutsBackWhatThePopupCovered) {
   Click(20, 29);
   EXPECT_FALSE(app.menus().active());
   EXPECT_EQ(app.screen(), before);
+}
+
+// Letters in the menus, which mark no access keys: on the bar a letter opens the menu whose title starts
+// with it, in an open menu it highlights the next item starting with it and chooses the only one.
+TEST_F(UiTest, ALetterOpensAMenuAndChoosesItsItem) {
+  Press(Key::F10);
+  InputEvent h = KeyEvent(InputEvent::Type::KeyDown, Key::Letter);
+  h.letter = 'h';
+  Deliver(h);
+  EXPECT_TRUE(app.menus().popupOpen());
+  EXPECT_EQ(app.menus().barItem(), 2);  // Help
+  InputEvent a = h;
+  a.letter = 'a';
+  Deliver(a);
+  EXPECT_FALSE(app.menus().active());
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_EQ(log.entries.front(), "Test Window:" + std::to_string(kAboutItem));
+
+  // A grayed item is highlighted, not chosen; a letter no item starts with changes nothing.
+  log.entries.clear();
+  Press(Key::F10);
+  InputEvent f = h;
+  f.letter = 'f';
+  Deliver(f);
+  EXPECT_EQ(app.menus().barItem(), 0);
+  InputEvent g = h;
+  g.letter = 'g';
+  Deliver(g);
+  InputEvent z = h;
+  z.letter = 'z';
+  Deliver(z);
+  EXPECT_TRUE(app.menus().popupOpen());
+  EXPECT_TRUE(log.entries.empty());
+  Press(Key::Escape);
+  Press(Key::Escape);
+  EXPECT_FALSE(app.menus().active());
 }
 
 TEST_F(UiTest, MenusByKeyboard) {

@@ -72,6 +72,20 @@ TEST(CheckOption, FaultsOfTheCommandLine) {
   }
 }
 
+// A name that is no ticket and no file is told as a missing file; a ticket-like text stays a ticket fault.
+TEST(CheckOption, AMissingTicketFileIsToldAsMissing) {
+  const std::string dir = MakeTempDir();
+  for (const std::string& name : {std::string("missing.txt"), dir + "/tickets", std::string("tickets")}) {
+    RunResult r = RunHalvernArgs({"--data", dir + "/history.dat", "--check", name});
+    EXPECT_EQ(r.exitCode, 1) << name;
+    EXPECT_EQ(r.err, "halvern: --check " + name + ": no such file\n");
+    EXPECT_EQ(r.out, "");
+  }
+  RunResult numbers = RunHalvernArgs({"--check", "1 2 3"});
+  EXPECT_EQ(numbers.exitCode, 2);
+  EXPECT_FALSE(Has(numbers.err, "no such file")) << numbers.err;
+}
+
 TEST(CheckOption, HelpListsIt) {
   RunResult r = RunHalvernArgs({"--help"});
   EXPECT_TRUE(Has(r.out, "halvern [--data FILE] --check TICKET\n")) << r.out;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/test_support.h"
 
 namespace {
@@ -190,7 +191,7 @@ TEST(Keyboard, ScreenButtonsDoWhatTheirClicksDo) {
   }
 }
 
-// Menu items chosen with F10 or Alt, the arrows and Return do what choosing them with the mouse does.
+// Menu items chosen with F10 or Alt, the arrows or letters and Return do what choosing them with the mouse does.
 TEST(Keyboard, MenusAreWalkedWithTheArrowsAndChosenWithReturn) {
   struct Case {
     const char* what;
@@ -208,6 +209,14 @@ TEST(Keyboard, MenusAreWalkedWithTheArrowsAndChosenWithReturn) {
       {"the second pop-up of the bar", "command 1008\n", Keys("F10 Right Down Down Down Return"), 103},
       {"Go Back", "command 1004\n", Keys("F10 Return Down Return"), 302},
       {"Go Forward", "command 1007\n", Keys("F10 Right Return Return"), 401},
+      // The menus mark no access keys: a letter opens the bar's menu whose title starts with it, then
+      // highlights the next item starting with it, and chooses it when it is the only one.
+      {"About, the only item, by letters", "", Keys("F10 a a"), 12},
+      {"the next Frequency item", "", Keys("alt h f Return"), 113},
+      {"round to the first again", "", Keys("F10 h f f Return"), 109},
+      {"R twice: Regression, then Random", "", Keys("F10 h r r Return"), 118},
+      {"the only S", "", Keys("F10 h s"), 117},
+      {"a screen's pop-up, then its item", "command 1008\n", Keys("F10 t p p p Return"), 104},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,6 +290,34 @@ TEST(Keyboard, DialogsEndByKeyboardAndHoldTheKeysWhileOpen) {
   }
 }
 
+// The main window starts with the focus on its first launch button, and a screen that closes gives it
+// back to the button that opened it, by keys or by the mouse; F1 there opens that button's help.
+TEST(Keyboard, TheFocusStartsOnTheFirstButtonAndComesBackToTheOpener) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* windows;
+  };
+  const std::string conjunction = Tabs(3) + Keys("Return");
+  const Case cases[] = {
+      {"Return at start", Keys("Return"), "\"Halvern Analyzer|Frequency Analyzer\""},
+      {"Return after Escape", conjunction + Keys("Escape Return"), "\"Halvern Analyzer|Conjunction Analyzer\""},
+      {"Tab after Escape shows the opener", conjunction + Keys("Escape Tab Return"),
+       "\"Halvern Analyzer|Conjunction Analyzer\""},
+      {"and goes on from it", conjunction + Keys("Escape Tab Tab Return"), "\"Halvern Analyzer|'OVERDUE' Chart\""},
+      {"opened by a click, left by Exit", "click 514 316\n" + Keys("shift+Tab Return Return"),
+       "\"Halvern Analyzer|Patterns\""},
+      {"F1 at start", Keys("F1"), "\"Halvern Analyzer|Frequency Analyses Help\""},
+      {"F1 on the second button", Tabs(2) + Keys("F1"), "\"Halvern Analyzer|Regression Analyses Help\""},
+      {"F1 on Exit Program opens the Help menu", Keys("shift+Tab F1 Down Return"),
+       "\"Halvern Analyzer|Regression Analyses Help\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(StateAfter(c.keys)["Windows"], c.windows);
+  }
+}
+
 // ---- Print Screen ----
 
 // Runs the headless program on a script in dir, with dir/home as HOME and the extra environment, so
@@ -303,18 +340,39 @@ std::vector<std::filesystem::path> PngsIn(const std::string& dir) {
   return found;
 }
 
-// The picture is the desktop as a screenshot shows it, named after the active caption and the time.
+// The picture is the desktop as a screenshot shows it, named after the active caption and the time;
+// then the caption says where it went, until the next key. Ctrl+Shift+S does what Print does.
 TEST(Keyboard, PrintScreenSavesTheDesktopInThePicturesFolder) {
-  const std::string pictures = MakeTempDir() + "/My Pictures";
-  const std::string shot = MakeTempDir() + "/screenshot.png";
-  testing_support::ShellRun ran = RunWithEnvironment(
-      MakeTempDir(), "command 1000\nkey Print\nscreenshot " + shot + "\n", "XDG_PICTURES_DIR='" + pictures + "'");
-  EXPECT_EQ(ran.exitCode, 0) << ran.output;
-  auto pngs = PngsIn(pictures);
-  ASSERT_EQ(pngs.size(), 1u) << "no picture in " << pictures;
-  EXPECT_TRUE(std::regex_match(pngs[0].filename().string(), std::regex("Frequency Analyzer.*[0-9]{2}.*\\.png")))
-      << pngs[0];
-  EXPECT_EQ(testing_support::ReadFile(pngs[0].string()), testing_support::ReadFile(shot));
+  for (const char* key : {"Print", "ctrl+shift+s"}) {
+    SCOPED_TRACE(key);
+    const std::string pictures = MakeTempDir() + "/My Pictures";
+    const std::string dir = MakeTempDir();
+    const std::string script = "command 1000\nscreenshot before.png\nkey " + std::string(key) +
+                               "\nscreenshot told.png\nkey F2\nscreenshot after.png\n";
+    testing_support::ShellRun ran = RunWithEnvironment(dir, script, "XDG_PICTURES_DIR='" + pictures + "'");
+    EXPECT_EQ(ran.exitCode, 0) << ran.output;
+    auto pngs = PngsIn(pictures);
+    ASSERT_EQ(pngs.size(), 1u) << "no picture in " << pictures;
+    EXPECT_TRUE(std::regex_match(pngs[0].filename().string(), std::regex("Frequency Analyzer.*[0-9]{2}.*\\.png")))
+        << pngs[0];
+    const std::string before = testing_support::ReadFile(dir + "/before.png");
+    EXPECT_EQ(testing_support::ReadFile(pngs[0].string()), before);
+    EXPECT_EQ(testing_support::ReadFile(dir + "/after.png"), before);
+    // Only the caption bar (desktop rows 1..18) tells.
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> told, shown;
+    ASSERT_TRUE(testing_support::ReadPngPixels(dir + "/told.png", w, h, told));
+    ASSERT_TRUE(testing_support::ReadPngPixels(dir + "/before.png", w, h, shown));
+    ASSERT_EQ(told.size(), shown.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      if (told[i] == shown[i]) continue;
+      ++changed;
+      const int y = int(i) / w;
+      EXPECT_TRUE(y >= 1 && y <= 18) << "pixel " << i % std::size_t(w) << ", " << y;
+    }
+    EXPECT_GT(changed, 100);
+  }
 }
 
 TEST(Keyboard, PrintScreenFallsBackToPicturesInTheHomeFolder) {

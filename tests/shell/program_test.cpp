@@ -327,7 +327,9 @@ TEST(Program, BadScriptLinesAndBadOptions) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
     RunResult r = RunHalvernArgs(c.args, c.script);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("Usage: halvern"), std::string::npos) << r.err;
+    // One line saying what is wrong, then the hint, not the whole usage.
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("halvern: [^\n]+\nTry 'halvern --help' for more information\\.\n")))
+        << r.err;
     EXPECT_EQ(r.out, "");
   }
   for (const char* line : {"menustate main", "menustate nowhere 12", "state now", "menustate main x"}) {
@@ -339,6 +341,10 @@ TEST(Program, BadScriptLinesAndBadOptions) {
   RunResult help = RunHalvernArgs({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
+  EXPECT_NE(help.out.find("  -h, --help "), std::string::npos);
+  EXPECT_EQ(RunHalvernArgs({"-h"}).out, help.out);
+  EXPECT_EQ(RunHalvernArgs({"--bogus"}).err,
+            "halvern: unknown option \"--bogus\"\nTry 'halvern --help' for more information.\n");
   RunResult version = RunHalvernArgs({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(version.out.starts_with("halvern ")) << version.out;
@@ -389,6 +395,17 @@ TEST(Program, WithoutADisplayTheWindowedProgramSaysToUseHeadless) {
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+// A display that is named but cannot be reached is named in the one line.
+TEST(Program, AnUnreachableDisplayIsNamed) {
+  const std::string dir = MakeTempDir();
+  testing_support::ShellRun r = testing_support::RunShell(
+      "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u HALVERN_DATA DISPLAY=:97 HOME='" + dir + "' XDG_DATA_HOME='" + dir +
+      "/data' timeout -s KILL 20 '" HALVERN_BINARY "' --scale 1 </dev/null 2>&1");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_EQ(r.output,
+            "halvern: cannot open a window (cannot open display :97); use --headless to run without a display\n");
 }
 
 TEST(Program, ASecondCopyOnTheSameHistoryEndsAtOnce) {

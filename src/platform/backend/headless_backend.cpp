@@ -40,6 +40,9 @@ bool ParseKey(std::string name, InputEvent& event) {
     } else if (lower.rfind("alt+", 0) == 0 && name.size() > 4) {
       event.alt = true;
       name = name.substr(4);
+    } else if (lower.rfind("ctrl+", 0) == 0 && name.size() > 5) {
+      event.ctrl = true;
+      name = name.substr(5);
     } else {
       break;
     }
@@ -67,12 +70,13 @@ bool ParseKey(std::string name, InputEvent& event) {
       {"pageup", Key::PageUp},
       {"pagedown", Key::PageDown},
       {"end", Key::End},
+      {"home", Key::Home},
       {",", Key::Comma},
       {"comma", Key::Comma},
   };
-  static const char* const kOtherKeys[] = {"delete",     "insert",      "home",      "f2",         "f3",       "f5",
-                                           "f6",         "f7",          "f8",        "f9",         "f11",      "f12",
-                                           "left shift", "right shift", "left ctrl", "right ctrl", "capslock", "menu"};
+  static const char* const kOtherKeys[] = {"delete",      "insert",    "f2",         "f3",       "f5",  "f6",
+                                           "f7",          "f8",        "f9",         "f11",      "f12", "left shift",
+                                           "right shift", "left ctrl", "right ctrl", "capslock", "menu"};
   std::string lower = Lower(name);
   for (const auto& [keyName, key] : kKeys) {
     if (lower == keyName) {
@@ -88,6 +92,11 @@ bool ParseKey(std::string name, InputEvent& event) {
   }
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
     event.key = Key(int(Key::Digit0) + (name[0] - '0'));
+    return true;
+  }
+  if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    event.key = Key::Letter;
+    event.letter = char(std::tolower(static_cast<unsigned char>(name[0])));
     return true;
   }
   if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0]))) {

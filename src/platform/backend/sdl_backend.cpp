@@ -69,6 +69,8 @@ Key MapKey(SDL_Keycode code) {
       return Key::PageDown;
     case SDLK_END:
       return Key::End;
+    case SDLK_HOME:
+      return Key::Home;
     case SDLK_COMMA:
     case SDLK_KP_COMMA:
       return Key::Comma;
@@ -76,6 +78,7 @@ Key MapKey(SDL_Keycode code) {
       if (code >= SDLK_0 && code <= SDLK_9) return Key(int(Key::Digit0) + (code - SDLK_0));
       if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return Key(int(Key::Digit1) + (code - SDLK_KP_1));
       if (code == SDLK_KP_0) return Key::Digit0;
+      if (code >= SDLK_a && code <= SDLK_z) return Key::Letter;
       return Key::Other;
   }
 }
@@ -116,7 +119,9 @@ class SdlBackend : public Backend {
         if (now >= noticeUntil_) {
           noticeUntil_ = 0;
           SDL_SetWindowTitle(window_, title_.c_str());
-          continue;
+          event = InputEvent{};
+          event.type = InputEvent::Type::NoticeOver;
+          return true;
         }
         timeout = int(noticeUntil_ - now);
       }
@@ -227,8 +232,10 @@ class SdlBackend : public Backend {
       case SDL_KEYUP:
         event.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
         event.key = MapKey(e.key.keysym.sym);
+        if (event.key == Key::Letter) event.letter = char('a' + (e.key.keysym.sym - SDLK_a));
         event.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         event.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        event.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
         return true;
       default:
         return false;
@@ -412,6 +419,10 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
     error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
+  // With only an X display named, only X is tried: SDL would otherwise go on to its other drivers (and
+  // end on an offscreen one) and lose the reason, a display that cannot be opened.
+  const bool onlyX = !driverChosen && Set("DISPLAY") && !Set("WAYLAND_DISPLAY");
+  if (onlyX) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // SIGINT and SIGTERM are the program's own to handle (QuitSignals), not turned into SDL_QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -420,7 +431,9 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
   // renderer (a software one on many desktops) and cost many megabytes for nothing.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display: ") + SDL_GetError();
+    // On X11 the reason SDL gives ("No available video device") does not say which display it tried.
+    error = onlyX ? std::string("cannot open display ") + std::getenv("DISPLAY")
+                  : std::string("no display: ") + SDL_GetError();
     SDL_Quit();
     return nullptr;
   }

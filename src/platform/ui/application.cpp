@@ -2,9 +2,12 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gfx/font.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/desktop_picture.h"
@@ -30,6 +33,8 @@ const char* MessageName(const InputEvent& event) {
       return "WM_KEYUP";
     case InputEvent::Type::Close:
       return "WM_CLOSE";
+    case InputEvent::Type::NoticeOver:
+      return "WM_TIMER";
   }
   return "WM_NULL";
 }
@@ -70,12 +75,15 @@ Window* Application::SetMainWindow(std::unique_ptr<Window> window) {
   assert(window && !main_);
   main_ = std::move(window);
   Create(*main_);
+  // The main window starts with its first button focused, as a dialog starts on its default button.
+  if (!main_->buttons_.empty()) SetQuietFocus(*main_->buttons_.front());
   return main_.get();
 }
 
 Window* Application::MakeWindow(std::unique_ptr<Window> window) {
   if (!window || !window->parent_ || !window->parent_->created_ || window->parent_->destroyed_) return nullptr;
   Window* raw = window.get();
+  if (focusButton_ && &focusButton_->owner() == raw->parent_) raw->returnFocus_ = focusButton_;
   raw->parent_->popups_.push_back(std::move(window));
   Create(*raw);
   return raw;
@@ -108,6 +116,7 @@ void Application::DestroyWindow(Window& window) {
   if (capture_ && &capture_->owner() == &window) capture_ = nullptr;
   if (spaceButton_ && &spaceButton_->owner() == &window) spaceButton_ = nullptr;
   if (minimizeCapture_ == &window) minimizeCapture_ = nullptr;
+  if (noticeWindow_ == &window) noticeWindow_ = nullptr;
 
   bool hadFocus = FocusWindow() == &window;
   Region uncovered = desktop_->Remove(window);
@@ -117,6 +126,11 @@ void Application::DestroyWindow(Window& window) {
     focusWindow_ = nullptr;
     focusButton_ = nullptr;
     SetFocus(next);
+    // The button that opened the window has the focus again, so that Tab goes on from there.
+    if (next && next == window.parent_ && window.returnFocus_) {
+      for (const auto& button : next->buttons_)
+        if (button.get() == window.returnFocus_) SetQuietFocus(*button);
+    }
   }
   desktop_->Expose(std::move(uncovered));
   window.Destroyed();
@@ -153,9 +167,11 @@ void Application::SetFocus(Window* window, PushButton* button) {
   if (window && (!window->created_ || window->destroyed_)) return;
   Window* oldActive = FocusWindow();
   PushButton* oldButton = focusButton_;
+  const bool wasHidden = focusHidden_;
   focusWindow_ = window;
   focusButton_ = button;
-  if (oldButton != button) {
+  focusHidden_ = false;
+  if (oldButton != button || (button && wasHidden)) {
     if (oldButton) desktop_->DrawButton(*oldButton);
     if (button) desktop_->DrawButton(*button);
   }
@@ -164,6 +180,12 @@ void Application::SetFocus(Window* window, PushButton* button) {
     if (oldActive) desktop_->DrawCaption(*oldActive);
     if (active) desktop_->DrawCaption(*active);
   }
+}
+
+void Application::SetQuietFocus(PushButton& button) {
+  SetFocus(&button.owner(), &button);
+  focusHidden_ = true;
+  desktop_->DrawButton(button);
 }
 
 int Application::ExecDialog(const std::string& templateName, Window* owner) {
@@ -368,7 +390,13 @@ void Application::PaintWindow(Window& window) {
 }
 
 void Application::HandleInput(const InputEvent& event) {
+  // A notice in a caption stays until its time is over or the user's next key or click.
+  if (event.type == InputEvent::Type::NoticeOver || event.type == InputEvent::Type::KeyDown ||
+      event.type == InputEvent::Type::MouseDown)
+    EndNotice();
   switch (event.type) {
+    case InputEvent::Type::NoticeOver:
+      break;
     case InputEvent::Type::Close:
       // The SDL window closed: the main window's system-menu close.
       menus_->Cancel();
@@ -464,7 +492,7 @@ void Application::HandleKey(const InputEvent& e) {
   bool down = e.type == InputEvent::Type::KeyDown;
   if (down) altAlone_ = e.key == Key::Alt;
   // Print Screen works in every state, an open menu or a dialog included, and changes nothing.
-  if (e.key == Key::Print) {
+  if (IsPrintScreen(e)) {
     if (down) PrintScreen();
     return;
   }
@@ -544,14 +572,53 @@ void Application::ToggleMenu() {
   if (active && !desktop_->Blocked(*active)) menus_->EnterBar(*active);
 }
 
-// Saves the desktop as the user sees it, named after the active caption, and says where it went.
+// Saves the desktop as the user sees it, named after the active caption, and says where it went: in the
+// active window's own caption (the one a borderless window shows) and in the title of the real window.
 void Application::PrintScreen() {
-  const Window* active = FocusWindow();
+  Window* active = FocusWindow();
   if (!active) active = main_.get();
   std::string error;
   const std::string path =
       SaveDesktopPicture(screen(), PicturesFolder(), active ? active->caption() : name_, std::time(nullptr), error);
-  if (backend_) backend_->notify(path.empty() ? "Print Screen: " + error : "Saved " + path);
+  const std::string told = path.empty() ? "Print Screen: " + error : "Saved " + path;
+  if (backend_) backend_->notify(told);
+  if (!active) return;
+  EndNotice();
+  notice_ = CaptionNotice(told, *active);
+  noticeWindow_ = active;
+  desktop_->DrawCaption(*active);
+}
+
+const std::string& Application::CaptionText(const Window& window) const {
+  return noticeWindow_ == &window ? notice_ : window.caption();
+}
+
+void Application::EndNotice() {
+  Window* window = noticeWindow_;
+  noticeWindow_ = nullptr;
+  notice_.clear();
+  if (window) desktop_->DrawCaption(*window);
+}
+
+// text as it fits window's caption bar: a path too long for it loses its start, where the home folder
+// is written "~", then as much of the rest as it takes, after "...".
+std::string Application::CaptionNotice(const std::string& text, const Window& window) const {
+  std::string fitted = text;
+  const char* home = std::getenv("HOME");
+  const std::string saved = "Saved ";
+  if (home && *home && fitted.rfind(saved + home + "/", 0) == 0)
+    fitted = saved + "~" + fitted.substr(saved.size() + std::strlen(home));
+  const Font& font = SystemFont();
+  const int room = LayoutOf(window).captionText.width() - 4;
+  if (font.textWidth(fitted) <= room) return fitted;
+  std::size_t keep = fitted.size();
+  while (keep > 0 && font.textWidth(saved + "..." + fitted.substr(fitted.size() - keep)) > room) --keep;
+  return saved + "..." + fitted.substr(fitted.size() - keep);
+}
+
+// Print, or Ctrl+Shift+S where the window manager takes Print for its own tool.
+bool Application::IsPrintScreen(const InputEvent& e) const {
+  return e.key == Key::Print || (e.key == Key::Letter && e.letter == 's' && e.ctrl && e.shift);
 }
 
 void Application::Click(PushButton& button) { button.owner().Command(button.id()); }
@@ -563,6 +630,8 @@ void Application::CycleFocus(Window& window, int step) {
   int at = -1;
   for (int i = 0; i < count; ++i)
     if (buttons[std::size_t(i)].get() == focusButton_) at = i;
+  // A focus given quietly waits just before its button: Tab shows it there.
+  if (at >= 0 && focusHidden_ && step > 0) step = 0;
   int next = at < 0 ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
   SetFocus(&window, buttons[std::size_t(next)].get());
 }

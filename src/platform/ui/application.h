@@ -58,6 +58,12 @@ class Application {
   // The window object with the keyboard focus: a window, or the owner of the focused button.
   Window* FocusWindow() const;
   PushButton* FocusButton() const;
+  // What window's caption bar shows: its caption, or for a few seconds after Print Screen where the
+  // picture went.
+  const std::string& CaptionText(const Window& window) const;
+  // Whether button draws the focus frame: it has the focus, and the focus was not given quietly (see
+  // focusHidden_).
+  bool ShowsFocus(const PushButton& button) const { return focusButton_ == &button && !focusHidden_; }
 
   // Runs the message loop on backend until the main window is destroyed; returns the exit code 0.
   int Run(Backend& backend);
@@ -81,6 +87,8 @@ class Application {
   // Moves the keyboard focus to window (or to button, one of its buttons; then window is its owner),
   // redrawing the buttons and captions whose look changes.
   void SetFocus(Window* window, PushButton* button = nullptr);
+  // Gives button the focus without showing its frame (see focusHidden_).
+  void SetQuietFocus(PushButton& button);
   bool MinimizePressed(const Window& window) const { return minimizeCapture_ == &window && minimizePressed_; }
   // A command without a control addressed to target (a menu choice, SendMessage): through the focus
   // window and its ancestors, as far as target.
@@ -102,6 +110,9 @@ class Application {
   void HandleKey(const InputEvent& event);
   void ToggleMenu();
   void PrintScreen();
+  bool IsPrintScreen(const InputEvent& event) const;
+  void EndNotice();
+  std::string CaptionNotice(const std::string& text, const Window& window) const;
   void Click(PushButton& button);
   void CycleFocus(Window& window, int step);
   void EndInput();
@@ -128,6 +139,11 @@ class Application {
   Backend* backend_ = nullptr;                     // while Run runs
   Window* focusWindow_ = nullptr;
   PushButton* focusButton_ = nullptr;
+  // The focus button was given by the program, not by the user (the first button at start, the button
+  // that opened a screen once it closes): it takes Return and Space, but its frame shows only after the
+  // user's Tab, so the window looks as it did without a focused button. Tab then shows the frame where
+  // the focus is, Shift+Tab goes on to the button before.
+  bool focusHidden_ = false;
   PushButton* capture_ = nullptr;      // the button the mouse was pressed on
   PushButton* spaceButton_ = nullptr;  // the button Space was pressed on
   Window* minimizeCapture_ = nullptr;  // the window whose minimize box the mouse was pressed on
@@ -136,6 +152,8 @@ class Application {
   int depth_ = 0;          // messages being handled, nested
   bool inputEnded_ = false;
   std::string title_;
+  Window* noticeWindow_ = nullptr;  // the window whose caption shows notice_
+  std::string notice_;
   std::vector<std::pair<std::string, std::string>> deferredBoxes_;  // message boxes before the loop ran
 };
 

@@ -36,16 +36,21 @@ enum class Key : int {
   Digit6,
   Digit7,
   Digit8,
-  Digit9
+  Digit9,
+  Home,
+  Letter,  // a letter key; InputEvent::letter says which
 };
 
 struct InputEvent {
-  enum class Type { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Close };
+  // NoticeOver: the time a notice shows in a caption has run out.
+  enum class Type { MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Close, NoticeOver };
   Type type = Type::MouseMove;
   int x = 0, y = 0;  // desktop pixels
   Key key = Key::None;
   bool shift = false;
   bool alt = false;
+  bool ctrl = false;
+  char letter = 0;  // 'a'..'z' for Key::Letter
 };
 
 class Application;
@@ -68,7 +73,8 @@ class Backend {
   // desktop the first time); nothing outside it changed.
   virtual void present(const Surface& desktop, const std::vector<Rect>& drawn) = 0;
   virtual void setTitle(const std::string& title) { (void)title; }
-  // Shows text in place of the title for a few seconds (where a Print Screen picture went).
+  // Shows text in place of the title for a few seconds (where a Print Screen picture went); a backend
+  // with a clock then sends NoticeOver.
   virtual void notify(const std::string& text) { (void)text; }
   virtual void minimize() {}
   // The application whose desktop this backend shows, before its loop runs: the real window asks it

@@ -350,9 +350,10 @@ void Desktop::PaintCaption(Window& window, const FrameLayout& l, const Painter& 
   Rect area = l.captionText;
   p.fill(area, bg);
   // Centred; a caption too long for the bar starts at its left and is cut at its right.
-  int width = font.textWidth(window.caption());
+  const std::string& text = app_.CaptionText(window);
+  int width = font.textWidth(text);
   int x = std::max(area.left + 2, area.left + (area.width() - width) / 2);
-  p.within(area).text(x, area.top + (area.height() - font.height()) / 2, window.caption(), fg, bg);
+  p.within(area).text(x, area.top + (area.height() - font.height()) / 2, text, fg, bg);
   if (!l.sysBox.empty()) {
     p.vline(l.sysBox.right, l.caption.top, l.caption.bottom, kBlack);
     const MenuTracker& menus = app_.menus();
@@ -391,7 +392,7 @@ void Desktop::PaintButton(PushButton& button, const Painter& p) {
   Rect r = button.rect().offset(client.left, client.top);
   Painter clip = p.within(r.intersect(client));
   if (clip.empty()) return;
-  PaintPushButton(clip, button, r, app_.FocusButton() == &button);
+  PaintPushButton(clip, button, r, app_.ShowsFocus(button));
 }
 
 }  // namespace platform

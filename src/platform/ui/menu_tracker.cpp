@@ -1,6 +1,7 @@
 #include "platform/ui/menu_tracker.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/gfx/font.h"
 #include "platform/ui/application.h"
@@ -397,20 +398,74 @@ bool MenuTracker::Key(const InputEvent& e) {
         }
         break;
       }
-      const Level& last = levels_.back();
-      if (last.highlight < 0) break;
-      const MenuItemDef& chosen = (*last.items)[std::size_t(last.highlight)];
-      if (!chosen.popup.empty()) {
-        OpenSub(levels_.size() - 1, true);
-      } else if (ItemEnabled(chosen)) {
-        Choose(chosen);
-      }
+      ChooseHighlighted();
       break;
     }
+    case platform::Key::Letter:
+      LetterKey(e.letter);
+      break;
     default:
       break;
   }
   return true;
+}
+
+void MenuTracker::ChooseHighlighted() {
+  const Level& last = levels_.back();
+  if (last.highlight < 0) return;
+  const MenuItemDef& chosen = (*last.items)[std::size_t(last.highlight)];
+  if (!chosen.popup.empty()) {
+    OpenSub(levels_.size() - 1, true);
+  } else if (ItemEnabled(chosen)) {
+    Choose(chosen);
+  }
+}
+
+namespace {
+
+// The first of items after index from, going round, whose text (leading blanks aside) starts with
+// letter, or -1; matches says how many items start with it.
+int NextStartingWith(const std::vector<MenuItemDef>& items, int from, char letter, int& matches) {
+  const int count = int(items.size());
+  int next = -1;
+  matches = 0;
+  for (int step = 1; step <= count; ++step) {
+    const int i = ((from < 0 ? -1 : from) + step) % count;
+    const std::string& text = items[std::size_t(i)].text;
+    const std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string::npos || std::tolower(static_cast<unsigned char>(text[at])) != letter) continue;
+    if (matches++ == 0) next = i;
+  }
+  return next;
+}
+
+}  // namespace
+
+// A letter, as menus without marked access keys take it: on the bar it opens the menu whose title starts
+// with it; in an open menu it highlights the next item that starts with it, and chooses it when no
+// other item does.
+void MenuTracker::LetterKey(char letter) {
+  int matches = 0;
+  if (levels_.empty()) {
+    const auto* items = BarItems();
+    if (!items) return;
+    const int next = NextStartingWith(*items, barItem_, letter, matches);
+    if (next < 0) return;
+    const MenuItemDef& item = (*items)[std::size_t(next)];
+    if (!item.popup.empty()) {
+      Open(*window_, next, true);
+    } else if (ItemEnabled(item)) {
+      Choose(item);
+    } else {
+      SetBarItem(next);
+    }
+    return;
+  }
+  const std::size_t last = levels_.size() - 1;
+  const int next = NextStartingWith(*levels_[last].items, levels_[last].highlight, letter, matches);
+  if (next < 0) return;
+  SetHighlight(last, next);
+  if (matches == 1) ChooseHighlighted();
 }
 
 }  // namespace platform

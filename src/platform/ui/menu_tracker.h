@@ -81,6 +81,8 @@ class MenuTracker {
   int ItemAt(std::size_t level, int x, int y) const;
   int LevelAt(int x, int y) const;
   void Choose(const MenuItemDef& item);
+  void ChooseHighlighted();
+  void LetterKey(char letter);
   bool ItemEnabled(const MenuItemDef& item) const;
   Rect ItemRect(std::size_t level, int item) const;
 

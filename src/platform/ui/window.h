@@ -101,8 +101,9 @@ class Window {
   bool destroyed_ = false;
   Rect invalid_;
   bool eraseBackground_ = false;
-  std::vector<HDC> dcs_;    // handed out by GetDC and BeginPaint, not yet released
-  unsigned menuDrawn_ = 0;  // the menu's change count when its bar was last drawn
+  std::vector<HDC> dcs_;               // handed out by GetDC and BeginPaint, not yet released
+  unsigned menuDrawn_ = 0;             // the menu's change count when its bar was last drawn
+  PushButton* returnFocus_ = nullptr;  // the parent's button that had the focus when this window opened
 };
 
 }  // namespace platform
