@@ -7,8 +7,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <utility>
+
+#include "platform/gfx/pixel_fill.h"
 
 namespace platform {
 
@@ -16,22 +17,6 @@ Surface::Surface(int width, int height, Color fill)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       pixels_(std::size_t(width_) * std::size_t(height_), fill.packed()) {}
-
-namespace {
-
-static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wmemset stores whole pixels");
-
-// One run of pixels set to packed. The library's wmemset stores a vector register at a time; a short run
-// (the columns of a wide pen, a text cell's edge) is cheaper as a plain loop than as a call.
-void FillRun(std::uint32_t* run, std::size_t count, std::uint32_t packed) {
-  if (count < 16) {
-    for (std::size_t i = 0; i < count; ++i) run[i] = packed;
-    return;
-  }
-  std::wmemset(reinterpret_cast<wchar_t*>(run), static_cast<wchar_t>(packed), count);
-}
-
-}  // namespace
 
 void Surface::fill(const Rect& r, Color c) {
   settle();
@@ -45,10 +30,10 @@ void Surface::fillNow(const Rect& r, Color c) const {
   const std::size_t width = std::size_t(area.width());
   if (area.left == 0 && area.right == width_) {
     // Whole rows lie next to each other: one run for the lot.
-    FillRun(pixels_.data() + index(0, area.top), width * std::size_t(area.height()), packed);
+    FillPixels(pixels_.data() + index(0, area.top), width * std::size_t(area.height()), packed);
     return;
   }
-  for (int y = area.top; y < area.bottom; ++y) FillRun(pixels_.data() + index(area.left, y), width, packed);
+  for (int y = area.top; y < area.bottom; ++y) FillPixels(pixels_.data() + index(area.left, y), width, packed);
 }
 
 void Surface::deferFill(std::vector<Rect> rects, Color c) {
