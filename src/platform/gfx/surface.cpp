@@ -1,15 +1,10 @@
 #include "platform/gfx/surface.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "platform/gfx/pixel_fill.h"
+#include "platform/gfx/png.h"
 
 namespace platform {
 
@@ -65,77 +60,20 @@ void Surface::coverPending(const Rect& covered, std::span<const Rect> clip) {
   }
 }
 
-namespace {
-
-// libpng reports errors by longjmp; the message is kept for the caller.
-struct PngErrorState {
-  std::jmp_buf jump;
-  char message[256] = "";
-};
-
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, sizeof state->message, "%s", message);
-  std::longjmp(state->jump, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-}  // namespace
-
 bool WritePng(const Surface& surface, const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = path + ": " + why;
+  if (surface.width() <= 0 || surface.height() <= 0) {
+    if (error) *error = path + ": empty picture";
     return false;
-  };
-  if (surface.width() <= 0 || surface.height() <= 0) return fail("empty picture");
-
-  // Rows converted to RGB before libpng is entered, so nothing needs freeing after a longjmp but the
-  // libpng structures and the file.
-  const int w = surface.width(), h = surface.height();
-  std::vector<png_byte> rgb(std::size_t(w) * std::size_t(h) * 3);
-  std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+  }
+  const std::size_t count = std::size_t(surface.width()) * std::size_t(surface.height());
+  std::vector<std::uint8_t> rgb(count * 3);
   const std::uint32_t* src = surface.data();
-  for (int y = 0; y < h; ++y) {
-    png_bytep row = rgb.data() + std::size_t(y) * std::size_t(w) * 3;
-    rows[std::size_t(y)] = row;
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t p = src[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-      row[3 * x] = png_byte(p >> 16);
-      row[3 * x + 1] = png_byte(p >> 8);
-      row[3 * x + 2] = png_byte(p);
-    }
+  for (std::size_t i = 0; i < count; ++i) {
+    rgb[3 * i] = std::uint8_t(src[i] >> 16);
+    rgb[3 * i + 1] = std::uint8_t(src[i] >> 8);
+    rgb[3 * i + 2] = std::uint8_t(src[i]);
   }
-
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return fail(std::strerror(errno));
-
-  PngErrorState state;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
-    return fail("out of memory");
-  }
-  if (setjmp(state.jump)) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return fail(state.message);
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-
-  // A full disk shows only when the buffered bytes reach the file.
-  bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  int flushErrno = errno;
-  if (std::fclose(file) != 0 || !flushed) return fail(std::strerror(flushed ? errno : flushErrno));
-  return true;
+  return WriteBinaryFile(path, EncodePng(surface.width(), surface.height(), PngChannels::Rgb, rgb), error);
 }
 
 }  // namespace platform
