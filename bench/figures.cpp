@@ -71,7 +71,7 @@ std::string FormatRatio(double ratio) {
 }
 
 bool ReadProcessRows(const std::string& path, std::vector<ProcessRow>& rows) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   for (std::string line; std::getline(in, line);) {
     std::vector<std::string> f = SplitTabs(line);

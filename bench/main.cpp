@@ -45,7 +45,7 @@ class Collector : public benchmark::BenchmarkReporter {
 };
 
 std::string MachineText() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::ifstream cpuinfo("/proc/cpuinfo", std::ios::binary);
   std::string model = "an unknown processor";
   for (std::string line; std::getline(cpuinfo, line);) {
     if (line.rfind("model name", 0) == 0) {

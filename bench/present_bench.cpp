@@ -36,8 +36,8 @@ struct Xvfb {
     pid = fork();
     if (pid == 0) {
       close(fds[0]);
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
+      std::freopen("/dev/null", "wb", stdout);
+      std::freopen("/dev/null", "wb", stderr);
       const std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
              static_cast<char*>(nullptr));

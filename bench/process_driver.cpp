@@ -224,7 +224,7 @@ void MeasureHeadlessMemory(const std::string& halvern, const std::string& dir, s
     return;
   }
   Exit e = Run({halvern, "--headless", "--data", data, "--script", script}, env, "/dev/null", out);
-  std::ifstream in(out);
+  std::ifstream in(out, std::ios::binary);
   std::string state;
   std::getline(in, state);
   if (e.status != 0 || state.find("ViewState=0") == std::string::npos) {
@@ -241,7 +241,7 @@ void MeasureHeadlessMemory(const std::string& halvern, const std::string& dir, s
 
 // utime + stime of a process, in clock ticks.
 std::optional<long long> CpuTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The command name in parentheses may hold blanks; the fields after it are plain.
   std::size_t close = text.rfind(')');
@@ -255,7 +255,7 @@ std::optional<long long> CpuTicks(pid_t pid) {
 }
 
 std::optional<double> VmHwmMb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status", std::ios::binary);
   for (std::string line; std::getline(in, line);)
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
   return std::nullopt;
@@ -293,7 +293,7 @@ std::string Xdotool(const std::vector<std::string>& args, const std::map<std::st
   argv.insert(argv.end(), args.begin(), args.end());
   const std::string out = dir + "/xdotool.out";
   if (Run(argv, env, "/dev/null", out).status != 0) return "";
-  std::ifstream in(out);
+  std::ifstream in(out, std::ios::binary);
   std::string line;
   std::getline(in, line);
   return line;
@@ -306,7 +306,7 @@ std::optional<double> CpuNs(pid_t pid) {
   double total = 0;
   bool any = false;
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream in(task.path() / "schedstat");
+    std::ifstream in(task.path() / "schedstat", std::ios::binary);
     double ns = 0;
     if (in >> ns) {
       total += ns;

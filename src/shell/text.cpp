@@ -1,10 +1,8 @@
 #include "shell/text.h"
 
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
 
 namespace shell {
 
@@ -28,6 +26,26 @@ std::string Digits(unsigned __int128 v) {
   return std::string(p, buf + sizeof buf);
 }
 
+// The exact decimal digits of a whole, finite, non-negative double. Below 2^64 it converts to an integer;
+// above, it is m × 2^k with m < 2^53, and the digits of m are doubled k times (at most 971, for the
+// largest double's 309 digits), since not every C++ library formats a floating value with to_chars.
+std::string WholeDigits(double whole) {
+  if (whole < 18446744073709551616.0) return Digits(static_cast<std::uint64_t>(whole));
+  int exponent = 0;
+  const double fraction = std::frexp(whole, &exponent);
+  std::string digits = Digits(static_cast<std::uint64_t>(std::ldexp(fraction, 53)));
+  for (int k = 53; k < exponent; ++k) {
+    int carry = 0;
+    for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+      const int twice = 2 * (*d - '0') + carry;
+      *d = char('0' + twice % 10);
+      carry = twice / 10;
+    }
+    if (carry != 0) digits.insert(digits.begin(), char('0' + carry));
+  }
+  return digits;
+}
+
 }  // namespace
 
 std::string Fixed(double value, int decimals) {
@@ -38,10 +56,7 @@ std::string Fixed(double value, int decimals) {
     text = std::isnan(magnitude) ? "nan" : "inf";
   } else if (magnitude == std::trunc(magnitude)) {
     // A whole number: its digits are exact, and every decimal is 0.
-    char buf[400];
-    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0);
-    assert(error == std::errc());
-    text.assign(buf, end);
+    text = WholeDigits(magnitude);
     if (decimals > 0) text += '.' + std::string(std::size_t(decimals), '0');
   } else {
     // Below 2^52, so the value is m / 2^shift exactly with m < 2^53 and shift >= 1. The first

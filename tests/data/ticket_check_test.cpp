@@ -42,7 +42,7 @@ TEST(TicketCheck, ReadsAListOfTicketsAndNamesTheLineOfAFault) {
 TEST(TicketCheck, ChecksEveryTicketOfAFile) {
   const std::string path = ::testing::TempDir() + "/halvern-tickets.txt";
   {
-    std::ofstream f(path);
+    std::ofstream f(path, std::ios::binary);
     f << "3,7,15,21,33,40\n44 42 12 5 2 1\n";
   }
   std::ostringstream out, err;

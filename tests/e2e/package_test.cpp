@@ -34,8 +34,10 @@ TEST(Package, HoldsTheInstalledFilesAndRunsFromAnUnpackedRoot) {
   Ran fields = RunCommand({"dpkg-deb", "-f", deb, "Package", "Version", "Architecture"});
   EXPECT_EQ(fields.output, "Package: halvern-analyzer\nVersion: 1.0.0\nArchitecture: " + arch + "\n");
   const std::string depends = RunCommand({"dpkg-deb", "-f", deb, "Depends"}).output;
-  for (const char* library : {"libc6 (>= ", "libsdl2-2.0-0 (>= ", "libpng16-16 (>= ", "libstdc++6 (>= "})
+  for (const char* library : {"libc6 (>= ", "libsdl2-2.0-0 (>= ", "libstdc++6 (>= "})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " not in " << depends;
+  // The program writes its PNG pictures itself.
+  EXPECT_EQ(depends.find("libpng"), std::string::npos) << depends;
 
   // The listing: the installed files under /usr, every entry owned by root.
   Ran contents = RunCommand({"dpkg-deb", "-c", deb});

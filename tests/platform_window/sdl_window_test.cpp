@@ -84,7 +84,7 @@ TEST(SdlWindowE2e, RealWindowShowsWhatTheHeadlessRunShows) {
   std::string script;
   for (const Step& s : steps)
     script += s.checkpoint.empty() ? s.script + "\n" : "screenshot " + dir + "/" + s.checkpoint + ".png\n";
-  std::ofstream(dir + "/script.txt") << script;
+  std::ofstream(dir + "/script.txt", std::ios::binary) << script;
   ASSERT_EQ(ExitCodeOf(std::string(HALVERN_WINDOW_DEMO) + " --headless " + dir + "/script.txt </dev/null"), 0)
       << "the headless run failed";
 

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
 
   std::ifstream file;
   if (argc > 2) {
-    file.open(argv[2]);
+    file.open(argv[2], std::ios::binary);
     if (!file) {
       std::fprintf(stderr, "platform_window_demo: cannot read %s\n", argv[2]);
       return 2;

@@ -26,7 +26,7 @@ long MemoryInUse() {
 #if defined(__SANITIZE_ADDRESS__)
   return long(__sanitizer_get_current_allocated_bytes());
 #else
-  std::ifstream statm("/proc/self/statm");
+  std::ifstream statm("/proc/self/statm", std::ios::binary);
   long size = 0, resident = 0;
   statm >> size >> resident;
   return resident * sysconf(_SC_PAGESIZE);

@@ -587,13 +587,13 @@ SoakResult Soak(std::uint64_t seed, long events, int perRun, std::chrono::second
     const RunOutcome last = RunScript(setup, minimal, extra);
     // The script and the starting history are kept in the working folder, to be run again by hand.
     const std::string stem = "soak-failure-" + std::to_string(seed);
-    std::ofstream(stem + ".txt") << [&] {
+    std::ofstream(stem + ".txt", std::ios::binary) << [&] {
       std::string text;
       for (const std::string& line : minimal) text += line + "\n";
       return text;
     }();
     std::optional<data::DrawHistory> start = StartingHistory(setup.start);
-    if (start) std::ofstream(stem + ".csv") << data::WriteHistoryCsv(*start);
+    if (start) std::ofstream(stem + ".csv", std::ios::binary) << data::WriteHistoryCsv(*start);
     std::ostringstream report;
     report << "soak failure with seed " << seed << " (run " << result.runs << ", after " << result.events
            << " events in all, starting from " << StartingHistoryName(setup.start) << "): " << outcome.reason << "\n"

@@ -131,7 +131,7 @@ TEST(ReportCommandTest, RefusesWhatItCannotUse) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
   // A broken history file is said, not replaced by the built-in history.
-  std::ofstream(dir + "/history.dat") << "not a history";
+  std::ofstream(dir + "/history.dat", std::ios::binary) << "not a history";
   const Outcome broken = RunReport(dir, "-");
   EXPECT_EQ(broken.code, 1);
   EXPECT_NE(broken.err.find("cannot be used"), std::string::npos);
@@ -237,7 +237,7 @@ TEST(ReportBrowserTest, ThePageShowsItsTablesAndSortsThem) {
   clicked.insert(clicked.rfind("</body>"),
                  "<script>const h = document.querySelectorAll('#table-frequency-208 th')[1]; h.click(); h.click();"
                  "</script>\n");
-  std::ofstream(dir + "/clicked.html") << clicked;
+  std::ofstream(dir + "/clicked.html", std::ios::binary) << clicked;
   std::string sorted;
   ASSERT_TRUE(Chromium({"--dump-dom", "file://" + dir + "/clicked.html"}, dir + "/profile-sort", &sorted));
   const std::vector<std::string> drawn = ColumnOf(sorted, "frequency-208", 1);

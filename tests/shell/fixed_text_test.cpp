@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,6 +128,20 @@ TEST(FixedText, DecimalNeighboursAndWideRanges) {
   std::uniform_real_distribution<double> around(-2000.0, 2000.0);
   for (int i = 0; i < 4000; ++i) values.push_back(around(random));
   ExpectSameAsPrinted(values, {0, 2, 3, 4});
+}
+
+TEST(FixedText, WholeNumbersOfEveryMagnitude) {
+  // Whole numbers take their own path: an integer below 2^64, digits doubled above it. Every power of
+  // two, its neighbours (all 53 bits set just below it), and odd multiples, up to the largest double.
+  std::vector<double> values = {0.0, 1.0, 18446744073709549568.0, 18446744073709551616.0,
+                                std::numeric_limits<double>::max()};
+  for (int e = 0; e <= 1023; ++e) {
+    values.push_back(std::ldexp(1.0, e));
+    values.push_back(-std::ldexp(1.0, e));
+    values.push_back(std::ldexp(1.0 - std::ldexp(1.0, -53), e));
+    if (e >= 2) values.push_back(std::ldexp(3.0, e - 2));
+  }
+  ExpectSameAsPrinted(values, {0, 3});
 }
 
 TEST(FixedText, TheRegressionValuesTheScreenShows) {

@@ -360,9 +360,9 @@ RunResult RunWithoutDisplay(const std::vector<std::string>& args, const std::str
   std::string out = dir + "/out.txt", err = dir + "/err.txt";
   pid_t pid = fork();
   if (pid == 0) {
-    std::FILE* in = std::fopen("/dev/null", "r");
-    std::FILE* o = std::fopen(out.c_str(), "w");
-    std::FILE* e = std::fopen(err.c_str(), "w");
+    std::FILE* in = std::fopen("/dev/null", "rb");
+    std::FILE* o = std::fopen(out.c_str(), "wb");
+    std::FILE* e = std::fopen(err.c_str(), "wb");
     dup2(fileno(in), 0);
     dup2(fileno(o), 1);
     dup2(fileno(e), 2);

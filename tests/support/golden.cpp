@@ -84,12 +84,18 @@ std::string ComparePictures(const std::string& actualPath, const std::string& go
 std::string CompareWithGolden(const std::string& actualPath, const std::string& name) {
   std::string golden = std::string(HALVERN_SOURCE_DIR) + "/tests/golden/" + name + ".png";
   const char* update = std::getenv("HALVERN_UPDATE_GOLDEN");
+  std::filesystem::path diffDir = std::filesystem::path(HALVERN_BUILD_DIR) / "golden-diff";
   if (update && std::string(update) == "1") {
+    // Only a picture whose pixels changed is rewritten: the same pixels written by another encoder are
+    // other bytes, and the golden files stay as they are until a screen really changes.
+    std::error_code ignored;
+    if (std::filesystem::exists(golden, ignored) &&
+        ComparePictures(actualPath, golden, diffDir / (name + ".diff.png")).empty())
+      return "";
     std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
     std::filesystem::copy_file(actualPath, golden, std::filesystem::copy_options::overwrite_existing);
     return "";
   }
-  std::filesystem::path diffDir = std::filesystem::path(HALVERN_BUILD_DIR) / "golden-diff";
   std::string result = ComparePictures(actualPath, golden, diffDir / (name + ".diff.png"));
   if (result.empty()) return "";
   // Keep the new picture too, to look at or to copy over the golden one after a deliberate change.

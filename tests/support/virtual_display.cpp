@@ -42,7 +42,7 @@ void Stop(pid_t pid) {
 pid_t Spawn(const std::string& command, const std::string& log) {
   pid_t pid = fork();
   if (pid == 0) {
-    std::FILE* out = std::fopen(log.c_str(), "w");
+    std::FILE* out = std::fopen(log.c_str(), "wb");
     dup2(fileno(out), 1);
     dup2(fileno(out), 2);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -83,7 +83,7 @@ VirtualDisplay::VirtualDisplay(const std::string& size, bool windowManager) : di
   xvfb_ = fork();
   if (xvfb_ == 0) {
     close(fds[0]);
-    std::FILE* log = std::fopen((dir_ + "/xvfb.log").c_str(), "w");
+    std::FILE* log = std::fopen((dir_ + "/xvfb.log").c_str(), "wb");
     dup2(fileno(log), 1);
     dup2(fileno(log), 2);
     std::string fd = std::to_string(fds[1]), screen = size + "x24";
@@ -123,9 +123,9 @@ pid_t VirtualDisplay::Launch(const std::vector<std::string>& argv, const std::ve
   pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
-    std::FILE* in = std::fopen("/dev/null", "r");
-    std::FILE* out = std::fopen(outPath.c_str(), "w");
-    std::FILE* err = errPath.empty() ? out : std::fopen(errPath.c_str(), "w");
+    std::FILE* in = std::fopen("/dev/null", "rb");
+    std::FILE* out = std::fopen(outPath.c_str(), "wb");
+    std::FILE* err = errPath.empty() ? out : std::fopen(errPath.c_str(), "wb");
     dup2(fileno(in), 0);
     dup2(fileno(out), 1);
     dup2(fileno(err), 2);

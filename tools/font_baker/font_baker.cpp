@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
   if (o.output.empty()) {
     std::cout << table;
   } else {
-    std::ofstream file(o.output);
+    std::ofstream file(o.output, std::ios::binary);
     file << table;
     if (!file.flush()) Die("cannot write " + o.output);
   }

@@ -5,8 +5,6 @@
 // by their opacity, so at whole multiples of the icon's size every pixel is an exact copy and the
 // transparent corners stay transparent at every size. The SVG draws every icon pixel as a square, one
 // rectangle per run of equal pixels in a row, so it shows exactly the pixel-drawn icon at any size.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/png.h"
 #include "platform/ui/resources.h"
 #include "resources/zq_icon.xpm"
 
@@ -59,14 +58,9 @@ std::vector<std::uint8_t> Scaled(const platform::ImageDef& icon, int size) {
 }
 
 bool WriteRgbaPng(const std::vector<std::uint8_t>& rgba, int size, const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(size);
-  image.height = png_uint_32(size);
-  image.format = PNG_FORMAT_RGBA;
-  bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-  if (!ok) std::fprintf(stderr, "icon_exporter: cannot write %s: %s\n", path.c_str(), image.message);
-  png_image_free(&image);
+  std::string error;
+  bool ok = platform::WriteBinaryFile(path, platform::EncodePng(size, size, platform::PngChannels::Rgba, rgba), &error);
+  if (!ok) std::fprintf(stderr, "icon_exporter: cannot write %s\n", error.c_str());
   return ok;
 }
 

@@ -10,7 +10,7 @@ Trace::~Trace() { close(); }
 bool Trace::open(const std::string& path) {
   close();
   error_.clear();
-  file_ = std::fopen(path.c_str(), "a");
+  file_ = std::fopen(path.c_str(), "ab");
   if (!file_) return false;
   // Line-buffered, so what was drawn before a crash is still in the file.
   std::setvbuf(file_, nullptr, _IOLBF, 0);

@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cwchar>
 #include <vector>
+
+#include "platform/gfx/pixel_fill.h"
 
 namespace platform {
 
@@ -144,11 +145,7 @@ void DottedRow(std::uint32_t* row, int fromX, int step, int count, std::uint32_t
 // Pixels first .. last - 1 of a row set to packed; a short run as plain stores, a long one a vector at a
 // time.
 void SetRun(std::uint32_t* row, int first, int last, std::uint32_t packed) {
-  if (last - first < 16) {
-    for (int x = first; x < last; ++x) row[x] = packed;
-    return;
-  }
-  std::wmemset(reinterpret_cast<wchar_t*>(row + first), static_cast<wchar_t>(packed), std::size_t(last - first));
+  if (last > first) FillPixels(row + first, std::size_t(last - first), packed);
 }
 
 // A rectangle with a solid outline, or none, and nothing to clip (bounds are the pen's bounds of r, on the

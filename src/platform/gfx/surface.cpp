@@ -1,17 +1,12 @@
 #include "platform/gfx/surface.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <cwchar>
 #include <utility>
 
 #include "base/files.h"
 #include "base/quote.h"
+#include "platform/gfx/pixel_fill.h"
+#include "platform/gfx/png.h"
 
 namespace platform {
 
@@ -19,22 +14,6 @@ Surface::Surface(int width, int height, Color fill)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       pixels_(std::size_t(width_) * std::size_t(height_), fill.packed()) {}
-
-namespace {
-
-static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "wmemset stores whole pixels");
-
-// One run of pixels set to packed. The library's wmemset stores a vector register at a time; a short run
-// (the columns of a wide pen, a text cell's edge) is cheaper as a plain loop than as a call.
-void FillRun(std::uint32_t* run, std::size_t count, std::uint32_t packed) {
-  if (count < 16) {
-    for (std::size_t i = 0; i < count; ++i) run[i] = packed;
-    return;
-  }
-  std::wmemset(reinterpret_cast<wchar_t*>(run), static_cast<wchar_t>(packed), count);
-}
-
-}  // namespace
 
 void Surface::fill(const Rect& r, Color c) {
   settle();
@@ -48,10 +27,10 @@ void Surface::fillNow(const Rect& r, Color c) const {
   const std::size_t width = std::size_t(area.width());
   if (area.left == 0 && area.right == width_) {
     // Whole rows lie next to each other: one run for the lot.
-    FillRun(pixels_.data() + index(0, area.top), width * std::size_t(area.height()), packed);
+    FillPixels(pixels_.data() + index(0, area.top), width * std::size_t(area.height()), packed);
     return;
   }
-  for (int y = area.top; y < area.bottom; ++y) FillRun(pixels_.data() + index(area.left, y), width, packed);
+  for (int y = area.top; y < area.bottom; ++y) FillPixels(pixels_.data() + index(area.left, y), width, packed);
 }
 
 void Surface::deferFill(std::vector<Rect> rects, Color c) {
@@ -83,76 +62,20 @@ void Surface::coverPending(const Rect& covered, std::span<const Rect> clip) {
   }
 }
 
-namespace {
-
-// libpng reports errors by longjmp; the message is kept for the caller.
-struct PngErrorState {
-  std::jmp_buf jump;
-  char message[256] = "";
-};
-
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, sizeof state->message, "%s", message);
-  std::longjmp(state->jump, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-void AppendPngBytes(png_structp png, png_bytep data, png_size_t size) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
-}
-
-void FlushNothing(png_structp) {}
-
-}  // namespace
-
 bool WritePng(const Surface& surface, const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = "cannot write " + base::EscapeBytes(path) + ": " + why;
+  if (surface.width() <= 0 || surface.height() <= 0) {
+    if (error) *error = "cannot write " + base::EscapeBytes(path) + ": empty picture";
     return false;
-  };
-  if (surface.width() <= 0 || surface.height() <= 0) return fail("empty picture");
-
-  // Rows converted to RGB before libpng is entered, so nothing needs freeing after a longjmp but the
-  // libpng structures.
-  const int w = surface.width(), h = surface.height();
-  std::vector<png_byte> rgb(std::size_t(w) * std::size_t(h) * 3);
-  std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+  }
+  const std::size_t count = std::size_t(surface.width()) * std::size_t(surface.height());
+  std::vector<std::uint8_t> rgb(count * 3);
   const std::uint32_t* src = surface.data();
-  for (int y = 0; y < h; ++y) {
-    png_bytep row = rgb.data() + std::size_t(y) * std::size_t(w) * 3;
-    rows[std::size_t(y)] = row;
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t p = src[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-      row[3 * x] = png_byte(p >> 16);
-      row[3 * x + 1] = png_byte(p >> 8);
-      row[3 * x + 2] = png_byte(p);
-    }
+  for (std::size_t i = 0; i < count; ++i) {
+    rgb[3 * i] = std::uint8_t(src[i] >> 16);
+    rgb[3 * i + 1] = std::uint8_t(src[i] >> 8);
+    rgb[3 * i + 2] = std::uint8_t(src[i]);
   }
-
-  // The picture is made in memory and written whole, through a temporary file: a fault leaves no
-  // truncated picture under the name.
-  std::string bytes;
-  PngErrorState state;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, nullptr);
-    return fail("out of memory");
-  }
-  if (setjmp(state.jump)) {
-    png_destroy_write_struct(&png, &info);
-    return fail(state.message);
-  }
-  png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return base::WriteFileAtomically(path, bytes, error);
+  return base::WriteFileAtomically(path, EncodePng(surface.width(), surface.height(), PngChannels::Rgb, rgb), error);
 }
 
 }  // namespace platform

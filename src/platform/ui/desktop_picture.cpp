@@ -31,7 +31,7 @@ std::string HomeFolder() {
 std::string FromUserDirs(const std::string& home) {
   std::string config = Environment("XDG_CONFIG_HOME");
   if (config.empty() || config[0] != '/') config = home + "/.config";
-  std::ifstream in(config + "/user-dirs.dirs");
+  std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
   const std::string key = "XDG_PICTURES_DIR=\"";
   for (std::string line; std::getline(in, line);) {
     if (line.rfind(key, 0) != 0) continue;
