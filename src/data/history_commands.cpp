@@ -122,7 +122,7 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
     return 1;
   }
   // Without a history file the built-in draws only stand in; an import is then told as the draws read.
-  change->fresh = !stored && !options.merge;
+  change->fresh = !loaded->fromFile && !options.merge;
   out << "Read " << base::EscapeBytes(csvPath) << " as:\n";
   for (const std::string& line : read->Describe()) out << line << "\n";
   for (const std::string& line : DescribeChange(*change)) out << line << "\n";
