@@ -27,32 +27,6 @@ std::string FolderOf(const std::string& path) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= std::size_t(n);
-  }
-  return true;
-}
-
-// A write past the file-size limit must fail as a full disk does (EFBIG), not end the program with a
-// partial file under a temporary name.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() { previous_ = ::signal(SIGXFSZ, SIG_IGN); }
-  ~FileSizeSignalIgnored() { ::signal(SIGXFSZ, previous_); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  sighandler_t previous_;
-};
-
 // The standard stream a name stands for (/dev/stdout, /dev/fd/1, /proc/self/fd/1), or -1.
 int StreamOf(const std::string& path) {
   if (path == "/dev/stdin") return 0;
@@ -94,7 +68,8 @@ bool ReplaceThroughTemporary(const std::string& file, std::string_view bytes, mo
   if (fd < 0) return false;
   // mkostemp makes the file 0600; a failure to hand it to the old file's owner leaves it the writer's.
   if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) (void)!::fchown(fd, old->st_uid, old->st_gid);
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 &&
+            WriteAll(fd, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) && ::fsync(fd) == 0;
   int e = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -108,6 +83,22 @@ bool ReplaceThroughTemporary(const std::string& file, std::string_view bytes, mo
 }
 
 }  // namespace
+
+FileSizeSignalIgnored::FileSizeSignalIgnored() { previous_ = ::signal(SIGXFSZ, SIG_IGN); }
+FileSizeSignalIgnored::~FileSizeSignalIgnored() { ::signal(SIGXFSZ, previous_); }
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= std::size_t(n);
+  }
+  return true;
+}
 
 void KeptFiles::Add(std::string path, std::string what) { kept_.push_back({std::move(path), std::move(what), false}); }
 
@@ -176,7 +167,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   };
   const FileSizeSignalIgnored noSigxfsz;
   if (const int stream = StreamOf(path); stream >= 0) {
-    if (!WriteAll(stream, bytes.data(), bytes.size())) return fail(errno);
+    if (!WriteAll(stream, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) return fail(errno);
     return true;
   }
   struct stat st;
@@ -189,7 +180,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     // A device or a pipe takes the bytes as they come.
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fail(errno);
-    const bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    const bool ok = WriteAll(fd, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     const int e = errno;
     if (::close(fd) != 0 && ok) return fail(errno);
     return ok || fail(e);

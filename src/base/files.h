@@ -2,6 +2,10 @@
 // The files the program reads and writes besides the history: the ones it writes (reports, exports,
 // pictures, traces) whole or not at all and never over a file it must keep, the ones it reads (tickets,
 // result files) up to a stated size.
+#include <signal.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +51,22 @@ bool WriteOutputFile(const std::string& path, std::string_view bytes, const Kept
 // Whether the two names reach the same file: the same device and inode, or, for a name with no file yet,
 // the same place once links are followed.
 bool NamesSameFile(const std::string& a, const std::string& b);
+
+// While it lives, a write past the file-size limit fails with EFBIG, as a full disk does, instead of
+// ending the process (SIGXFSZ) with a partial file.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored();
+  ~FileSizeSignalIgnored();
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  sighandler_t previous_;
+};
+
+// Writes all of data to fd, going on after an interruption; false with errno set on a fault.
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size);
 
 // Reads the whole file at path, up to limit bytes: a file past it (or an endless device) is not read on.
 enum class ReadOutcome { Read, TooLarge, Failed };

@@ -311,8 +311,8 @@ std::string RaiseSocket(const data::HistoryFile& file) {
 
 // Whatever went to standard output must have reached it: a full disk or a closed stream fails the run.
 bool StandardOutputWritten() {
-  std::cout.flush();
   errno = 0;
+  std::cout.flush();
   if (std::cout && std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
   std::cerr << "halvern: cannot write to standard output: " << (errno != 0 ? std::strerror(errno) : "write error")
             << "\n";
@@ -469,7 +469,8 @@ int RunProgram(int argc, char** argv, const char* version) {
   // half a file.
   std::signal(SIGXFSZ, SIG_IGN);
   const int code = Run(argc, argv, version);
-  if (!StandardOutputWritten()) return code != 0 ? code : 1;
+  // A run that failed has said why already; one that succeeded fails when its output did not get out.
+  if (code == 0 && !StandardOutputWritten()) return 1;
   return code;
 }
 

@@ -51,6 +51,14 @@ TEST_F(UiTest, BadScriptLineStopsTheProgramWithExitCodeTwo) {
       {"count\n" + std::string(HeadlessBackend::kMaxLineBytes + 1, 'a') + "\n",
        "script:2: the line is longer than 4096 bytes\n"},
       {std::string(HeadlessBackend::kMaxLineBytes + 1, '\0'), "script:1: the line is longer than 4096 bytes\n"},
+      // A script stops at its stated size, whatever its lines are (here comments of 4000 bytes).
+      {[] {
+         std::string big;
+         const std::string comment = "#" + std::string(3999, 'x') + "\n";
+         while (big.size() <= HeadlessBackend::kMaxScriptBytes) big += comment;
+         return big;
+       }(),
+       "script:" + std::to_string(HeadlessBackend::kMaxScriptBytes / 4001 + 1) + ": script: larger than 64 MiB\n"},
       {"key \"left alt\n", "script:1: a quote that starts at column 5 is not closed\n"},
       {"screenshot \"a\"b\n", "script:1: a blank must follow the closing quote at column 14\n"},
       {"screenshot a \"b\"\n", "script:1: put the whole file name in double quotes, or none of it\n"},

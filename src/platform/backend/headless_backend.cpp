@@ -160,6 +160,8 @@ bool HeadlessBackend::waitEvent(Application& app, InputEvent& event) {
     }
     ++line_;
     if (read == LineRead::TooLong) return Fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    if (read == LineRead::TooLarge)
+      return Fail(base::EscapeBytes(scriptName_) + ": larger than " + base::SizeText(kMaxScriptBytes));
     if (read == LineRead::Failed) return Fail("cannot read " + base::QuoteInput(scriptName_) + ": " + readError_);
     std::vector<std::string> words;
     std::string reason;
@@ -190,6 +192,7 @@ HeadlessBackend::LineRead HeadlessBackend::ReadLine(std::string& text) {
         script_.setstate(std::ios::eofbit);
         return text.empty() ? LineRead::End : LineRead::Line;
       }
+      if (++bytesRead_ > kMaxScriptBytes) return LineRead::TooLarge;
       if (c == '\n') return LineRead::Line;
       if (text.size() >= kMaxLineBytes) return LineRead::TooLong;
       text.push_back(char(c));

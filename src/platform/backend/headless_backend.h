@@ -23,6 +23,8 @@ class HeadlessBackend : public Backend {
   using Hook = std::function<bool(const std::vector<std::string>& args, std::string& reason)>;
 
   static constexpr std::size_t kMaxLineBytes = 4096;
+  // A script past this (an endless device, a runaway generator) ends with "NAME: larger than 64 MiB".
+  static constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
 
   HeadlessBackend(std::istream& script, std::string scriptName);
   void addCommand(const std::string& name, Hook hook);
@@ -37,7 +39,7 @@ class HeadlessBackend : public Backend {
   int exitCode() const override { return exitCode_; }
 
  private:
-  enum class LineRead { Line, End, TooLong, Failed };
+  enum class LineRead { Line, End, TooLong, TooLarge, Failed };
   LineRead ReadLine(std::string& text);
   static bool SplitWords(const std::string& text, std::vector<std::string>& words, std::string& reason);
   bool RunLine(Application& app, const std::vector<std::string>& words, InputEvent& event, std::string& reason,
@@ -55,6 +57,7 @@ class HeadlessBackend : public Backend {
   std::map<std::string, Hook> hooks_;
   std::vector<InputEvent> pending_;  // the second half of a click or key press
   int line_ = 0;
+  std::size_t bytesRead_ = 0;
   int exitCode_ = 0;
   base::KeptFiles kept_;
 };

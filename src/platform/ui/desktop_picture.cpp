@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/quote.h"
+
 namespace platform {
 
 namespace {
@@ -70,7 +72,7 @@ std::string SaveDesktopPicture(const Surface& desktop, const std::string& folder
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    error = "cannot make " + folder + ": " + ec.message();
+    error = "cannot make " + base::EscapeBytes(folder) + ": " + ec.message();
     return "";
   }
   const std::string name = DesktopPictureName(caption, when);
@@ -81,7 +83,7 @@ std::string SaveDesktopPicture(const Surface& desktop, const std::string& folder
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      error = "cannot write " + path + ": " + std::strerror(errno);
+      error = "cannot write " + base::EscapeBytes(path) + ": " + std::strerror(errno);
       return "";
     }
     ::close(fd);
@@ -91,7 +93,7 @@ std::string SaveDesktopPicture(const Surface& desktop, const std::string& folder
     }
     return path;
   }
-  error = "every name for the picture in " + folder + " is taken";
+  error = "every name for the picture in " + base::EscapeBytes(folder) + " is taken";
   return "";
 }
 
