@@ -471,7 +471,7 @@ std::vector<Refusal> Refusals() {
   r.push_back({"UTF-16 without its byte order mark",
                std::string("D\0a\0t\0e\0,\0n\0"
                            "1\0\n\0",
-                           18),
+                           16),
                merge, ": ",
                "the text looks like UTF-16 (little-endian) without a byte order mark; save it as UTF-8 text (or "
                "CSV) and import that",
