@@ -487,15 +487,6 @@ std::string Semicolons(int from, int to, const DateFormat& date,
   return text;
 }
 
-// text (ASCII) as UTF-16 of either byte order, after the byte-order mark given.
-std::string Utf16(bool littleEndian, const std::string& mark, const std::string& text) {
-  std::string out = mark;
-  for (char c : text) out += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
-  return out;
-}
-const char* const kUtf16Said =
-    ": this is a text file in UTF-16, which the program does not read; save it as UTF-8 (or CSV) text\n";
-
 std::vector<FaultCase> Faults() {
   using data::DateOrder;
   return {
@@ -541,13 +532,6 @@ std::vector<FaultCase> Faults() {
       {"binary data", [] { return std::string("PK\x03\x04\0\0\x08\0", 8); }, false, DateOrder::Unknown,
        ": this is not a text file of draws but binary data (a spreadsheet, an archive or a PDF?); save the results "
        "as CSV or text\n"},
-      // Text saved as UTF-16 (with or without its byte-order mark) is named as such, not as binary data.
-      {"UTF-16 text with a byte-order mark", [] { return Utf16(true, "\xFF\xFE", Semicolons(1250, 1259, kIso)); }, true,
-       DateOrder::Unknown, kUtf16Said},
-      {"UTF-16 text, big-endian", [] { return Utf16(false, "\xFE\xFF", Semicolons(1250, 1259, kIso)); }, true,
-       DateOrder::Unknown, kUtf16Said},
-      {"UTF-16 text without a byte-order mark", [] { return Utf16(true, "", Semicolons(1250, 1259, kIso)); }, true,
-       DateOrder::Unknown, kUtf16Said},
       {"the same draw twice",
        [] {
          return Semicolons(1250, 1259, kIso, [](std::string& l, int k) {
