@@ -584,6 +584,8 @@ HistoryFile::LockResult HistoryFile::lockCompanion(std::string* error, pid_t* ho
 HistoryFile::LockResult HistoryFile::lockTargetFile(std::string* error) {
   const std::string file = target();
   for (int attempt = 0; attempt < 10; ++attempt) {
+    // Opened for reading only: a descriptor open for writing would tell a folder-syncing tool that the
+    // file was written when it closes.
     Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat mine;
     // No file yet: its first save locks the file it makes before it is in place.
@@ -976,7 +978,7 @@ bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
     struct stat tempStat;
     if (::fstat(temp->fd(), &tempStat) == 0) written = IdentityOf(tempStat);
     if (locked_ && !inPlace) {
-      newFileLock.adopt(::dup(temp->fd()));
+      newFileLock.adopt(::fcntl(temp->fd(), F_DUPFD_CLOEXEC, 0));
       if (newFileLock.get() >= 0 && ::flock(newFileLock.get(), LOCK_EX | LOCK_NB) != 0) newFileLock.reset();
     }
     if (!temp->write(image.data(), image.size()))

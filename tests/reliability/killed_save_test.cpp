@@ -51,11 +51,15 @@ struct Scene {
   std::string dir, path, csv, mergeCsv;
   DrawHistory history, backup;
 };
-Scene MakeScene(const DrawHistory& history, const DrawHistory& backup, std::mt19937_64& rng) {
+// hardLinked: the history has a second name, so that saves rewrite it in place.
+Scene MakeScene(const DrawHistory& history, const DrawHistory& backup, std::mt19937_64& rng, bool hardLinked = false) {
   Scene s{testing_support::MakeTempDir(), "", "", "", history, backup};
   s.path = s.dir + "/history.dat";
   if (!HistoryFile(s.path).save(backup, nullptr) || !HistoryFile(s.path).save(history, nullptr)) {
     throw std::runtime_error("cannot make the scene");
+  }
+  if (hardLinked && link(s.path.c_str(), (s.dir + "/second-name.dat").c_str()) != 0) {
+    throw std::runtime_error("cannot make the hard link");
   }
   // --import replaces the history by another one; --merge brings one more draw.
   DrawHistory other = history;
@@ -147,35 +151,40 @@ std::vector<Command> Commands() {
 const Step kEverySteps[] = {Step::SetAside, Step::WriteTemp, Step::SyncTemp,   Step::CopyBackup,
                             Step::Replace,  Step::Overwrite, Step::KeepBackup, Step::SyncFolder};
 
-// Killed before each step in turn (the steps a command never takes are skipped), then a start.
+// Killed before each step in turn (the steps a command never takes are skipped), then a start; for a
+// history of one name and for one with a second, hard link, which saves rewrite in place.
 TEST(KilledSave, EveryCommandKilledAtEveryStepKeepsTheSavedHistory) {
   std::mt19937_64 rng(23);
   const DrawHistory backup = data::BuiltinHistory();
   DrawHistory history = backup;
   for (int i = 0; i < 4; ++i) history = reliability::RandomlyChanged(history, rng);
-  for (const Command& c : Commands()) {
-    std::map<Step, int> killed;
-    for (Step step : kEverySteps) {
-      SCOPED_TRACE(std::string(c.name) + ", killed before step " + std::to_string(int(step)));
-      const Scene scene = MakeScene(history, backup, rng);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        HistoryFile::SetProcessSaveHook([step](Step s) {
-          if (s == step) _exit(7);
-        });
-        c.run(scene);
-        _exit(0);
+  for (const bool hardLinked : {false, true}) {
+    for (const Command& c : Commands()) {
+      std::map<Step, int> killed;
+      for (Step step : kEverySteps) {
+        SCOPED_TRACE(std::string(c.name) + (hardLinked ? " on a hard-linked history" : "") + ", killed before step " +
+                     std::to_string(int(step)));
+        const Scene scene = MakeScene(history, backup, rng, hardLinked);
+        const pid_t pid = fork();
+        if (pid == 0) {
+          HistoryFile::SetProcessSaveHook([step](Step s) {
+            if (s == step) _exit(7);
+          });
+          c.run(scene);
+          _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) != 7) continue;
+        ++killed[step];
+        EXPECT_TRUE(SavedHistoryKept(Start(scene.path), scene));
       }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status));
-      if (WEXITSTATUS(status) != 7) continue;
-      ++killed[step];
-      EXPECT_TRUE(SavedHistoryKept(Start(scene.path), scene));
+      // Every command was cut off before its new history took the name, and between the two renames
+      // (in place: between putting the backup in place and rewriting the file).
+      EXPECT_EQ(killed[Step::Replace], 1) << c.name;
+      EXPECT_EQ(killed[hardLinked ? Step::Overwrite : Step::KeepBackup], 1) << c.name;
     }
-    // Every command was cut off before its new history took the name, and between the two renames.
-    EXPECT_EQ(killed[Step::Replace], 1) << c.name;
-    EXPECT_EQ(killed[Step::KeepBackup], 1) << c.name;
   }
 }
 
