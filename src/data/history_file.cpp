@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/files.h"
 #include "base/private_folder.h"
 #include "base/quote.h"
 #include "data/draw_calendar.h"
@@ -28,6 +29,8 @@ namespace data {
 namespace {
 
 namespace fs = std::filesystem;
+using base::FileSizeSignalIgnored;
+using base::WriteAll;
 
 constexpr std::size_t kLargestImage = std::size_t(kArchiveOffset) + 6 * std::size_t(kMaxDraws);
 // The bytes of the lock file that stand for one copy of the program on the history, and for a save
@@ -102,19 +105,6 @@ class Fd {
   int fd_;
 };
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= std::size_t(n);
-  }
-  return true;
-}
-
 bool ReadAll(int fd, std::vector<std::uint8_t>* out, std::size_t limit) {
   std::uint8_t buf[65536];
   for (;;) {
@@ -157,18 +147,6 @@ class ByteLock {
  private:
   int fd_;
   off_t at_;
-};
-
-// A save past the file-size limit must fail as a full disk does, not end the program with a partial file.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() { previous_ = ::signal(SIGXFSZ, SIG_IGN); }
-  ~FileSizeSignalIgnored() { ::signal(SIGXFSZ, previous_); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  sighandler_t previous_;
 };
 
 // The prefix of the temporary files of saves to target; the writer's process id follows it, so that a

@@ -121,10 +121,10 @@ std::optional<HistoryChange> PlanMerge(const DrawHistory& stored, const ResultFi
     const ResultRow& past =
         *std::find_if(file.rows.begin(), file.rows.end(), [](const ResultRow& r) { return r.index >= kMaxDraws; });
     FailAt(error, fileName, past,
-           count >= kMaxDraws ? "the history is full: it holds " + std::to_string(kMaxDraws) +
-                                    " draws, the most it can hold, and takes no new draw"
-                              : "the history would hold more than " + std::to_string(kMaxDraws) +
-                                    " draws, the most it can hold",
+           count >= kMaxDraws
+               ? "the history is full: it holds " + std::to_string(kMaxDraws) +
+                     " draws, the most it can hold, and takes no new draw"
+               : "the history would hold more than " + std::to_string(kMaxDraws) + " draws, the most it can hold",
            "leave out the draws beyond draw " + std::to_string(kMaxDraws - 1));
     return std::nullopt;
   }
