@@ -5,7 +5,7 @@ JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
 ARGS    ?=
 
-.PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint
+.PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint web-headless
 
 all: build
 
@@ -55,6 +55,19 @@ release-check: deps
 	  $(CMAKE) --build $$dir -j $(JOBS) && \
 	  (cd $$dir && ctest --output-on-failure -j $(JOBS) -LE e2e) || exit 1; \
 	done
+
+# The headless program built to WebAssembly with Debian's emscripten (scripts/web-headless), then the golden
+# and drawing-trace tests run it under node in place of the native program, against the same pictures.
+# Left out: the tests that open a history file, whose lock between processes the WebAssembly build does
+# not have yet.
+WEB_HEADLESS ?= build/web-headless
+WEB_HEADLESS_NEEDS_A_LOCK = SixWeekFixtureFromADataFile|NeverDrawnNumberIsTheColdest|NumberNotDrawnInTheSixWeeks|NumberNeverDrawnInTheTwoYears|DrawnInAllTwelveRecentDrawsLosesThePercentSign
+web-headless: build
+	@bash scripts/install-deps web
+	JOBS=$(JOBS) bash scripts/web-headless $(WEB_HEADLESS)
+	@echo "web-headless: leaving out the tests that open a history file (no lock in the WebAssembly build yet)"
+	cd $(BUILD) && HALVERN_TEST_PROGRAM=$(CURDIR)/$(WEB_HEADLESS)/halvern-node \
+	  ctest --output-on-failure -j $(JOBS) -R 'Golden|[a-z]Trace\.' -E '$(WEB_HEADLESS_NEEDS_A_LOCK)'
 
 unit-asan: deps
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON -DHALVERN_WERROR=ON

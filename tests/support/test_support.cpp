@@ -89,7 +89,10 @@ RunResult RunHalvernArgs(const std::vector<std::string>& args, const std::string
     unsetenv("HALVERN_DATA");
     unsetenv("DISPLAY");
     std::vector<char*> argv;
-    std::string bin = HALVERN_BINARY;
+    // HALVERN_TEST_PROGRAM runs another build of the program in its place (the WebAssembly one under
+    // node, through build/web-headless/halvern-node), against the same pictures and traces.
+    const char* other = std::getenv("HALVERN_TEST_PROGRAM");
+    std::string bin = other && *other ? other : HALVERN_BINARY;
     argv.push_back(bin.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
