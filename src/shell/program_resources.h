@@ -14,6 +14,11 @@ struct DialogCommand {
 };
 std::span<const DialogCommand> DialogCommands();
 
+// The notice that the draws are the built-in history's generated examples, shown at the window program's
+// start; its second button asks for it never to come back.
+inline constexpr const char* kGeneratedHistoryDialog = "GENERATED_HISTORY";
+inline constexpr int kIdDontShowAgain = 3;
+
 void AddProgramResources(platform::Resources& resources);
 
 // The three parts of it, one source file each under src/resources/.
