@@ -271,10 +271,6 @@ std::string RaiseSocket(const data::HistoryFile& file) {
   return platform::RaiseSocketPath("halvern", file.instanceKey(), why);
 }
 
-}  // namespace
-
-namespace {
-
 // Where the choice not to show the generated-history notice again is kept: a file in the user's config
 // folder ($XDG_CONFIG_HOME, else ~/.config).
 std::string NoticeOffPath() {
