@@ -447,7 +447,11 @@ void MeasureWindows(const std::string& halvern, const std::string& dir, std::vec
       continue;
     }
     display = std::stoi(w.x.name.substr(1));
+    // As a user who asked the notice about the built-in history not to show at start.
+    std::filesystem::create_directories(dir + "/config/halvern-analyzer");
+    std::ofstream(dir + "/config/halvern-analyzer/no-generated-history-notice") << "off\n";
     w.env = {{"HOME", dir},
+             {"XDG_CONFIG_HOME", dir + "/config"},
              {"XDG_DATA_HOME", dir + "/data"},
              {"HALVERN_DATA", ""},
              {"DISPLAY", w.x.name},

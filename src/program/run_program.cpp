@@ -28,6 +28,7 @@
 #include "program/program.h"
 #include "report/report_command.h"
 #include "shell/main_window.h"
+#include "shell/program_resources.h"
 
 namespace program {
 namespace {
@@ -319,6 +320,24 @@ bool StandardOutputWritten() {
   return false;
 }
 
+// Where the choice not to show the generated-history notice again is kept: a file in the user's config
+// folder ($XDG_CONFIG_HOME, else ~/.config).
+std::string NoticeOffPath() {
+  const std::string tail = "/halvern-analyzer/no-generated-history-notice";
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg + tail;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.config" + tail;
+}
+
+void KeepNoticeOff() {
+  const std::filesystem::path path = NoticeOffPath();
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream out(path);
+  out << "The notice that the draws are generated examples is not shown at start.\n";
+  if (!out) std::cerr << "halvern: " << path.string() << " could not be written; the notice will show again\n";
+}
+
 int Run(int argc, char** argv, const char* version) {
   Options options;
   std::string error;
@@ -428,6 +447,7 @@ int Run(int argc, char** argv, const char* version) {
 
   std::optional<data::DrawHistory> history;
   std::string brokenFileMessage;
+  bool standIn = !file;
   if (file) {
     data::LoadResult loaded = file->load();
     // A history that is there but cannot be used now is left alone: running on another one would invite
@@ -441,6 +461,7 @@ int Run(int argc, char** argv, const char* version) {
       }
       return 1;
     }
+    standIn = !loaded.fromFile;
     history = std::move(loaded.history);
     brokenFileMessage = std::move(loaded.message);
   } else {
@@ -453,6 +474,15 @@ int Run(int argc, char** argv, const char* version) {
   // Shown over the main window before the loop takes any input (headless: on stderr).
   if (!brokenFileMessage.empty())
     program.app().MessageBox(program.app().MainWindow(), brokenFileMessage, shell::kMainCaption);
+
+  // The window says what the built-in history is, until the user has a history of their own or asks it
+  // not to (the choice is kept in the user's config folder). Headless runs show nothing.
+  if (sdl && standIn && !std::filesystem::exists(NoticeOffPath())) {
+    platform::Application& app = program.app();
+    app.AtLoopStart([&app] {
+      if (app.ExecDialog(shell::kGeneratedHistoryDialog, app.MainWindow()) == shell::kIdDontShowAgain) KeepNoticeOff();
+    });
+  }
 
   if (sdl) return program.Run(*sdl);
   std::istream& script = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;

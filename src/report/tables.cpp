@@ -166,7 +166,7 @@ std::vector<Table> ReportTables(const Report& r) {
   signals.title = "What each signal has been worth";
   signals.note = "The history walked forward: before each draw from the " + std::to_string(kBacktestFirstDraw + 1) +
                  "th on (of the 6-of-44 game), the six numbers each screen pointed at, and how many of them that "
-                 "draw held. A fair draw holds 6 x 6/44 = " +
+                 "draw held. A fair draw holds 6 × 6/44 = " +
                  FixedText(kFairHitsPerDraw, 3) + " of any six chosen before it.";
   signals.headers = {"Signal", "Draws", "Hits per draw", "Fair", "95 % from", "95 % to", "p", "Differs from chance"};
   for (std::size_t s = 0; s < r.backtest.size(); ++s) {

@@ -54,6 +54,32 @@ std::string Html(const std::string& text) {
   return out;
 }
 
+// A sentence for the page: escaped, with every figure in powers of ten ("5.13e-20") kept on one line,
+// since a browser may break a line after the minus.
+std::string HtmlSentence(const std::string& text) {
+  const std::string escaped = Html(text);
+  std::string out;
+  std::size_t i = 0;
+  while (i < escaped.size()) {
+    const std::size_t e = escaped.find("e-", i);
+    if (e == std::string::npos || e == 0 || !std::isdigit(static_cast<unsigned char>(escaped[e - 1])) ||
+        e + 2 >= escaped.size() || !std::isdigit(static_cast<unsigned char>(escaped[e + 2]))) {
+      const std::size_t next = e == std::string::npos ? escaped.size() : e + 1;
+      out += escaped.substr(i, next - i);
+      i = next;
+      continue;
+    }
+    std::size_t from = e;
+    while (from > i && (std::isdigit(static_cast<unsigned char>(escaped[from - 1])) || escaped[from - 1] == '.'))
+      --from;
+    std::size_t to = e + 2;
+    while (to < escaped.size() && std::isdigit(static_cast<unsigned char>(escaped[to]))) ++to;
+    out += escaped.substr(i, from - i) + "<span class=\"nb\">" + escaped.substr(from, to - from) + "</span>";
+    i = to;
+  }
+  return out;
+}
+
 // A text that reads as a figure, right-aligned in the HTML tables.
 bool LooksNumeric(const std::string& text) {
   return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) ||
@@ -121,7 +147,7 @@ std::string NumberListKey(const std::string& text) {
 // repeated in the table's head, so that a printed page that continues the table names it again.
 void HtmlTable(std::ostringstream& s, const Table& t, const std::string& chart) {
   s << "<section id=\"" << t.id << "\">\n<h2>" << Html(t.title) << "</h2>\n" << chart;
-  if (!t.note.empty()) s << "<p class=\"note\">" << Html(t.note) << "</p>\n";
+  if (!t.note.empty()) s << "<p class=\"note\">" << HtmlSentence(t.note) << "</p>\n";
   s << "<div class=\"scroll\">\n<table class=\"sortable\" id=\"table-" << t.id << "\">\n<thead>"
     << "<tr class=\"repeat\"><td colspan=\"" << t.headers.size() << "\">" << Html(t.title) << "</td></tr>\n<tr>";
   for (const std::string& h : t.headers) s << "<th scope=\"col\">" << Html(h) << "</th>";
@@ -158,7 +184,7 @@ th { background: #c0c0c0; color: #00007f; text-align: left; cursor: pointer; use
 th[aria-sort="ascending"]::after { content: " \25B2"; }
 th[aria-sort="descending"]::after { content: " \25BC"; }
 tr.repeat td { display: none; }
-td.n, td.k { white-space: nowrap; }
+td.n, td.k, span.nb { white-space: nowrap; }
 td.n { text-align: right; font-variant-numeric: tabular-nums; }
 #table-tickets td:first-child { white-space: nowrap; }
 tbody tr:nth-child(even) { background: #f0f0f0; }
@@ -308,10 +334,10 @@ std::string HtmlReport(const Report& report) {
        "table by it.</p>\n";
   s << "<section id=\"verdict\">\n<h2>Does anything differ from chance?</h2>\n<ul class=\"chance\">\n";
   for (const PeriodFrequency& f : report.frequency)
-    s << "<li>" << Html(ChanceSentence(f, report.drawCount)) << "</li>\n";
+    s << "<li>" << HtmlSentence(ChanceSentence(f, report.drawCount)) << "</li>\n";
   s << "</ul>\n<h2>Has any signal beaten chance?</h2>\n<ul class=\"chance\">\n";
   for (std::size_t i = 0; i < report.backtest.size(); ++i)
-    s << "<li>" << Html(SignalSentence(report.backtest[i], report.backtestDiffers[i])) << "</li>\n";
+    s << "<li>" << HtmlSentence(SignalSentence(report.backtest[i], report.backtestDiffers[i])) << "</li>\n";
   s << "</ul>\n</section>\n";
   for (const Table& t : tables) {
     // Each period's chart stands above its frequency table.

@@ -41,6 +41,19 @@ DialogDef Dialog(std::string caption, int x, int y, int width, int height, bool 
 std::span<const DialogCommand> DialogCommands() { return kDialogCommands; }
 
 void AddDialogs(platform::Resources& r) {
+  // Shown by the window program at start while the built-in history stands in for the user's own.
+  r.addDialog(
+      kGeneratedHistoryDialog,
+      Dialog("Halvern Analyzer", 20, 40, 290, 86, false,
+             {
+                 Text(7, 6, 276, 48,
+                      "The draws you see are the built-in history: generated examples, not the lottery's results. "
+                      "To study the real draws, bring them in with halvern --import FILE.csv (a whole history) or "
+                      "halvern --merge FILE.csv (any stretch of draws), as the README's section \"Bringing in your "
+                      "results\" shows. This notice comes back at each start until you save or import a history."),
+                 Ok(60, 60),
+                 {Kind::Button, "Don't show this again", kIdDontShowAgain, 130, 60, 100, 18},
+             }));
   r.addDialog("ABOUT", Dialog("About ", 84, 14, 150, 145, true,
                               {
                                   Frame(7, 8, 136, 106),

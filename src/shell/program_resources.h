@@ -1,6 +1,6 @@
 #pragma once
-// The program's own resources: the fourteen menus, the seventeen dialog templates, the picture
-// "BITMAP_1" and the icon "ZQ", as the platform's resource container holds them.
+// The program's own resources: the fourteen menus, the seventeen dialog templates and the start notice's,
+// the picture "BITMAP_1" and the icon "ZQ", as the platform's resource container holds them.
 #include <span>
 
 #include "platform/ui/resources.h"
@@ -13,6 +13,11 @@ struct DialogCommand {
   const char* templateName;
 };
 std::span<const DialogCommand> DialogCommands();
+
+// The notice that the draws are the built-in history's generated examples, shown at the window program's
+// start; its second button asks for it never to come back.
+inline constexpr const char* kGeneratedHistoryDialog = "GENERATED_HISTORY";
+inline constexpr int kIdDontShowAgain = 3;
 
 void AddProgramResources(platform::Resources& resources);
 

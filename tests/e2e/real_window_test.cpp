@@ -214,6 +214,69 @@ TEST_F(RealWindow, AHistoryThatIsNotAFileIsToldInAMessageBoxAndEndsTheProgram) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("history.dat.")) << entry.path();
 }
 
+// The notice that the built-in history is generated: shown at start with an empty home folder, back at
+// the next start after OK, gone for good after "Don't show this again", and never over a history of the
+// user's own (here one imported from a file).
+TEST_F(RealWindow, TheGeneratedHistoryNoticeShowsUntilTheUserAsksItNotTo) {
+  testing_support::RunResult headless =
+      testing_support::RunHalvern("screenshot " + dir + "/start.png\n", {"--seed", "11"});
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  x->ShowGeneratedHistoryNotice(true);
+  // The pointer moves to a new place each time: a --sync move to where it already is waits in vain.
+  int moves = 0;
+  auto keys = [&](const std::string& keys) {
+    ASSERT_TRUE(Capture("xdotool mousemove --sync " + std::to_string(left + 300 + 10 * (++moves % 4)) + " " +
+                        std::to_string(top + 460) + " key " + keys));
+  };
+  auto start = [&] {
+    first = Spawn(Halvern({}), dir + "/first.log");
+    ASSERT_TRUE(FindWindow()) << testing_support::ReadFile(dir + "/first.log");
+  };
+  auto close = [&] {
+    keys("alt+F4");
+    const std::optional<int> code = WaitFor(first, 10s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    EXPECT_EQ(*code, 0) << testing_support::ReadFile(dir + "/first.log");
+    first = -1;
+  };
+  struct Run {
+    std::string name;
+    bool notice;
+    std::string keys;  // what takes the notice away
+    bool offAfter;     // the choice not to show it is kept afterwards
+  };
+  const Run runs[] = {
+      {"no history file", true, "Return", false},
+      {"again after OK", true, "Tab space", true},  // the second button, "Don't show this again"
+      {"after don't show this again", false, "", true},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    start();
+    if (run.notice) {
+      // It covers part of the main window until a button takes it away.
+      EXPECT_NE(MatchesWithin(dir + "/start.png", 2s), "");
+      keys(run.keys);
+    }
+    EXPECT_EQ(MatchesWithin(dir + "/start.png", 5s), "");
+    close();
+    EXPECT_EQ(std::filesystem::exists(x->NoticeOffFile()), run.offAfter);
+  }
+
+  // A history of the user's own, imported from a file, shows no notice even without that choice.
+  x->ShowGeneratedHistoryNotice(true);
+  const std::string csv = dir + "/draws.csv", halvern = HALVERN_BINARY;
+  const testing_support::ShellRun exported =
+      testing_support::RunShell(halvern + " --data " + dir + "/none.dat --export " + csv + " 2>&1");
+  ASSERT_EQ(exported.exitCode, 0) << exported.output;
+  const testing_support::ShellRun imported =
+      testing_support::RunShell(halvern + " --data " + dir + "/history.dat --import " + csv + " 2>&1");
+  ASSERT_EQ(imported.exitCode, 0) << imported.output;
+  start();
+  EXPECT_EQ(MatchesWithin(dir + "/start.png", 5s), "");
+  close();
+}
+
 // Every way of closing the window ends the program with exit code 0 and nothing on stderr, run after
 // run, while every core is busy: Alt+F4, "Exit Program" and SIGTERM in turn.
 TEST_F(RealWindow, StartsAndClosesAHundredTimesUnderFullLoad) {

@@ -236,7 +236,7 @@ TEST(ReportBrowserTest, ThePageShowsItsTablesAndSortsThem) {
   std::string clicked = html;
   clicked.insert(clicked.rfind("</body>"),
                  "<script>const h = document.querySelectorAll('#table-frequency-208 th')[1]; h.click(); h.click();"
-                 "</script>\n");
+                 "document.querySelectorAll('#table-pairs-all th')[1].click();</script>\n");
   std::ofstream(dir + "/clicked.html", std::ios::binary) << clicked;
   std::string sorted;
   ASSERT_TRUE(Chromium({"--dump-dom", "file://" + dir + "/clicked.html"}, dir + "/profile-sort", &sorted));
@@ -251,6 +251,86 @@ TEST(ReportBrowserTest, ThePageShowsItsTablesAndSortsThem) {
   EXPECT_TRUE(std::is_sorted(counts.rbegin(), counts.rend()));
   const std::vector<std::string> before = ColumnOf(dom, "frequency-208", 1);
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(drawn[i], before[std::size_t(std::stoi(order[i]) - 1)]);
+  // Pairs sort by both numbers, not by the first alone or as text ("10 - 2" after "9 - 40").
+  std::vector<std::pair<int, int>> pairs;
+  for (const std::string& p : ColumnOf(sorted, "pairs-all", 1))
+    pairs.push_back({std::stoi(p), std::stoi(p.substr(p.find('-') + 1))});
+  ASSERT_EQ(pairs.size(), 20u);
+  EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end()));
+}
+
+// The page's own width against the width it is shown at: a 390-pixel phone (the page in a frame of that
+// width, since the browser's window cannot be made that narrow) and a 1280-pixel screen. Wide tables and
+// the chart scroll inside their own boxes, so the page never does.
+TEST(ReportBrowserTest, ThePageFitsAPhoneAndAScreen) {
+  const std::string dir = testing_support::MakeTempDir();
+  ASSERT_EQ(RunReport(dir, dir + "/report.html").code, 0);
+  const std::string measure =
+      "<script>window.onload = () => { const d = document.documentElement;"
+      " document.title = 'W ' + d.scrollWidth + ' ' + d.clientWidth; };</script>";
+  std::string html = ReadAll(dir + "/report.html");
+  html.insert(html.rfind("</body>"), measure);
+  std::ofstream(dir + "/measured.html") << html;
+  std::ofstream(dir + "/phone.html")
+      << "<!DOCTYPE html><html><head><title>-</title></head><body style=\"margin:0\">"
+         "<iframe id=\"f\" src=\"report.html\" style=\"width:390px;height:800px;border:0\"></iframe><script>"
+         "document.getElementById('f').onload = () => { const d = document.getElementById('f')"
+         ".contentDocument.documentElement; document.title = 'W ' + d.scrollWidth + ' ' + d.clientWidth; };"
+         "</script></body></html>";
+  struct Case {
+    std::string page, window;
+    int width;  // the page's width without a scroll bar, at most
+  };
+  for (const Case& c : {Case{"phone.html", "500,900", 390}, Case{"measured.html", "1280,900", 1280}}) {
+    std::string dom;
+    ASSERT_TRUE(Chromium({"--window-size=" + c.window, "--allow-file-access-from-files", "--virtual-time-budget=5000",
+                          "--dump-dom", "file://" + dir + "/" + c.page},
+                         dir + "/profile-" + c.page, &dom));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(dom, m, std::regex("<title>W (\\d+) (\\d+)</title>"))) << c.page;
+    const int scroll = std::stoi(m[1]), client = std::stoi(m[2]);
+    EXPECT_LE(client, c.width) << c.page;
+    EXPECT_GT(client, c.width - 40) << c.page;
+    EXPECT_LE(scroll, client) << c.page << ": the page is wider than its window";
+  }
+}
+
+// Printed, a table that runs onto another page names itself again there: its title is in the table's
+// head, which the browser repeats on every page.
+TEST(ReportBrowserTest, PrintedTablesNameThemselvesOnEveryPage) {
+  if (!testing_support::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext missing; scripts/install-deps installs it";
+  const std::string dir = testing_support::MakeTempDir();
+  ASSERT_EQ(RunReport(dir, dir + "/report.html").code, 0);
+  std::string ignored;
+  ASSERT_TRUE(
+      Chromium({"--no-pdf-header-footer", "--print-to-pdf=" + dir + "/report.pdf", "file://" + dir + "/report.html"},
+               dir + "/profile-pdf", &ignored));
+  const testing_support::ShellRun text = testing_support::RunShell("pdftotext -layout " + dir + "/report.pdf -");
+  ASSERT_EQ(text.exitCode, 0);
+  std::vector<std::string> pages;
+  std::size_t from = 0;
+  for (std::size_t ff; (ff = text.output.find('\f', from)) != std::string::npos; from = ff + 1)
+    pages.push_back(text.output.substr(from, ff - from));
+  ASSERT_GT(pages.size(), 5u);
+  // A word of a table's column headings (repeated on every page that holds its rows) and the start of
+  // its title, which must stand on each of those pages too.
+  struct Heading {
+    std::string column, title;
+  };
+  const Heading headings[] = {
+      {"Longest", "Skips and 'OVERDUE' ratings"},
+      {"Reg.factor", "Regression factor and correlation, "},
+      {"Difference", "Frequency, "},
+  };
+  for (const Heading& h : headings) {
+    int spans = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      if (pages[p].find(h.column) == std::string::npos) continue;
+      ++spans;
+      EXPECT_NE(pages[p].find(h.title), std::string::npos) << h.title << " on page " << p + 1;
+    }
+    EXPECT_GE(spans, 2) << h.title << ": expected tables that run over more than one page";
+  }
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST(DrawDateTest, DatesAndIndicesAgreeWithTheCalendar) {
 }
 
 TEST(ReportChanceTest, FairHistoriesRarelyFlagANumber) {
-  // Over the whole history of 32,767 fair draws, Bonferroni at 1 % flags some number in about 1 % of
+  // Over the whole history of 32,767 fair draws, Holm at 1 % flags some number in at most 1 % of
   // histories; the report may do so in at most 5 of 100.
   int flagged = 0;
   for (std::uint64_t seed = 1; seed <= 100; ++seed) {

@@ -41,6 +41,31 @@ TEST(CheckOption, ReadsTheHistoryFileThatImportWrote) {
   EXPECT_TRUE(Has(RunHalvernArgs({"--check", "3,9,17,25,33,41"}).out, "against 1260 draws"));
 }
 
+// Where the built-in history stands in, --check, --report and --version say that its draws are
+// generated examples; over a history file of the user's own none of them does.
+TEST(CheckOption, TheStandInSaysWhatItIsAndAUsersHistoryDoesNot) {
+  const std::string dir = MakeTempDir();
+  const std::string none = dir + "/none.dat", data = dir + "/history.dat";
+  const std::string said = "generated examples, not the lottery's results";
+  ASSERT_EQ(RunHalvernArgs({"--data", none, "--export", dir + "/all.csv"}).exitCode, 0);
+  ASSERT_EQ(RunHalvernArgs({"--data", data, "--import", dir + "/all.csv"}).exitCode, 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"--check", "1,2,5,12,42,44"}, {"--report", "-"}, {"--version"}};
+  for (const auto& command : commands) {
+    std::vector<std::string> standIn{"--data", none}, own{"--data", data};
+    standIn.insert(standIn.end(), command.begin(), command.end());
+    own.insert(own.end(), command.begin(), command.end());
+    const RunResult builtin = RunHalvernArgs(standIn), mine = RunHalvernArgs(own);
+    EXPECT_EQ(builtin.exitCode, 0) << command[0] << builtin.err;
+    EXPECT_EQ(mine.exitCode, 0) << command[0] << mine.err;
+    EXPECT_TRUE(Has(builtin.out, said)) << command[0] << ": " << builtin.out.substr(0, 300);
+    EXPECT_FALSE(Has(mine.out, said)) << command[0] << ": " << mine.out.substr(0, 300);
+  }
+  // The report says it on its first line.
+  const RunResult report = RunHalvernArgs({"--data", none, "--report", "-"});
+  EXPECT_TRUE(Has(report.out.substr(0, report.out.find('\n')), said));
+}
+
 TEST(CheckOption, ABrokenHistoryFileIsReportedAndLeftInPlace) {
   const std::string dir = MakeTempDir();
   testing_support::WriteFile(dir + "/history.dat", "not a history");

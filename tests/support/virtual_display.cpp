@@ -78,6 +78,7 @@ std::optional<std::string> Output(const std::string& command) {
 // -noreset: by default the server starts over each time its last client leaves (a program that just
 // closed, an xdotool call), and a client that connects meanwhile cannot open its display.
 VirtualDisplay::VirtualDisplay(const std::string& size, bool windowManager) : dir_(MakeTempDir()) {
+  ShowGeneratedHistoryNotice(false);
   int fds[2];
   if (pipe(fds) != 0) return;
   xvfb_ = fork();
@@ -115,10 +116,20 @@ VirtualDisplay::~VirtualDisplay() {
   Stop(xvfb_);
 }
 
+void VirtualDisplay::ShowGeneratedHistoryNotice(bool show) {
+  std::error_code ec;
+  if (show) {
+    std::filesystem::remove(NoticeOffFile(), ec);
+    return;
+  }
+  std::filesystem::create_directories(std::filesystem::path(NoticeOffFile()).parent_path(), ec);
+  WriteFile(NoticeOffFile(), "off\n");
+}
+
 pid_t VirtualDisplay::Launch(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                              const std::string& outPath, const std::string& errPath) {
   std::vector<std::string> env = {"DISPLAY=" + display_, "HOME=" + dir_, "XDG_DATA_HOME=" + dir_ + "/data",
-                                  "SDL_AUDIODRIVER=dummy"};
+                                  "XDG_CONFIG_HOME=" + dir_ + "/config", "SDL_AUDIODRIVER=dummy"};
   env.insert(env.end(), environment.begin(), environment.end());
   pid_t pid = fork();
   if (pid == 0) {

@@ -39,7 +39,13 @@ class VirtualDisplay {
   const std::string& dir() const { return dir_; }
   const std::string& display() const { return display_; }
 
-  // Starts argv on this display with HOME in dir(), XDG_DATA_HOME in dir()/data, no sound, none of the
+  // Whether the window program shows its notice about the built-in history at start. Off, as a user who
+  // asked it not to come back, unless a test turns it on (the choice is a file in dir()/config).
+  void ShowGeneratedHistoryNotice(bool show);
+  std::string NoticeOffFile() const { return dir_ + "/config/halvern-analyzer/no-generated-history-notice"; }
+
+  // Starts argv on this display with HOME in dir(), XDG_DATA_HOME in dir()/data, XDG_CONFIG_HOME in
+  // dir()/config, no sound, none of the
   // program's own settings from the test's environment, and the extra NAME=VALUE words; standard input
   // empty, standard output into outPath and standard error into errPath (outPath when none is given).
   pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string>& environment,

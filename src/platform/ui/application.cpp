@@ -307,6 +307,10 @@ int Application::Run(Backend& backend) {
   std::vector<std::pair<std::string, std::string>> boxes = std::move(deferredBoxes_);
   deferredBoxes_.clear();
   for (const auto& [text, caption] : boxes) MessageBox(main_.get(), text, caption);
+  std::vector<std::function<void()>> actions = std::move(startActions_);
+  startActions_.clear();
+  for (const auto& action : actions)
+    if (main_ && !main_->destroyed_) action();
   while (main_ && !main_->destroyed_) {
     if (!Step()) {
       EndInput();

@@ -67,6 +67,9 @@ class Application {
 
   // Runs the message loop on backend until the main window is destroyed; returns the exit code 0.
   int Run(Backend& backend);
+  // An action for the moment the loop starts, after the message boxes asked for before it: for a modal
+  // dialog that the program shows at start.
+  void AtLoopStart(std::function<void()> action) { startActions_.push_back(std::move(action)); }
   // Runs only a message box over the main window on backend, returning once it is closed (or the input
   // ended): for a program that shows one notice and ends without running.
   void RunMessageBox(Backend& backend, const std::string& text, const std::string& caption);
@@ -155,6 +158,7 @@ class Application {
   Window* noticeWindow_ = nullptr;  // the window whose caption shows notice_
   std::string notice_;
   std::vector<std::pair<std::string, std::string>> deferredBoxes_;  // message boxes before the loop ran
+  std::vector<std::function<void()>> startActions_;
 };
 
 }  // namespace platform
