@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,6 +200,47 @@ TEST_F(DesktopWindow, AScaleTooLargeForTheDisplayOpensAtTheLargestThatFitsAndSay
   Open("1920x1080", {"--scale", "3"});
   EXPECT_EQ(Where(), (Geometry{320, 60, 1280, 960}));
   EXPECT_EQ(Log(), "halvern: scale 3 does not fit the display (1920 x 1080 free); the window opens at scale 2\n");
+}
+
+// Where the window was when it closed, and its scale, are where it opens next time; a place no longer on
+// the display is left aside, and --scale wins over the scale kept.
+TEST_F(DesktopWindow, TheWindowReopensWhereItWasClosed) {
+  Open("1920x1080", {});
+  ASSERT_EQ(Where(), (Geometry{320, 60, 1280, 960}));
+  Drag(960, 69, 860, 29, Geometry{220, 20, 1280, 960});
+  ASSERT_EQ(Where(), (Geometry{220, 20, 1280, 960}));
+  const std::string kept = x->dir() + "/.local/state/halvern-analyzer/window";
+  EXPECT_FALSE(std::filesystem::exists(kept)) << "written before the window closed";
+  // Ends the program with its Exit Program button (desktop (320, 334)) and starts it again.
+  auto exitProgram = [&] {
+    const Geometry at = Where();
+    const int scale = at.width / 640;
+    ASSERT_TRUE(Click(at.x + 320 * scale, at.y + 334 * scale));
+    for (int i = 0; i < 100 && x->Running(); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(x->Running()) << Log();
+    for (int i = 0; i < 100 && x->GeometryOf(window); ++i) std::this_thread::sleep_for(50ms);
+  };
+  auto reopen = [&](const std::vector<std::string>& args) {
+    exitProgram();
+    std::vector<std::string> all{"--data", x->dir() + "/history.dat", "--seed", "11"};
+    all.insert(all.end(), args.begin(), args.end());
+    x->Start(all);
+    window = x->Window();
+    ASSERT_NE(window, "") << Log();
+  };
+  reopen({});
+  EXPECT_EQ(testing_support::ReadFile(kept), "220 20 2\n");
+  EXPECT_EQ(Where(), (Geometry{220, 20, 1280, 960}));
+  reopen({"--scale", "1"});
+  EXPECT_EQ(Where(), (Geometry{220, 20, 640, 480}));
+  // Kept at scale 1 now; a place off the display opens centred at the default scale again.
+  exitProgram();
+  EXPECT_EQ(testing_support::ReadFile(kept), "220 20 1\n");
+  testing_support::WriteFile(kept, "1500 700 2\n");
+  x->Start({"--data", x->dir() + "/history.dat", "--seed", "11"});
+  window = x->Window();
+  ASSERT_NE(window, "") << Log();
+  EXPECT_EQ(Where(), (Geometry{320, 60, 1280, 960}));
 }
 
 }  // namespace
