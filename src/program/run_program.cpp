@@ -356,8 +356,11 @@ int RunProgram(int argc, char** argv, const char* version) {
     if (options.scale == 0) options.scale = ScaleFromEnvironment();
     std::string note;
     const std::optional<platform::WindowPlace> place = ReadWindowPlace(WindowPlacePath());
-    sdl = platform::MakeSdlBackend(options.scale, program.resources().icon("ZQ"), error, &note,
-                                   place ? &*place : nullptr);
+    const platform::Resources& res = program.resources();
+    std::vector<platform::ImageDef> icons;
+    for (int size : platform::kIconSizes)
+      icons.push_back(platform::IconAtSize({res.icon("ZQ"), res.icon("ZQ128"), res.icon("ZQ256")}, size));
+    sdl = platform::MakeSdlBackend(options.scale, res.icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
     if (!sdl) {
       std::cerr << "halvern: cannot open a window (" << error << "); use --headless to run without a display\n";
       return 1;

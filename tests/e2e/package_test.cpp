@@ -84,7 +84,10 @@ TEST(Package, HoldsTheInstalledFilesAndRunsFromAnUnpackedRoot) {
   Ran lint = RunCommand({"lintian", "--tag-display-limit", "0", deb});
   std::printf("lintian:\n%s", lint.output.c_str());
   std::istringstream report(lint.output);
-  for (std::string line; std::getline(report, line);) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+  for (std::string line; std::getline(report, line);) {
+    EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
+  }
 }
 
 // `make deb` builds what the package ships and no test program: what a full rebuild of the deb target and
