@@ -147,8 +147,9 @@ uninstall:
 	@bash scripts/install-prefix uninstall "$(PREFIX)"
 
 # halvern-analyzer_VERSION_ARCH.deb in $(BUILD)/package.
+# Builds what the package ships and nothing else (no test program), on every core.
 deb: program
-	$(CMAKE) --build $(BUILD) --target deb
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target deb
 	@ls $(BUILD)/package/*.deb
 
 # ---- Soak and fuzzing ----

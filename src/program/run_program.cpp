@@ -26,6 +26,7 @@
 #include "platform/backend/raise_socket.h"
 #include "platform/backend/sdl_backend.h"
 #include "program/program.h"
+#include "program/window_place.h"
 #include "report/report_command.h"
 #include "shell/main_window.h"
 #include "shell/program_resources.h"
@@ -429,7 +430,12 @@ int Run(int argc, char** argv, const char* version) {
   if (!options.headless) {
     if (options.scale == 0) options.scale = ScaleFromEnvironment();
     std::string note;
-    sdl = platform::MakeSdlBackend(options.scale, program.resources().icon("ZQ"), error, &note);
+    const std::optional<platform::WindowPlace> place = ReadWindowPlace(WindowPlacePath());
+    const platform::Resources& res = program.resources();
+    std::vector<platform::ImageDef> icons;
+    for (int size : platform::kIconSizes)
+      icons.push_back(platform::IconAtSize({res.icon("ZQ"), res.icon("ZQ128"), res.icon("ZQ256")}, size));
+    sdl = platform::MakeSdlBackend(options.scale, res.icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
     if (!sdl) {
       std::cerr << "halvern: cannot open a window (" << error << "); use --headless to run without a display\n";
       return 1;
@@ -484,7 +490,14 @@ int Run(int argc, char** argv, const char* version) {
     });
   }
 
-  if (sdl) return program.Run(*sdl);
+  if (sdl) {
+    const int code = program.Run(*sdl);
+    // Kept for the next start, only now that the window closed.
+    std::string why;
+    if (const auto place = sdl->place(); place && !WriteWindowPlace(WindowPlacePath(), *place, why))
+      std::cerr << "halvern: the window's place is not kept: " << why << "\n";
+    return code;
+  }
   std::istream& script = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
   platform::HeadlessBackend backend(script, options.script ? *options.script : "script");
   program.AddScriptCommands(backend);

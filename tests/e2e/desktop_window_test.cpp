@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,6 +200,125 @@ TEST_F(DesktopWindow, AScaleTooLargeForTheDisplayOpensAtTheLargestThatFitsAndSay
   Open("1920x1080", {"--scale", "3"});
   EXPECT_EQ(Where(), (Geometry{320, 60, 1280, 960}));
   EXPECT_EQ(Log(), "halvern: scale 3 does not fit the display (1920 x 1080 free); the window opens at scale 2\n");
+}
+
+// Where the window was when it closed, and its scale, are where it opens next time; a place no longer on
+// the display is left aside, and --scale wins over the scale kept.
+TEST_F(DesktopWindow, TheWindowReopensWhereItWasClosed) {
+  Open("1920x1080", {});
+  ASSERT_EQ(Where(), (Geometry{320, 60, 1280, 960}));
+  Drag(960, 69, 860, 29, Geometry{220, 20, 1280, 960});
+  ASSERT_EQ(Where(), (Geometry{220, 20, 1280, 960}));
+  const std::string kept = x->dir() + "/.local/state/halvern-analyzer/window";
+  EXPECT_FALSE(std::filesystem::exists(kept)) << "written before the window closed";
+  // Ends the program with its Exit Program button (desktop (320, 334)) and starts it again.
+  auto exitProgram = [&] {
+    const Geometry at = Where();
+    const int scale = at.width / 640;
+    ASSERT_TRUE(Click(at.x + 320 * scale, at.y + 334 * scale));
+    for (int i = 0; i < 100 && x->Running(); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(x->Running()) << Log();
+    for (int i = 0; i < 100 && x->GeometryOf(window); ++i) std::this_thread::sleep_for(50ms);
+  };
+  auto reopen = [&](const std::vector<std::string>& args) {
+    exitProgram();
+    std::vector<std::string> all{"--data", x->dir() + "/history.dat", "--seed", "11"};
+    all.insert(all.end(), args.begin(), args.end());
+    x->Start(all);
+    window = x->Window();
+    ASSERT_NE(window, "") << Log();
+  };
+  reopen({});
+  EXPECT_EQ(testing_support::ReadFile(kept), "220 20 2\n");
+  EXPECT_EQ(Where(), (Geometry{220, 20, 1280, 960}));
+  reopen({"--scale", "1"});
+  EXPECT_EQ(Where(), (Geometry{220, 20, 640, 480}));
+  // Kept at scale 1 now; a place off the display opens centred at the default scale again.
+  exitProgram();
+  EXPECT_EQ(testing_support::ReadFile(kept), "220 20 1\n");
+  testing_support::WriteFile(kept, "1500 700 2\n");
+  x->Start({"--data", x->dir() + "/history.dat", "--seed", "11"});
+  window = x->Window();
+  ASSERT_NE(window, "") << Log();
+  EXPECT_EQ(Where(), (Geometry{320, 60, 1280, 960}));
+}
+
+// The keys in the real window under the window manager: F1 on the main window opens its help; after a
+// screen closes, Return presses the button that opened it; Home on a date screen goes to the first draw;
+// and Ctrl+Shift+S, which window managers leave alone, saves a picture and the caption then says where.
+TEST_F(DesktopWindow, TheKeysReachTheProgram) {
+  const std::vector<std::string> steps = {"key F1",
+                                          "key Escape",
+                                          "key Tab\nkey Return",
+                                          "key Escape",
+                                          "key Return",
+                                          "key Escape",
+                                          "key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\nkey Return",
+                                          "key Home"};
+  const auto pictures = HeadlessPictures(steps);
+  ASSERT_EQ(pictures.size(), steps.size() + 1);
+  EXPECT_NE(pictures[1], pictures[0]);  // the help
+  EXPECT_EQ(pictures[5], pictures[3]);  // Return presses "Frequency Analyses" again
+  EXPECT_NE(pictures[8], pictures[7]);  // Home moved the date
+
+  x = std::make_unique<VirtualDisplay>("1024x768", true);
+  ASSERT_TRUE(x->ready());
+  const std::string shots = x->dir() + "/shots";
+  x->Start({"--data", x->dir() + "/history.dat", "--seed", "11", "--scale", "1"}, "XDG_PICTURES_DIR=" + shots);
+  window = x->Window();
+  ASSERT_NE(window, "") << Log();
+  ASSERT_EQ(Shows(pictures[0]), "");
+  const std::vector<std::string> keys = {
+      "F1", "Escape", "Tab Return", "Escape", "Return", "Escape", "Tab Tab Tab Tab Tab Return", "Home"};
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(keys[i]);
+    ASSERT_TRUE(Do("key --delay 40 " + keys[i]));
+    ASSERT_EQ(Shows(pictures[i + 1]), "");
+  }
+
+  // The X title names the screen, then the program; the class is the desktop file's StartupWMClass; the
+  // icon comes in every size.
+  EXPECT_EQ(x->X("xprop -id " + window + " _NET_WM_NAME").value_or(""),
+            "_NET_WM_NAME(UTF8_STRING) = \"Frequency Chart - Select Date \u2014 Halvern Analyzer\"\n");
+  EXPECT_EQ(x->X("xprop -id " + window + " WM_NAME").value_or(""),
+            "WM_NAME(STRING) = \"Frequency Chart - Select Date - Halvern Analyzer\"\n");
+  EXPECT_NE(x->X("xprop -id " + window + " WM_CLASS").value_or("").find("\"halvern\""), std::string::npos);
+  const std::string icons =
+      x->X("xprop -len 1000000 -id " + window + " _NET_WM_ICON | grep -o 'Icon ([0-9 x]*):'").value_or("");
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string n = std::to_string(size);
+    EXPECT_NE(icons.find("Icon (" + n + " x " + n + "):"), std::string::npos) << n;
+  }
+
+  ASSERT_TRUE(Do("key ctrl+shift+s"));
+  std::vector<std::filesystem::path> saved;
+  for (int i = 0; i < 100 && saved.empty(); ++i) {
+    if (std::filesystem::is_directory(shots))
+      for (const auto& e : std::filesystem::directory_iterator(shots)) saved.push_back(e.path());
+    if (saved.empty()) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(saved[0].filename().string().starts_with("Frequency Chart - Select Date ")) << saved[0];
+  // The picture is the screen as it was; then only the caption bar changes, to tell where it went.
+  std::vector<std::uint32_t> picture = pictures.back(), told;
+  for (int i = 0; i < 50; ++i) {
+    told = x->Pixels(Where());
+    if (told.size() == picture.size() && told != picture) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(told.size(), picture.size());
+  int changed = 0;
+  for (std::size_t k = 0; k < told.size(); ++k) {
+    if (told[k] == picture[k]) continue;
+    ++changed;
+    ASSERT_TRUE(k / 640 >= 1 && k / 640 <= 18) << "changed outside the caption at " << k % 640 << ", " << k / 640;
+  }
+  EXPECT_GT(changed, 100);
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> file;
+  ASSERT_TRUE(testing_support::ReadPngPixels(saved[0].string(), w, h, file));
+  for (std::uint32_t& p : file) p &= 0xffffff;
+  EXPECT_EQ(file, picture);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include "platform/ui/resources.h"
 #include "resources/zq_icon.xpm"
+#include "resources/zq_icon_128.xpm"
+#include "resources/zq_icon_256.xpm"
 #include "support/test_support.h"
 
 namespace installed_files {
@@ -109,7 +111,8 @@ void ExpectDesktopEntry(const std::string& prefix) {
   const std::string path = prefix + "/share/applications/halvern.desktop";
   const std::string entry = ReadFile(path);
   for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Halvern Analyzer\n", "\nExec=halvern\n",
-                           "\nIcon=halvern\n", "\nTerminal=false\n"})
+                           "\nIcon=halvern\n", "\nTerminal=false\n", "\nStartupNotify=true\n",
+                           "\nStartupWMClass=halvern\n", "\nCategories=Utility;Calculator;\n"})
     EXPECT_NE(entry.find(line), std::string::npos) << line;
   if (!testing_support::HaveTool("desktop-file-validate")) {
     std::printf("desktop-file-validate is not installed: the desktop entry is not validated\n");
@@ -125,6 +128,16 @@ void ExpectMetainfo(const std::string& prefix) {
   const std::string xml = ReadFile(path);
   EXPECT_NE(xml.find("<launchable type=\"desktop-id\">halvern.desktop</launchable>"), std::string::npos);
   EXPECT_NE(xml.find("<binary>halvern</binary>"), std::string::npos);
+  for (const char* tag :
+       {"<project_license>MIT</project_license>", "<url type=\"homepage\">", "<developer_name>",
+        "<content_rating type=\"oars-1.1\">", "<release version=\"1.0.0\"", "<screenshot type=\"default\">"})
+    EXPECT_NE(xml.find(tag), std::string::npos) << tag;
+  // Each screenshot is a picture of docs/.
+  const std::regex image("<image type=\"source\"[^>]*>[^<]*/docs/([a-z_]+\\.png)</image>");
+  int images = 0;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), image), end; it != end; ++it, ++images)
+    EXPECT_TRUE(fs::exists(std::string(HALVERN_SOURCE_DIR) + "/docs/" + (*it)[1].str())) << (*it)[1];
+  EXPECT_GE(images, 1);
   if (!testing_support::HaveTool("appstreamcli")) {
     std::printf("appstreamcli is not installed: the AppStream metadata is not validated\n");
     return;
@@ -134,13 +147,34 @@ void ExpectMetainfo(const std::string& prefix) {
   EXPECT_NE(validate.output.find("Validation was successful"), std::string::npos) << validate.output;
 }
 
-// Every size is RGBA. Where an icon pixel covers output pixels whole (every pixel at 32, 64, 128 and 256,
-// most at the other sizes) they are its exact copy, transparent corners included.
+// Every size is RGBA. The 128 and 256 pixel sizes are the icon drawn at those sizes, pixel for pixel, and
+// not the 32-pixel grid enlarged. At the other sizes, where an icon pixel covers output pixels whole (every
+// pixel at 32 and 64, most at the others) they are its exact copy, transparent corners included.
 void ExpectIcons(const std::string& prefix) {
   const platform::ImageDef icon = platform::ParseXpm(kZqIconXpm);
   ASSERT_EQ(icon.width, 32);
   ASSERT_EQ(icon.height, 32);
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+  for (const platform::ImageDef& large : {platform::ParseXpm(kZqIcon128Xpm), platform::ParseXpm(kZqIcon256Xpm)}) {
+    const int size = large.width;
+    SCOPED_TRACE(size);
+    Rgba picture;
+    bool hasAlpha = false;
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    ASSERT_TRUE(ReadRgba(prefix + "/share/icons/hicolor/" + name + "/apps/halvern.png", picture, hasAlpha));
+    EXPECT_TRUE(hasAlpha);
+    ASSERT_EQ(picture.width, size);
+    ASSERT_EQ(picture.height, size);
+    int differ = 0, unlikeTheGrid = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const std::uint32_t drawn = Normal(large.pixels[std::size_t(y) * std::size_t(size) + std::size_t(x)]);
+        differ += Normal(picture.at(x, y)) != drawn;
+        unlikeTheGrid += drawn != Normal(icon.pixels[std::size_t(y * 32 / size) * 32 + std::size_t(x * 32 / size)]);
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(unlikeTheGrid, size * size / 10) << "the 32-pixel icon enlarged";
+  }
+  for (int size : {16, 24, 32, 48, 64}) {
     SCOPED_TRACE(size);
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
     Rgba picture;

@@ -2,7 +2,9 @@
 // as read from the program's shared libraries, its files, and the program run from the unpacked package.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -84,7 +86,32 @@ TEST(Package, HoldsTheInstalledFilesAndRunsFromAnUnpackedRoot) {
   Ran lint = RunCommand({"lintian", "--tag-display-limit", "0", deb});
   std::printf("lintian:\n%s", lint.output.c_str());
   std::istringstream report(lint.output);
-  for (std::string line; std::getline(report, line);) EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+  for (std::string line; std::getline(report, line);) {
+    EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
+  }
+}
+
+// `make deb` builds what the package ships and no test program: what a full rebuild of the deb target and
+// of the install step CPack runs before packing (preinstall) would compile, as make lists it without
+// running it, holds the program's own objects and none of the tests'.
+TEST(Package, ItsBuildCompilesOnlyWhatItShips) {
+  const std::string cache = testing_support::ReadFile(HALVERN_BUILD_DIR "/CMakeCache.txt");
+  if (cache.find("CMAKE_GENERATOR:INTERNAL=Unix Makefiles") == std::string::npos)
+    GTEST_SKIP() << "the build does not use make";
+  Ran dry = RunCommand({"make", "-n", "-B", "-C", HALVERN_BUILD_DIR, "deb", "preinstall"});
+  ASSERT_EQ(dry.exitCode, 0) << dry.output;
+  std::set<std::string> compiled;
+  const std::regex object("Building CXX object ([^\"\\s]+)");
+  for (std::sregex_iterator it(dry.output.begin(), dry.output.end(), object), end; it != end; ++it)
+    compiled.insert((*it)[1]);
+  EXPECT_TRUE(compiled.count("CMakeFiles/halvern.dir/src/main.cpp.o")) << dry.output.substr(0, 2000);
+  for (const std::string& o : compiled) {
+    EXPECT_EQ(o.find("tests/"), std::string::npos) << o;
+    EXPECT_EQ(o.find("bench/"), std::string::npos) << o;
+    EXPECT_EQ(o.find("fuzz/"), std::string::npos) << o;
+  }
+  std::printf("the package build compiles %zu objects\n", compiled.size());
 }
 
 }  // namespace

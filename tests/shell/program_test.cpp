@@ -397,12 +397,13 @@ TEST(Program, WithoutADisplayTheWindowedProgramSaysToUseHeadless) {
   EXPECT_FALSE(std::filesystem::exists(data));
 }
 
-// A display that is named but cannot be reached is named in the one line.
+// A display that is named but cannot be reached is named in the one line. (In the sanitizer build the
+// leak check is off: the D-Bus library that SDL's start-up loads keeps a buffer to the end.)
 TEST(Program, AnUnreachableDisplayIsNamed) {
   const std::string dir = MakeTempDir();
   testing_support::ShellRun r = testing_support::RunShell(
-      "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u HALVERN_DATA DISPLAY=:97 HOME='" + dir + "' XDG_DATA_HOME='" + dir +
-      "/data' timeout -s KILL 20 '" HALVERN_BINARY "' --scale 1 </dev/null 2>&1");
+      "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u HALVERN_DATA DISPLAY=:97 ASAN_OPTIONS=detect_leaks=0 HOME='" + dir +
+      "' XDG_DATA_HOME='" + dir + "/data' timeout -s KILL 20 '" HALVERN_BINARY "' --scale 1 </dev/null 2>&1");
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_EQ(r.output,
             "halvern: cannot open a window (cannot open display :97); use --headless to run without a display\n");

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the main window's picture (BITMAP_1, 166 x 158) and the program icon (ZQ, 32 x 32) as 16-colour
-XPM files: a broad tree on a green hill under a morning sky, above a dark green band that carries the
+"""Draws the main window's picture (BITMAP_1, 166 x 158) and the program icon (ZQ, 32 x 32, and drawn
+again at 128 x 128 and 256 x 256 for the large icon sizes) as 16-colour XPM files: a broad tree on a green hill under a morning sky, above a dark green band that carries the
 title in white capitals. Reproducible: the same run always writes the same files. Each picture uses at most 16 of the colours below.
 
     python3 tools/picture/make_picture.py src/resources
@@ -83,7 +83,7 @@ def ordered(x, y):
     return (m[y % 4][x % 4] + 0.5) / 16
 
 
-def sky(canvas, horizon, sun):
+def sky(canvas, horizon, sun, halo=4):
     bands = ["a", "b", "c", "d"]
     for y in range(horizon):
         t = y / max(1, horizon - 1) * (len(bands) - 1)
@@ -97,7 +97,7 @@ def sky(canvas, horizon, sun):
             d = math.hypot(x - sx, y - sy)
             if d <= sr:
                 canvas.set(x, y, "s")
-            elif d <= sr + 4 and ordered(x, y) > (d - sr) / 4:
+            elif d <= sr + halo and ordered(x, y) > (d - sr) / halo:
                 canvas.set(x, y, "d")
 
 
@@ -109,10 +109,10 @@ def cloud(canvas, cx, cy, parts):
                     canvas.set(x, y, "d")
 
 
-def hill(canvas, top, bottom, light_x):
+def hill(canvas, top, bottom, light_x, scale=1):
     for x in range(canvas.width):
         # A gentle rise towards the tree, lit from the left.
-        crest = top + 7 * (1 - math.exp(-((x - light_x) / 60.0) ** 2)) * -1 + 7
+        crest = top + 7 * scale * (1 - math.exp(-((x - light_x) / (60.0 * scale)) ** 2)) * -1 + 7 * scale
         for y in range(int(crest), bottom):
             depth = (y - crest) / max(1, bottom - crest)
             shade = 0.35 + 0.5 * depth + 0.25 * (x / canvas.width)
@@ -199,34 +199,37 @@ def picture():
     return c
 
 
-def icon():
-    c = Canvas(32, 32, "B")
+def icon(size=32):
+    """The icon at size (a multiple of 32): the same motif drawn with every length scaled, not the
+    32-pixel grid enlarged."""
+    k = size // 32
+    c = Canvas(size, size, "B")
     rng = random.Random(1997)
-    inner = Canvas(28, 28, "a")
-    sky(inner, 20, (21, 6, 3))
-    hill(inner, 12, 28, 14)
+    inner = Canvas(28 * k, 28 * k, "a")
+    sky(inner, 20 * k, (21 * k, 6 * k, 3 * k), 4 * k)
+    hill(inner, 12 * k, 28 * k, 14 * k, k)
     # A small tree: trunk and a round crown.
-    for y in range(13, 21):
-        for x in range(12, 16):
-            inner.set(x, y, "T" if x < 14 else "t")
+    for y in range(13 * k, 21 * k):
+        for x in range(12 * k, 16 * k):
+            inner.set(x, y, "T" if x < 14 * k else "t")
     for _ in range(26):
         a = rng.uniform(0, 2 * math.pi)
-        r = math.sqrt(rng.uniform(0, 1)) * 7
-        x0, y0, rad = 14 + math.cos(a) * r, 9 + math.sin(a) * r * 0.7, rng.uniform(2.5, 3.5)
+        r = math.sqrt(rng.uniform(0, 1)) * 7 * k
+        x0, y0, rad = 14 * k + math.cos(a) * r, 9 * k + math.sin(a) * r * 0.7, rng.uniform(2.5, 3.5) * k
         for y in range(int(y0 - rad), int(y0 + rad) + 1):
             for x in range(int(x0 - rad), int(x0 + rad) + 1):
                 dx, dy = (x - x0) / rad, (y - y0) / rad
                 if dx * dx + dy * dy <= 1:
-                    lit = -dx * 0.6 - dy * 0.8 - 0.5 * (y0 - 9) / 7
+                    lit = -dx * 0.6 - dy * 0.8 - 0.5 * (y0 - 9 * k) / (7 * k)
                     inner.set(x, y, "h" if lit > 0.35 else "F" if lit > -0.4 else "f")
-    for y in range(28):
-        for x in range(28):
-            c.set(x + 2, y + 2, inner.get(x, y))
+    for y in range(28 * k):
+        for x in range(28 * k):
+            c.set(x + 2 * k, y + 2 * k, inner.get(x, y))
     # Rounded corners, transparent outside.
-    for y in range(32):
-        for x in range(32):
-            cx, cy = min(max(x, 4), 27), min(max(y, 4), 27)
-            if math.hypot(x - cx, y - cy) > 4.2:
+    for y in range(size):
+        for x in range(size):
+            cx, cy = min(max(x, 4 * k), size - 1 - 4 * k), min(max(y, 4 * k), size - 1 - 4 * k)
+            if math.hypot(x - cx, y - cy) > 4.2 * k:
                 c.set(x, y, " ")
     return c
 
@@ -237,6 +240,10 @@ def main():
         f.write(picture().xpm("kBitmap1Xpm"))
     with open(f"{out}/zq_icon.xpm", "w") as f:
         f.write(icon().xpm("kZqIconXpm"))
+    # The large icon sizes, drawn at their own size.
+    for size in (128, 256):
+        with open(f"{out}/zq_icon_{size}.xpm", "w") as f:
+            f.write(icon(size).xpm(f"kZqIcon{size}Xpm"))
 
 
 if __name__ == "__main__":

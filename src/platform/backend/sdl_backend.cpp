@@ -118,7 +118,7 @@ class SdlBackend : public Backend {
         const Uint64 now = SDL_GetTicks64();
         if (now >= noticeUntil_) {
           noticeUntil_ = 0;
-          SDL_SetWindowTitle(window_, title_.c_str());
+          SetTitle(title_);
           event = InputEvent{};
           event.type = InputEvent::Type::NoticeOver;
           return true;
@@ -165,13 +165,24 @@ class SdlBackend : public Backend {
   void setTitle(const std::string& title) override {
     title_ = title;
     noticeUntil_ = 0;
-    SDL_SetWindowTitle(window_, title.c_str());
+    SetTitle(title);
   }
   void notify(const std::string& text) override {
-    SDL_SetWindowTitle(window_, text.c_str());
+    SetTitle(text);
     noticeUntil_ = SDL_GetTicks64() + kNoticeMs;
   }
   void minimize() override { SDL_MinimizeWindow(window_); }
+  void SetTitle(const std::string& text) {
+    // SDL's title first, for what it keeps of it; then the X properties as they should read.
+    SDL_SetWindowTitle(window_, text.c_str());
+    X11SetTitle(window_, text);
+  }
+  std::optional<WindowPlace> place() const override {
+    WindowPlace at;
+    SDL_GetWindowPosition(window_, &at.x, &at.y);
+    at.scale = layout_.scale;
+    return at;
+  }
 
  private:
   // Each connection to the raise socket is a second copy asking this window to come to the front.
@@ -412,7 +423,57 @@ int LimitScale(int scale, int width, int height) {
   return std::clamp(std::min(width / kWidth, height / kHeight), 1, scale);
 }
 
-std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error, std::string* note) {
+namespace {
+
+// The window at scale with its top-left at (x, y), its icon set; SDL is ready.
+std::unique_ptr<Backend> OpenWindow(int scale, int x, int y, const ImageDef* icon,
+                                    const std::vector<ImageDef>* iconSizes, std::string& error) {
+  const int width = kWidth * scale, height = kHeight * scale;
+  SDL_Window* window =
+      SDL_CreateWindow("", x, y, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  // Never smaller than the desktop at scale 1.
+  SDL_SetWindowMinimumSize(window, kWidth, kHeight);
+  if (icon && icon->width > 0 && icon->height > 0 &&
+      icon->pixels.size() == std::size_t(icon->width) * std::size_t(icon->height)) {
+    SDL_Surface* image =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon->pixels.data()), icon->width, icon->height,
+                                           32, icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (image) {
+      SDL_SetWindowIcon(window, image);
+      SDL_FreeSurface(image);
+    }
+  }
+  if (iconSizes) {
+    std::vector<const ImageDef*> sizes;
+    for (const ImageDef& image : *iconSizes) sizes.push_back(&image);
+    X11SetIcons(window, sizes);
+  }
+  X11EndStartupNotification(window);
+  SDL_StopTextInput();
+  return std::make_unique<SdlBackend>(window);
+}
+// Whether the window at place, 640 × 480 enlarged scale times, lies wholly on one display.
+bool OnADisplay(const WindowPlace& place, int scale) {
+  const SDL_Rect window{place.x, place.y, kWidth * scale, kHeight * scale};
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    if (window.x >= bounds.x && window.y >= bounds.y && window.x + window.w <= bounds.x + bounds.w &&
+        window.y + window.h <= bounds.y + bounds.h)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error, std::string* note,
+                                        const WindowPlace* remembered, const std::vector<ImageDef>* iconSizes) {
   // Without a display SDL would fall back to a window nobody sees; only SDL_VIDEODRIVER may ask for one.
   const bool driverChosen = Set("SDL_VIDEODRIVER");
   if (!driverChosen && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
@@ -443,7 +504,10 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
     SDL_Quit();
     return nullptr;
   }
-  // Centred on the display that holds the mouse, and wholly on it.
+  // Where it last closed, when that is still on a display (a scale given now wins over the one kept).
+  if (remembered && remembered->scale > 0 && OnADisplay(*remembered, scale > 0 ? scale : remembered->scale))
+    return OpenWindow(scale > 0 ? scale : remembered->scale, remembered->x, remembered->y, icon, iconSizes, error);
+  // Else centred on the display that holds the mouse, and wholly on it.
   const SDL_Rect usable = UsableArea(MouseDisplay());
   if (scale <= 0) {
     scale = FitScale(usable.w, usable.h);
@@ -455,27 +519,7 @@ std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::st
   }
   const int width = kWidth * scale, height = kHeight * scale;
   const int x = usable.x + std::max(0, (usable.w - width) / 2), y = usable.y + std::max(0, (usable.h - height) / 2);
-  SDL_Window* window =
-      SDL_CreateWindow("", x, y, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
-  if (!window) {
-    error = SDL_GetError();
-    SDL_Quit();
-    return nullptr;
-  }
-  // Never smaller than the desktop at scale 1.
-  SDL_SetWindowMinimumSize(window, kWidth, kHeight);
-  if (icon && icon->width > 0 && icon->height > 0 &&
-      icon->pixels.size() == std::size_t(icon->width) * std::size_t(icon->height)) {
-    SDL_Surface* image =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon->pixels.data()), icon->width, icon->height,
-                                           32, icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (image) {
-      SDL_SetWindowIcon(window, image);
-      SDL_FreeSurface(image);
-    }
-  }
-  SDL_StopTextInput();
-  return std::make_unique<SdlBackend>(window);
+  return OpenWindow(scale, x, y, icon, iconSizes, error);
 }
 
 }  // namespace platform

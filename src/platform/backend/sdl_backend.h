@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/backend.h"
 #include "platform/ui/resources.h"
@@ -11,9 +12,12 @@ namespace platform {
 // whole scale N (0: the largest that fits the display with a margin), nearest-neighbour scaling, sleeping in
 // the event wait. A scale too large for the display is reduced to the largest that fits, and note (when
 // given) says so in one line. Null with a reason when there is no display (what failed, as SDL tells it:
-// "no display: ...").
+// "no display: ..."). A remembered place (where the window last closed) is taken when the window,
+// at its scale (or at scale, when one is given), lies wholly on one display; else it is left aside.
+// iconSizes, when given, are the icon at every size the window list may show (_NET_WM_ICON).
 std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error,
-                                        std::string* note = nullptr);
+                                        std::string* note = nullptr, const WindowPlace* remembered = nullptr,
+                                        const std::vector<ImageDef>* iconSizes = nullptr);
 
 // The largest whole scale (at least 1) at which the 640 × 480 desktop, with a margin for the window
 // manager's frame, fits a display area of width × height pixels.

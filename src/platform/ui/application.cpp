@@ -658,6 +658,12 @@ void Application::UpdateTitle() {
   const Window* active = FocusWindow();
   if (!active) active = main_.get();
   std::string title = active ? active->caption() : name_;
+  // Another window's title names the program after it, the main window's caption, so that task bars
+  // show whose window it is: "Frequency Analyzer — Halvern Analyzer".
+  if (active && main_ && active != main_.get() && !main_->caption().empty()) {
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    title += " \u2014 " + main_->caption();
+  }
   if (title == title_) return;
   title_ = title;
   if (backend_) backend_->setTitle(title_);

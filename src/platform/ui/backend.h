@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ struct InputEvent {
 
 class Application;
 
+// Where a real window stands on the screen (its top-left, in screen pixels) and its scale.
+struct WindowPlace {
+  int x = 0, y = 0, scale = 0;
+};
+
 // Where input comes from and where frames go. The window layer owns the loop and this interface; the
 // implementations, the SDL window and the headless script, live in platform/backend, the one folder
 // where an SDL type or call appears.
@@ -77,6 +83,8 @@ class Backend {
   // with a clock then sends NoticeOver.
   virtual void notify(const std::string& text) { (void)text; }
   virtual void minimize() {}
+  // Where the real window stands now; nothing for a backend without one.
+  virtual std::optional<WindowPlace> place() const { return std::nullopt; }
   // The application whose desktop this backend shows, before its loop runs: the real window asks it
   // which presses move the window.
   virtual void attach(Application& app) { (void)app; }

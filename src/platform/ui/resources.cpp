@@ -1,6 +1,8 @@
 #include "platform/ui/resources.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,5 +126,46 @@ const MenuDef* Resources::menu(const std::string& name) const { return Find(menu
 const DialogDef* Resources::dialog(const std::string& name) const { return Find(dialogs_, name); }
 const ImageDef* Resources::bitmap(const std::string& name) const { return Find(bitmaps_, name); }
 const ImageDef* Resources::icon(const std::string& name) const { return Find(icons_, name); }
+
+ImageDef ScaledImage(const ImageDef& icon, int size) {
+  ImageDef image;
+  image.width = image.height = size;
+  image.pixels.assign(std::size_t(size) * std::size_t(size), 0);
+  // In units of 1/(icon size × output size): an output pixel spans icon.width units, an icon pixel size.
+  auto overlap = [](int outStart, int outLen, int inStart, int inLen) {
+    int lo = std::max(outStart, inStart), hi = std::min(outStart + outLen, inStart + inLen);
+    return hi > lo ? hi - lo : 0;
+  };
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      std::uint64_t alpha = 0, red = 0, green = 0, blue = 0, area = 0;
+      for (int iy = y * icon.height / size; iy < icon.height && iy * size < (y + 1) * icon.height; ++iy) {
+        int wy = overlap(y * icon.height, icon.height, iy * size, size);
+        for (int ix = x * icon.width / size; ix < icon.width && ix * size < (x + 1) * icon.width; ++ix) {
+          std::uint64_t w = std::uint64_t(wy) * std::uint64_t(overlap(x * icon.width, icon.width, ix * size, size));
+          std::uint32_t p = icon.pixels[std::size_t(iy) * std::size_t(icon.width) + std::size_t(ix)];
+          std::uint64_t a = w * (p >> 24);
+          area += w;
+          alpha += a;
+          red += a * ((p >> 16) & 0xff);
+          green += a * ((p >> 8) & 0xff);
+          blue += a * (p & 0xff);
+        }
+      }
+      std::uint32_t pixel = std::uint32_t((alpha + area / 2) / area) << 24;
+      if (alpha > 0)
+        pixel |= std::uint32_t((red + alpha / 2) / alpha) << 16 | std::uint32_t((green + alpha / 2) / alpha) << 8 |
+                 std::uint32_t((blue + alpha / 2) / alpha);
+      image.pixels[std::size_t(y) * std::size_t(size) + std::size_t(x)] = pixel;
+    }
+  }
+  return image;
+}
+
+ImageDef IconAtSize(const std::vector<const ImageDef*>& drawn, int size) {
+  for (const ImageDef* image : drawn)
+    if (image && image->width == size && image->height == size) return *image;
+  return drawn.empty() || !drawn.front() ? ImageDef{} : ScaledImage(*drawn.front(), size);
+}
 
 }  // namespace platform

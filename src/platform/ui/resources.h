@@ -42,6 +42,15 @@ struct ImageDef {
 // since resources are built into the program.
 ImageDef ParseXpm(const char* const* xpm);
 
+// image at size × size: each pixel the area-weighted average of the image pixels it covers, the colours
+// weighted by their opacity, so at whole multiples of the image's size every pixel is an exact copy
+// and transparent corners stay transparent.
+ImageDef ScaledImage(const ImageDef& image, int size);
+// The icon sizes a desktop's theme and window list take, and the icon at each: the drawing of that size
+// where drawn holds one, else the first of drawn scaled to it.
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+ImageDef IconAtSize(const std::vector<const ImageDef*>& drawn, int size);
+
 class Resources {
  public:
   void addMenu(const std::string& name, MenuDef menu);

@@ -1,0 +1,65 @@
+#include "program/window_place.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace program {
+
+std::string WindowPlacePath() {
+  const std::string tail = "/halvern-analyzer/window";
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') return xdg + tail;
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  return home + "/.local/state" + tail;
+}
+
+std::optional<platform::WindowPlace> ReadWindowPlace(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line)) return std::nullopt;
+  std::istringstream words(line);
+  platform::WindowPlace place;
+  std::string rest;
+  if (!(words >> place.x >> place.y >> place.scale) || (words >> rest)) return std::nullopt;
+  if (place.scale < 1 || place.scale > 16) return std::nullopt;
+  return place;
+}
+
+bool WriteWindowPlace(const std::string& path, const platform::WindowPlace& place, std::string& error) {
+  std::error_code ec;
+  const std::filesystem::path target = path;
+  std::filesystem::create_directories(target.parent_path(), ec);
+  if (ec) {
+    error = "cannot create " + target.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << place.x << " " << place.y << " " << place.scale << "\n";
+    if (!out.flush()) {
+      error = "cannot write " + temporary + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, target, ec);
+  if (ec) {
+    error = "cannot write " + path + ": " + ec.message();
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace program
