@@ -5,7 +5,8 @@
 
 namespace platform {
 
-std::unique_ptr<Backend> MakeSdlBackend(int, const ImageDef*, std::string& error, std::string*) {
+std::unique_ptr<Backend> MakeSdlBackend(int, const ImageDef*, std::string& error, std::string*, const WindowPlace*,
+                                        const std::vector<ImageDef>*) {
   error = "this build has no window";
   return nullptr;
 }
