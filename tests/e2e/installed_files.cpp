@@ -279,7 +279,7 @@ void ExpectManualPage(const std::string& prefix) {
   // As man shows it, wide enough that no form needs a second line: each form of the SYNOPSIS on a line
   // of its own.
   if (!testing_support::HaveTool("man")) return;
-  Ran shown = testing_support::RunShell("MANWIDTH=140 MAN_KEEP_FORMATTING= man -l " + Quote(plain) + " 2>&1 | col -b");
+  Ran shown = testing_support::RunShell("MANWIDTH=180 MAN_KEEP_FORMATTING= man -l " + Quote(plain) + " 2>&1 | col -b");
   ASSERT_EQ(shown.exitCode, 0) << shown.output;
   const std::size_t synopsis = shown.output.find("\nSYNOPSIS\n"), description = shown.output.find("\nDESCRIPTION\n");
   ASSERT_TRUE(synopsis != std::string::npos && description != std::string::npos) << shown.output;
@@ -292,7 +292,9 @@ void ExpectManualPage(const std::string& prefix) {
   const std::vector<std::string> expected = {
       "halvern [--scale N] [--data FILE] [--seed N]",
       "halvern --headless [--script FILE] [--data FILE] [--seed N]",
-      "halvern [--data FILE] --import | --merge FILE [--dry-run] [--date-order DMY|MDY|YMD]",
+      "halvern [--data FILE] --import FILE [--dry-run] [--date-order DMY|MDY|YMD] [--oldest-first | --newest-first]",
+      "halvern [--data FILE] --merge FILE [--dry-run] [--date-order DMY|MDY|YMD] [--first-date YYYY-MM-DD] "
+      "[--oldest-first | --newest-first] [--start-over]",
       "halvern [--data FILE] --export FILE.csv",
       "halvern [--data FILE] --check TICKET | FILE",
       "halvern [--data FILE] --report FILE|- [--period P] [--to DATE] [--tickets FILE]",
