@@ -10,6 +10,8 @@
 #include <cwchar>
 #include <utility>
 
+#include "platform/gfx/store_log.h"
+
 namespace platform {
 
 Surface::Surface(int width, int height, Color fill)
@@ -43,12 +45,20 @@ void Surface::fillNow(const Rect& r, Color c) const {
   if (area.empty()) return;
   const std::uint32_t packed = c.packed();
   const std::size_t width = std::size_t(area.width());
-  if (area.left == 0 && area.right == width_) {
-    // Whole rows lie next to each other: one run for the lot.
-    FillRun(pixels_.data() + index(0, area.top), width * std::size_t(area.height()), packed);
-    return;
-  }
-  for (int y = area.top; y < area.bottom; ++y) FillRun(pixels_.data() + index(area.left, y), width, packed);
+  WithStoreLog(*this, [&](auto log) {
+    if (area.left == 0 && area.right == width_) {
+      // Whole rows lie next to each other: one run for the lot.
+      std::uint32_t* const run = pixels_.data() + index(0, area.top);
+      FillRun(run, width * std::size_t(area.height()), packed);
+      log.Note(run, width * std::size_t(area.height()), packed);
+      return;
+    }
+    for (int y = area.top; y < area.bottom; ++y) {
+      std::uint32_t* const run = pixels_.data() + index(area.left, y);
+      FillRun(run, width, packed);
+      log.Note(run, width, packed);
+    }
+  });
 }
 
 void Surface::deferFill(std::vector<Rect> rects, Color c) {
