@@ -44,6 +44,24 @@ TEST(RasterFastPaths, StraightLinesMatchThePixelByPixelStroke) {
         }
 }
 
+TEST(RasterFastPaths, SlantingLinesMatchThePixelByPixelStroke) {
+  const std::vector<Rect> pixels = EveryPixel();
+  // Steep and shallow, in every direction, with pens whose points are stored straight or stamped.
+  const std::vector<std::pair<Point, Point>> lines{{{3, 1}, {44, 7}},  {{44, 7}, {3, 1}},  {{20, 0}, {23, 8}},
+                                                   {{23, 8}, {20, 0}}, {{5, 8}, {40, 2}},  {{40, 2}, {5, 8}},
+                                                   {{10, 2}, {15, 7}}, {{15, 2}, {10, 7}}, {{30, 4}, {31, 5}}};
+  for (int width : {1, 2, 3})
+    for (bool dotted : {true, false})
+      for (const auto& [from, to] : lines) {
+        Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
+        const Stroke stroke{width, kInk, dotted, kGap};
+        RasterLine(fast, kWhole, from, to, stroke);
+        RasterLine(slow, pixels, from, to, stroke);
+        EXPECT_EQ(Picture(fast), Picture(slow)) << "width " << width << (dotted ? " dotted " : " solid ") << from.x
+                                                << "," << from.y << " to " << to.x << "," << to.y;
+      }
+}
+
 TEST(RasterFastPaths, RectanglesMatchThePixelByPixelOutlineAndFill) {
   const std::vector<Rect> pixels = EveryPixel();
   // From a single pixel and a one-pixel column (the marks of the patterns picture) to panels whose

@@ -99,7 +99,9 @@ class Stamper {
         clip_(clip.list()),
         none_(clip.empty()),
         whole_(clip.whole()),
-        log_(StoreLog::For(surface)) {}
+        log_(StoreLog::For(surface)),
+        pixels_(whole_ ? surface.data() : nullptr),
+        stride_(surface.width()) {}
 
   // index counts the points from the start of the stroke and picks dot or gap.
   void stamp(int x, int y, int index) {
@@ -107,17 +109,27 @@ class Stamper {
     if (width_ == 1) {
       const Color color = dotted_ && index % 4 >= 2 ? stroke_.gapColor : stroke_.color;
       if (whole_) {
-        surface_.set(x, y, color);
-        if (log_) log_->Note(surface_.data() + std::ptrdiff_t(y) * surface_.width() + x, 1, color.packed());
-      } else
+        // Nothing to clip: the pixel stored straight (the pixels were settled when the stamper was made).
+        std::uint32_t* const pixel = pixels_ + std::ptrdiff_t(y) * stride_ + x;
+        *pixel = color.packed();
+        if (log_) log_->Note(pixel, 1, color.packed());
+      } else {
         PlotPixel(surface_, clip_, x, y, color);
+      }
       return;
     }
     const Rect square{x + PenLow(width_), y + PenLow(width_), x + PenHigh(width_) + 1, y + PenHigh(width_) + 1};
-    if (whole_)
-      surface_.fill(square, stroke_.color);
-    else
+    if (whole_) {
+      // The pen's square row by row, straight into the pixels.
+      const std::uint32_t ink = stroke_.color.packed();
+      std::uint32_t* row = pixels_ + std::ptrdiff_t(square.top) * stride_;
+      for (int py = square.top; py < square.bottom; ++py, row += stride_) {
+        for (int px = square.left; px < square.right; ++px) row[px] = ink;
+        if (log_) log_->Note(row + square.left, std::size_t(width_), ink);
+      }
+    } else {
       FillRect(surface_, clip_, square, stroke_.color);
+    }
   }
   // A run of solid stamps along one row or column, as the one rectangle they cover together.
   void band(const Rect& covered) { FillRect(surface_, clip_, covered, stroke_.color); }
@@ -133,6 +145,8 @@ class Stamper {
   bool none_;
   bool whole_;
   StoreLog* log_;
+  std::uint32_t* pixels_;  // when whole_
+  std::ptrdiff_t stride_;
 };
 
 // The pixels a w-wide pen covers when it stamps every point of box (inclusive corners).
@@ -306,6 +320,30 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
   const int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
   int err = dx + dy;
   int x = from.x, y = from.y;
+  if (width == 1 && !stamper.dotted() && local.whole()) {
+    // A slanting one-pixel solid line with nothing to clip (the graphs' polylines): each point stored
+    // straight into the pixels, with the same walk as below.
+    const std::uint32_t ink = stroke.color.packed();
+    std::uint32_t* const pixels = surface.data();
+    const std::ptrdiff_t stride = surface.width();
+    WithStoreLog(surface, [&](auto log) {
+      while (x != to.x || y != to.y) {
+        std::uint32_t* const pixel = pixels + std::ptrdiff_t(y) * stride + x;
+        *pixel = ink;
+        log.Note(pixel, 1, ink);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+          err += dy;
+          x += sx;
+        }
+        if (e2 <= dx) {
+          err += dx;
+          y += sy;
+        }
+      }
+    });
+    return;
+  }
   for (int index = 0; x != to.x || y != to.y; ++index) {
     stamper.stamp(x, y, index);
     const int e2 = 2 * err;
