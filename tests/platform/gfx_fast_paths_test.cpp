@@ -46,11 +46,12 @@ TEST(RasterFastPaths, StraightLinesMatchThePixelByPixelStroke) {
 
 TEST(RasterFastPaths, SlantingLinesMatchThePixelByPixelStroke) {
   const std::vector<Rect> pixels = EveryPixel();
-  // Steep and shallow, in every direction, with pens whose points are stored straight or stamped.
+  // Steep and shallow, in every direction, with pens whose points are stored straight or stamped (the
+  // lines near the edges stamp squares that leave the surface, which takes the clipped path).
   const std::vector<std::pair<Point, Point>> lines{{{3, 1}, {44, 7}},  {{44, 7}, {3, 1}},  {{20, 0}, {23, 8}},
                                                    {{23, 8}, {20, 0}}, {{5, 8}, {40, 2}},  {{40, 2}, {5, 8}},
                                                    {{10, 2}, {15, 7}}, {{15, 2}, {10, 7}}, {{30, 4}, {31, 5}}};
-  for (int width : {1, 2, 3})
+  for (int width : {1, 2, 3, 4, 5})
     for (bool dotted : {true, false})
       for (const auto& [from, to] : lines) {
         Surface fast(48, 9, kPaper), slow(48, 9, kPaper);

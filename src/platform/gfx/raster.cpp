@@ -193,6 +193,17 @@ template <class Log>
   std::wmemset(reinterpret_cast<wchar_t*>(row + first), static_cast<wchar_t>(packed), std::size_t(last - first));
 }
 
+// A w × w pen's square from its top-left pixel, row by row, with w known when compiled so that each row
+// is a few plain stores.
+template <int W, class Log>
+[[gnu::always_inline]] inline void StoreSquare(std::uint32_t* corner, std::ptrdiff_t stride, std::uint32_t ink,
+                                               Log log) {
+  for (int k = 0; k < W; ++k, corner += stride) {
+    for (int j = 0; j < W; ++j) corner[j] = ink;
+    log.Note(corner, W, ink);
+  }
+}
+
 // A rectangle with a solid outline, or none, and nothing to clip (bounds are the pen's bounds of r, on the
 // surface and inside the clip): each row written once, in the outline's colour where a side's band covers
 // it and in the fill's inside. The pixels are those of the fill followed by the four bands.
@@ -320,17 +331,35 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
   const int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
   int err = dx + dy;
   int x = from.x, y = from.y;
-  if (width == 1 && !stamper.dotted() && local.whole()) {
-    // A slanting one-pixel solid line with nothing to clip (the graphs' polylines): each point stored
-    // straight into the pixels, with the same walk as below.
+  if (!stamper.dotted() && local.whole()) {
+    // A slanting solid line with nothing to clip (the graphs' polylines): each point's pixel, or its
+    // pen's square row by row, stored straight into the pixels, with the same walk as below.
     const std::uint32_t ink = stroke.color.packed();
     std::uint32_t* const pixels = surface.data();
     const std::ptrdiff_t stride = surface.width();
+    const int lo = PenLow(width);
     WithStoreLog(surface, [&](auto log) {
       while (x != to.x || y != to.y) {
-        std::uint32_t* const pixel = pixels + std::ptrdiff_t(y) * stride + x;
-        *pixel = ink;
-        log.Note(pixel, 1, ink);
+        if (width == 1) {
+          std::uint32_t* const pixel = pixels + std::ptrdiff_t(y) * stride + x;
+          *pixel = ink;
+          log.Note(pixel, 1, ink);
+        } else {
+          std::uint32_t* const corner = pixels + std::ptrdiff_t(y + lo) * stride + (x + lo);
+          switch (width) {
+            case 2:
+              StoreSquare<2>(corner, stride, ink, log);
+              break;
+            case 3:
+              StoreSquare<3>(corner, stride, ink, log);
+              break;
+            case 4:
+              StoreSquare<4>(corner, stride, ink, log);
+              break;
+            default:
+              for (int k = 0; k < width; ++k) SetRun(corner + k * stride, 0, width, ink, log);
+          }
+        }
         const int e2 = 2 * err;
         if (e2 >= dy) {
           err += dy;
