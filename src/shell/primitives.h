@@ -1,7 +1,7 @@
 #pragma once
-// The three drawing primitives every screen shares. Each creates its own pen (and brush), selects it,
-// draws, puts the previous objects back and deletes what it made; text colour, background colour and the
-// current position used by later calls are left alone.
+// The three drawing primitives every screen shares, and PanelRun for many panels in a row. Each primitive
+// creates its own pen (and brush), selects it, draws, puts the previous objects back and deletes what it
+// made; text colour, background colour and the current position used by later calls are left alone.
 #include "platform/gdi/gdi.h"
 
 namespace shell {
