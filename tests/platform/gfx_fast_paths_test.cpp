@@ -63,6 +63,22 @@ TEST(RasterFastPaths, SlantingLinesMatchThePixelByPixelStroke) {
       }
 }
 
+TEST(RasterFastPaths, RoundRectanglesMatchThePixelByPixelOutlineAndFill) {
+  const std::vector<Rect> pixels = EveryPixel();
+  const std::vector<Rect> rects{{3, 1, 40, 8}, {10, 0, 20, 9}, {30, 2, 46, 7}, {2, 1, 9, 8}};
+  const Stroke solid{1, kInk, false, kGap}, wide{2, kInk, false, kGap}, dotted{1, kInk, true, kGap};
+  for (const Rect& r : rects)
+    for (const Stroke* pen : {static_cast<const Stroke*>(nullptr), &solid, &wide, &dotted})
+      for (const Color* fill : {static_cast<const Color*>(nullptr), &kFill})
+        for (int ellipse : {4, 6, 9}) {
+          Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
+          RasterRoundRect(fast, kWhole, r, ellipse, ellipse, pen, fill);
+          RasterRoundRect(slow, pixels, r, ellipse, ellipse, pen, fill);
+          EXPECT_EQ(Picture(fast), Picture(slow)) << r.left << "," << r.top << "," << r.right << "," << r.bottom
+                                                  << " ellipse " << ellipse << (fill ? " filled" : "");
+        }
+}
+
 TEST(RasterFastPaths, RectanglesMatchThePixelByPixelOutlineAndFill) {
   const std::vector<Rect> pixels = EveryPixel();
   // From a single pixel and a one-pixel column (the marks of the patterns picture) to panels whose
