@@ -474,15 +474,7 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
     Span s = span(y), above = span(y - 1), below = span(y + 1);
     int innerFirst = std::max({s.first + 1, above.first, below.first});
     int innerLast = std::min({s.last - 1, above.last, below.last});
-    if (fill && innerFirst <= innerLast) {
-      if (local.whole())
-        // Nothing to clip: the inner run stored straight.
-        WithStoreLog(surface, [&](auto log) {
-          SetRun(surface.data() + std::ptrdiff_t(y) * surface.width(), innerFirst, innerLast + 1, fill->packed(), log);
-        });
-      else
-        FillRect(surface, clip, {innerFirst, y, innerLast + 1, y + 1}, *fill);
-    }
+    if (fill && innerFirst <= innerLast) FillRect(surface, clip, {innerFirst, y, innerLast + 1, y + 1}, *fill);
     for (int x = s.first; x <= s.last; ++x) {
       if (x == innerFirst && innerFirst <= innerLast) {
         x = innerLast;  // the inner run has no outline pixel
