@@ -6,25 +6,34 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/frequency_chart.h"
 #include "bench_program.h"
 #include "data/draw_history.h"
 #include "entry/enter_data.h"
 #include "figures.h"
 #include "in_turns.h"
+#include "platform/gfx/store_log.h"
 #include "platform/gfx/surface.h"
+#include "platform/ui/desktop.h"
 #include "shell/analyzer_window.h"
+#include "shell/screen_table.h"
 
 namespace bench {
 
 namespace {
 
 constexpr double kMinTime = 0.05;      // seconds of measured time a repetition runs at least
-constexpr double kPaintTarget = 3;     // a full paint against memset of the desktop
+constexpr double kPaintTarget = 1.5;   // a full paint against a replay of its own pixel stores
 constexpr double kResponseTarget = 1;  // a click or menu choice against its screen's full paint
 constexpr double kFillTarget = 1.25;   // the program's fill against memset of the same bytes
 constexpr double kChartGrowthTarget = 1.1;
@@ -57,8 +66,36 @@ struct Fill {
   }
 };
 
+// The floor of a full paint: the pixel stores of that very paint, logged from its drawing calls once and
+// replayed alone, in the same order, into a desktop of their own. What a paint costs beyond this is the
+// work of its drawing calls: clipping, objects, traces, glyph look-ups.
+struct OwnStores {
+  explicit OwnStores(BenchProgram& program) {
+    const platform::StoreLog log(program.app().desktop().surface());
+    program.FullPaint(program.active());
+    runs = log.runs();
+  }
+  void operator()(std::int64_t) {
+    platform::ReplayStores(pixels.data(), runs);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  std::vector<platform::StoreRun> runs;
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(std::size_t(kDesktopWidth) * kDesktopHeight);
+};
+
 // What an operation is measured against: memset of a desktop, or the full paint of its screen.
 enum class Floor { Memset, ScreenPaint };
+
+// A full paint, in turns with both of its floors: the replay of its own stores and memset of a desktop.
+void MeasurePaint(benchmark::State& state, const data::DrawHistory& history, int viewState) {
+  BenchProgram program(history);
+  if (viewState != 0) program.Open(viewState);
+  OwnStores stores(program);
+  Memset memoryFloor;
+  RunInTurns(state, [&](std::int64_t) { program.FullPaint(program.active()); },
+             {{"stores", [&](std::int64_t i) { stores(i); }}, {"memset", [&](std::int64_t i) { memoryFloor(i); }}});
+}
 
 // Builds the program on history, opens the screen of viewState (0: stays on the MainWindow) and measures
 // action in turns with the floor.
@@ -90,9 +127,11 @@ std::string WindowLabel(int viewState) {
 
 void RegisterPaint(const std::string& section, int viewState, const data::DrawHistory* history, int draws) {
   const std::string name = "paint/" + std::to_string(draws) + "/" + std::to_string(viewState);
-  RegisterProgramBench(
-      name, history, viewState, [](BenchProgram& p, std::int64_t) { p.FullPaint(p.active()); }, Floor::Memset);
-  AddFigure({section, WindowLabel(viewState), name, name + "#floor", 1, "memset", kPaintTarget, {}});
+  Configure(benchmark::RegisterBenchmark(name.c_str(),
+                                         [=](benchmark::State& state) { MeasurePaint(state, *history, viewState); }),
+            kMinTime);
+  AddFigure({section, WindowLabel(viewState), name, name + "#stores", 1, "own stores", kPaintTarget, {}});
+  AddSecondFloor(name, name + "#memset", "memset");
 }
 
 // A response of screen viewState: its target is `target` × the full paint of that screen.
@@ -121,10 +160,87 @@ Action Refresh(int id) {
   return [id](BenchProgram& p, std::int64_t) { p.Refresh(id); };
 }
 
+// A history of kMaxDraws draws whose Frequency Chart at the newest draw has the same scale as the built-in
+// history's at its newest: the built-in draws, then draws that go round the 44 numbers six at a time
+// (every 22 draws add three to each number), then three draws of 18 numbers that hold neither the
+// highest count nor the lowest. So the two charts have as many scale ticks, and their open and paint
+// differ only in how long the history is.
+const data::DrawHistory& EvenlyGrownHistory() {
+  static const data::DrawHistory history = [] {
+    const data::DrawHistory& builtin = data::BuiltinHistory();
+    std::vector<data::DrawRecord> draws;
+    for (int k = 0; k < builtin.DrawCount(); ++k) draws.push_back(builtin.DrawArchive(k));
+    const int rounds = (data::kMaxDraws - builtin.DrawCount()) / 22;
+    for (int t = 0; t < 22 * rounds; ++t) {
+      data::DrawRecord r;
+      for (int j = 0; j < 6; ++j) r[std::size_t(j)] = std::uint8_t((6 * t + j) % 44 + 1);
+      std::sort(r.begin(), r.end());
+      draws.push_back(r);
+    }
+    const std::array<int, 45> counts = builtin.CountsThrough(builtin.DrawCount() - 1);
+    std::array<std::uint8_t, 44> byCount;
+    for (int n = 1; n <= 44; ++n) byCount[std::size_t(n - 1)] = std::uint8_t(n);
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [&](std::uint8_t a, std::uint8_t b) { return counts[a] < counts[b]; });
+    for (int left = data::kMaxDraws - int(draws.size()), d = 0; d < left; ++d) {
+      data::DrawRecord r;
+      for (int j = 0; j < 6; ++j) r[std::size_t(j)] = byCount[std::size_t(13 + 6 * d + j)];
+      std::sort(r.begin(), r.end());
+      draws.push_back(r);
+    }
+    std::string error;
+    std::optional<data::DrawHistory> h = data::DrawHistory::fromDraws(draws, &error);
+    if (!h) {
+      std::fprintf(stderr, "halvern_bench: the evenly grown history: %s\n", error.c_str());
+      std::abort();
+    }
+    return *h;
+  }();
+  return history;
+}
+
+// How many scale ticks the Frequency Chart of history shows at its newest draw.
+std::size_t NewestChartTicks(const data::DrawHistory& history) {
+  return archive::ArchiveTicks(archive::ArchiveScaleOf(archive::ArchiveCounts(history, history.DrawCount() - 1)))
+      .size();
+}
+
+// The Frequency Chart opened from its selector at the newest of the evenly grown history's 32,767 draws
+// and painted, in turns with the same at the newest of the built-in 1,260; each chart is closed again
+// between turns, untimed. Its counts are kept every few hundred draws, so the open sums at most one step.
+void RegisterChartGrowth() {
+  const std::string section =
+      "4. Scale: the Frequency Chart opened and painted at 32,767 draws, against the same at 1,260";
+  const std::string name = "chart-growth/32767";
+  const shell::ScreenInfo* chart = shell::FindScreen(shell::ViewState::FrequencyChart);
+  const int openButton = chart->openCommand, exitButton = 1017;
+  Configure(benchmark::RegisterBenchmark(name.c_str(),
+                                         [=](benchmark::State& state) {
+                                           BenchProgram large(EvenlyGrownHistory()), builtin(data::BuiltinHistory());
+                                           large.Open(int(chart->parent));
+                                           builtin.Open(int(chart->parent));
+                                           RunInTurns(
+                                               state, [&](std::int64_t) { large.ClickButton(openButton); },
+                                               {{"floor", [&](std::int64_t) { builtin.ClickButton(openButton); }}},
+                                               [&](std::int64_t) {
+                                                 large.ClickButton(exitButton);
+                                                 builtin.ClickButton(exitButton);
+                                               });
+                                         }),
+            kMinTime);
+  const std::string note = std::to_string(NewestChartTicks(EvenlyGrownHistory())) + " scale ticks against " +
+                           std::to_string(NewestChartTicks(data::BuiltinHistory()));
+  AddFigure(
+      {section, "Frequency Chart (11), open and paint", name, name + "#floor", 1, "at 1,260", kChartGrowthTarget, {}});
+  AddFigureNote(name, note);
+}
+
 }  // namespace
 
 void RegisterPaintBenchmarks() {
-  const std::string section = "1. Full paint, built-in history (1,260 draws), against memset of 640 × 480 × 4 bytes";
+  const std::string section =
+      "1. Full paint, built-in history (1,260 draws), against a replay of its own pixel stores (and memset of 640 × "
+      "480 × 4 bytes)";
   // The program's own fill first: what every erase and panel costs.
   Configure(benchmark::RegisterBenchmark("fill",
                                          [](benchmark::State& state) {
@@ -198,24 +314,11 @@ void RegisterResponseBenchmarks() {
 void RegisterLargePaintBenchmarks(int draws, const data::DrawHistory* history) {
   std::string count = std::to_string(draws);
   for (int at = int(count.size()) - 3; at > 0; at -= 3) count.insert(std::size_t(at), ",");
-  const std::string section = "4. Scale: full paint at " + count + " draws, against memset of 640 × 480 × 4 bytes";
+  const std::string section =
+      "4. Scale: full paint at " + count + " draws, against a replay of its own pixel stores (and memset)";
   for (int v = 0; v <= 13; ++v) RegisterPaint(section, v, history, draws);
 
-  // The Frequency Chart's paint at the newest of the large history, in turns with its paint at the newest
-  // of the built-in one: the counts up to the chosen draw must not be walked at every paint.
-  const std::string growth = "4. Scale: the Frequency Chart's paint at " + count + " draws, against its paint at 1,260";
-  const std::string name = "chart-growth/" + std::to_string(draws);
-  Configure(benchmark::RegisterBenchmark(name.c_str(),
-                                         [history](benchmark::State& state) {
-                                           BenchProgram large(*history), builtin(data::BuiltinHistory());
-                                           large.Open(11);
-                                           builtin.Open(11);
-                                           RunInTurns(
-                                               state, [&](std::int64_t) { large.FullPaint(large.active()); },
-                                               {{"floor", [&](std::int64_t) { builtin.FullPaint(builtin.active()); }}});
-                                         }),
-            kMinTime);
-  AddFigure({growth, "Frequency Chart (11)", name, name + "#floor", 1, "paint at 1,260", kChartGrowthTarget, {}});
+  RegisterChartGrowth();
 }
 
 }  // namespace bench

@@ -57,6 +57,29 @@ std::vector<Figure>& Figures() {
 
 void AddFigure(Figure figure) { Figures().push_back(std::move(figure)); }
 
+namespace {
+
+struct SecondFloor {
+  std::string floor, text;
+};
+std::map<std::string, std::string>& FigureNotes() {
+  static std::map<std::string, std::string> notes;
+  return notes;
+}
+
+std::map<std::string, SecondFloor>& SecondFloors() {
+  static std::map<std::string, SecondFloor> floors;
+  return floors;
+}
+
+}  // namespace
+
+void AddFigureNote(const std::string& measured, std::string text) { FigureNotes()[measured] = std::move(text); }
+
+void AddSecondFloor(const std::string& measured, std::string floor, std::string text) {
+  SecondFloors()[measured] = {std::move(floor), std::move(text)};
+}
+
 std::string FormatTime(double ns) {
   if (!std::isfinite(ns)) return "n/a";
   if (ns < 1e3) return Format(ns < 10 ? "%.2f ns" : ns < 100 ? "%.1f ns" : "%.0f ns", ns);
@@ -105,6 +128,13 @@ int PrintTable(const Samples& samples, const std::vector<ProcessRow>& processRow
       const double k = std::log(t1 / t0) / std::log(double(f.sizes.back().first) / f.sizes.front().first);
       note += Format(" · growth n^%.2f", k);
     }
+    if (auto it = SecondFloors().find(f.measured); it != SecondFloors().end()) {
+      const double second = TimeOf(samples, it->second.floor);
+      if (!note.empty()) note += " · ";
+      note += FormatRatio(measured / second) + " against " + it->second.text + " (" + FormatTime(second) + ")";
+    }
+    if (auto it = FigureNotes().find(f.measured); it != FigureNotes().end())
+      note += (note.empty() ? "" : " · ") + it->second;
     rows.push_back({f.section, f.label, FormatTime(measured), FormatTime(floor) + " " + f.floorText, FormatRatio(ratio),
                     "≤ " + Format("%g", f.target) + "×", met ? "yes" : "no", note});
   }

@@ -24,6 +24,11 @@ struct Figure {
 // The figures in the order the table lists them.
 std::vector<Figure>& Figures();
 void AddFigure(Figure figure);
+// A second floor, with no target, for the figure of benchmark `measured`, measured in the same turns: the
+// note shows the ratio to it and its time. floor is its name as a step (NAME#STEP), text how the note names it.
+void AddSecondFloor(const std::string& measured, std::string floor, std::string text);
+// A text for the note of the figure of benchmark `measured`, after what the table writes there itself.
+void AddFigureNote(const std::string& measured, std::string text);
 
 // A row that the whole-process driver measured: its columns as they are printed.
 struct ProcessRow {

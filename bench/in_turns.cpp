@@ -16,8 +16,8 @@ double ThreadCpuNs() {
 
 }  // namespace
 
-void RunInTurns(benchmark::State& state, const Step& measured,
-                const std::vector<std::pair<std::string, Step>>& others) {
+void RunInTurns(benchmark::State& state, const Step& measured, const std::vector<std::pair<std::string, Step>>& others,
+                const Step& untimed) {
   std::vector<double> totals(others.size(), 0.0);
   std::int64_t i = 0;
   for (auto _ : state) {
@@ -31,6 +31,7 @@ void RunInTurns(benchmark::State& state, const Step& measured,
       end = ThreadCpuNs();
       totals[k] += end - start;
     }
+    if (untimed) untimed(i);
     ++i;
   }
   for (std::size_t k = 0; k < others.size(); ++k)

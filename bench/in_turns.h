@@ -16,7 +16,10 @@ namespace bench {
 // One step of a measured loop; i counts the iterations.
 using Step = std::function<void(std::int64_t i)>;
 
-void RunInTurns(benchmark::State& state, const Step& measured, const std::vector<std::pair<std::string, Step>>& others);
+// untimed, when given, runs at the end of every iteration outside every clock: what brings the program back
+// to where the next turn starts (a screen closed again).
+void RunInTurns(benchmark::State& state, const Step& measured, const std::vector<std::pair<std::string, Step>>& others,
+                const Step& untimed = {});
 
 // What every benchmark of the table is registered with: its repetitions, minimum time and unit.
 benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b, double minTime);

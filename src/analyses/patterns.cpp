@@ -82,13 +82,17 @@ void PatternsWindow::HighlightRoutine() {
   platform::SetTextColor(dc, kYellow);
   PutText(dc, kIndicatedX, kIndicatedY, shell::NumberText(s.TestedNumber, 2) + " ", 3);
 
-  for (int r = 1; r <= data::kRingSlots; ++r) {
-    for (std::uint8_t m : s.history.WorkingTable(r)) {
-      // A draw whose numbers are not recorded has no marks (it would otherwise stack six in a row 0).
-      if (m == 0) continue;
-      const platform::Color outline = m == s.TestedNumber ? kYellow : kPurple;
-      const int x = PatternsColumnX(r), top = PatternsMarkTop(m);
-      shell::DrawPanel(dc, x, top, x + 1, top + 6, 1, outline);
+  {
+    // 1,248 marks in two colours: one pen for each and one brush for all.
+    shell::PanelRun marks(dc, 1);
+    for (int r = 1; r <= data::kRingSlots; ++r) {
+      for (std::uint8_t m : s.history.WorkingTable(r)) {
+        // A draw whose numbers are not recorded has no marks (it would otherwise stack six in a row 0).
+        if (m == 0) continue;
+        const platform::Color outline = m == s.TestedNumber ? kYellow : kPurple;
+        const int x = PatternsColumnX(r), top = PatternsMarkTop(m);
+        marks.Draw(x, top, x + 1, top + 6, outline);
+      }
     }
   }
   ReleaseDC(dc);

@@ -33,10 +33,7 @@ constexpr shell::ButtonDef kButtons[] = {{1017, "Exit", 383, 396, 250, 40}};
 }  // namespace
 
 std::array<int, 45> ArchiveCounts(const data::DrawHistory& history, int lastDraw) {
-  std::array<int, 45> count{};
-  for (int i = 0; i <= lastDraw; ++i)
-    for (int j = 1; j <= 6; ++j) ++count[history.DrawArchive(i, j)];
-  return count;
+  return history.CountsThrough(lastDraw);
 }
 
 ArchiveScale ArchiveScaleOf(const std::array<int, 45>& counts) {

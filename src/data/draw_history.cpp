@@ -85,6 +85,7 @@ std::optional<DrawHistory> DrawHistory::fromImage(std::vector<std::uint8_t> imag
     }
   }
   h.BuildWorkingTable();
+  h.BuildStepCounts();
   return h;
 }
 
@@ -143,9 +144,33 @@ void DrawHistory::BuildWorkingTable() {
   working_[kWorkingRows] = DrawRecord{};
 }
 
+void DrawHistory::BuildStepCounts() {
+  stepCounts_.assign(std::size_t(drawCount_ / kCountStep) + 1, {});
+  for (std::size_t s = 1; s < stepCounts_.size(); ++s) {
+    std::array<int, 45>& count = stepCounts_[s];
+    count = stepCounts_[s - 1];
+    for (int k = int(s - 1) * kCountStep; k < int(s) * kCountStep; ++k)
+      for (std::uint8_t n : ArchiveNumbers(k)) ++count[n];
+  }
+}
+
+std::array<int, 45> DrawHistory::CountsThrough(int lastDraw) const {
+  assert(lastDraw >= 0 && lastDraw < drawCount_);
+  const int draws = lastDraw + 1;
+  std::array<int, 45> count = stepCounts_[std::size_t(draws / kCountStep)];
+  for (int k = draws / kCountStep * kCountStep; k < draws; ++k)
+    for (std::uint8_t n : ArchiveNumbers(k)) ++count[n];
+  return count;
+}
+
 void DrawHistory::ReplaceDraw(int k, const DrawRecord& record) {
   assert(k >= drawCount_ - kRingSlots && k < drawCount_);
   assert(IsValidRecord(record, false));
+  // The kept counts that include draw k trade its old numbers for the new ones.
+  for (std::size_t s = std::size_t(k / kCountStep) + 1; s < stepCounts_.size(); ++s) {
+    for (std::uint8_t n : ArchiveNumbers(k)) --stepCounts_[s][n];
+    for (std::uint8_t n : record) ++stepCounts_[s][n];
+  }
   const std::size_t slot = std::size_t(k % kRingSlots + 1);
   for (int j = 0; j < 6; ++j) {
     image_[kArchiveOffset + 6 * std::size_t(k) + j] = record[j];
@@ -173,6 +198,13 @@ bool DrawHistory::AppendDraw(const DrawRecord& record, std::string* error) {
   const std::size_t slot = image_[0];
   for (int j = 0; j < 6; ++j) image_[6 * slot + j] = record[j];
   BuildWorkingTable();
+  if (drawCount_ % kCountStep == 0) {
+    // A step completed: its counts are the last step's and those of its own draws.
+    std::array<int, 45> count = stepCounts_.back();
+    for (int k = drawCount_ - kCountStep; k < drawCount_; ++k)
+      for (std::uint8_t n : ArchiveNumbers(k)) ++count[n];
+    stepCounts_.push_back(count);
+  }
   return true;
 }
 

@@ -51,6 +51,12 @@ class DrawHistory {
   // RecentRing slot s in 1..208.
   DrawRecord RecentRing(int s) const;
 
+  // How often each number was drawn in draws 0..lastDraw (lastDraw in 0..DrawCount - 1): count[n] for
+  // n = 1..44, and in count[0] six for every draw whose numbers are not recorded. The counts are kept at
+  // every kCountStep draws, so that this reads at most kCountStep - 1 draws, whatever the history's length.
+  std::array<int, 45> CountsThrough(int lastDraw) const;
+  static constexpr int kCountStep = 256;
+
   // Stores record (valid, ascending) as draw k, one of the 208 newest; rebuilds the WorkingTable.
   void ReplaceDraw(int k, const DrawRecord& record);
   // Stores record as draw DrawCount; refused, with nothing changed, when the history is full.
@@ -61,7 +67,10 @@ class DrawHistory {
  private:
   DrawHistory() = default;
   void BuildWorkingTable();
+  void BuildStepCounts();
   std::vector<std::uint8_t> image_;
+  // stepCounts_[s]: the counts of draws 0..s * kCountStep - 1, for every s up to DrawCount / kCountStep.
+  std::vector<std::array<int, 45>> stepCounts_;
   std::array<DrawRecord, kWorkingRows + 1> working_{};  // index 0 unused
   std::int16_t drawCount_ = 0;
 };

@@ -28,6 +28,42 @@ void DrawPanel(HDC dc, int left, int top, int right, int bottom, int penWidth, C
   platform::DeleteObject(pen);
 }
 
+PanelRun::PanelRun(HDC dc, int penWidth)
+    : dc_(dc),
+      penWidth_(penWidth),
+      brush_(platform::CreateSolidBrush(palette::kLightGrey)),
+      oldBrush_(platform::SelectObject(dc, brush_)) {}
+
+PanelRun::~PanelRun() {
+  platform::SelectObject(dc_, oldBrush_);
+  if (selected_) platform::SelectObject(dc_, oldPen_);
+  platform::DeleteObject(brush_);
+  for (int i = 0; i < keptPens_; ++i) platform::DeleteObject(pens_[i].pen);
+}
+
+void PanelRun::Draw(int left, int top, int right, int bottom, Color color) {
+  if (!selected_ || selectedColor_ != color) {
+    KeptPen* kept = nullptr;
+    for (int i = 0; i < keptPens_ && !kept; ++i)
+      if (pens_[i].color == color) kept = &pens_[i];
+    if (!kept) {
+      if (keptPens_ < kKeptPens) {
+        kept = &pens_[keptPens_++];
+      } else {
+        // More colours than kept: a pen not selected makes way.
+        kept = pens_[0].pen == selected_ ? &pens_[1] : &pens_[0];
+        platform::DeleteObject(kept->pen);
+      }
+      *kept = {color, platform::CreatePen(PS_SOLID, penWidth_, color)};
+    }
+    platform::HGDIOBJ old = platform::SelectObject(dc_, kept->pen);
+    if (!selected_) oldPen_ = old;
+    selected_ = kept->pen;
+    selectedColor_ = color;
+  }
+  platform::Rectangle(dc_, left, top, right, bottom);
+}
+
 void DrawFrame(HDC dc, int x1, int y1, int x2, int y2, int penWidth, Color color) {
   platform::HPEN pen = platform::CreatePen(PS_SOLID, penWidth, color);
   platform::HGDIOBJ old = platform::SelectObject(dc, pen);

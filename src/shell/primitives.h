@@ -1,7 +1,7 @@
 #pragma once
-// The three drawing primitives every screen shares. Each creates its own pen (and brush), selects it,
-// draws, puts the previous objects back and deletes what it made; text colour, background colour and the
-// current position used by later calls are left alone.
+// The three drawing primitives every screen shares, and PanelRun for many panels in a row. Each primitive
+// creates its own pen (and brush), selects it, draws, puts the previous objects back and deletes what it
+// made; text colour, background colour and the current position used by later calls are left alone.
 #include "platform/gdi/gdi.h"
 
 namespace shell {
@@ -14,6 +14,35 @@ using platform::PenStyle;
 void DrawLine(HDC dc, int x1, int y1, int x2, int y2, PenStyle style, int penWidth, Color color);
 // The platform's Rectangle with a light-grey brush and a solid outline.
 void DrawPanel(HDC dc, int left, int top, int right, int bottom, int penWidth, Color color);
+// Many DrawPanel calls of one pen width in a row (the marks of a picture), with one brush for all of them
+// and one pen for each outline colour, made as first needed and deleted at the end, instead of a pen and
+// a brush made and deleted for every panel. The Rectangle calls, their order and their pixels are those
+// of DrawPanel called once for each; the DC's pen and brush are put back at the end.
+class PanelRun {
+ public:
+  PanelRun(HDC dc, int penWidth);
+  ~PanelRun();
+  PanelRun(const PanelRun&) = delete;
+  PanelRun& operator=(const PanelRun&) = delete;
+  void Draw(int left, int top, int right, int bottom, Color color);
+
+ private:
+  struct KeptPen {
+    Color color;
+    platform::HPEN pen;
+  };
+  static constexpr int kKeptPens = 4;  // the screens mark in two or three colours
+  HDC dc_;
+  int penWidth_;
+  platform::HBRUSH brush_;
+  platform::HGDIOBJ oldBrush_;
+  platform::HGDIOBJ oldPen_ = nullptr;
+  platform::HPEN selected_ = nullptr;
+  Color selectedColor_;
+  KeptPen pens_[kKeptPens]{};
+  int keptPens_ = 0;
+};
+
 // Four solid lines (x1,y1) → (x2,y1) → (x2,y2) → (x1,y2) → (x1,y1); the interior is not touched.
 void DrawFrame(HDC dc, int x1, int y1, int x2, int y2, int penWidth, Color color);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "data/test_history.h"
 
 namespace {
@@ -205,6 +208,48 @@ TEST(DrawHistory, FromDrawsRefusesTooFewTooManyAndBadRecords) {
   draws[10] = {1, 2, 3, 4, 5, 45};
   EXPECT_FALSE(DrawHistory::fromDraws(draws, &error));
   EXPECT_NE(error.find("draw 10"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// Every draw up to lastDraw, counted one by one.
+std::array<int, 45> CountedOneByOne(const DrawHistory& h, int lastDraw) {
+  std::array<int, 45> count{};
+  for (int k = 0; k <= lastDraw; ++k)
+    for (int j = 1; j <= 6; ++j) ++count[h.DrawArchive(k, j)];
+  return count;
+}
+
+// The draws where the kept counts start and end a step, and a few between.
+std::vector<int> DrawsAroundTheSteps(int drawCount) {
+  std::vector<int> draws{0, 1, 2, 100};
+  for (int s = DrawHistory::kCountStep; s - 1 < drawCount; s += DrawHistory::kCountStep)
+    for (int k : {s - 2, s - 1, s, s + 1})
+      if (k < drawCount) draws.push_back(k);
+  draws.push_back(drawCount - 1);
+  return draws;
+}
+
+TEST(DrawHistory, CountsThroughAnyDrawAreThoseCountedOneByOne) {
+  // The built-in history holds unrecorded draws (six zeros); the synthetic one ends just past a step.
+  for (const DrawHistory& h : {BuiltinHistory(), SyntheticHistory(2 * DrawHistory::kCountStep + 3)})
+    for (int last : DrawsAroundTheSteps(h.DrawCount()))
+      EXPECT_EQ(h.CountsThrough(last), CountedOneByOne(h, last)) << h.DrawCount() << " draws, through " << last;
+}
+
+TEST(DrawHistory, CountsFollowAppendsAcrossAStepAndReplacedDraws) {
+  // Starts three draws short of a step, so that the appends complete one and start the next.
+  DrawHistory h = SyntheticHistory(2 * DrawHistory::kCountStep - 3);
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(h.AppendDraw(SyntheticRecord(1000 + i), nullptr));
+    // The newest draw and one a step back are replaced too: every kept count after them changes.
+    h.ReplaceDraw(h.DrawCount() - 1, kNewRecord);
+    h.ReplaceDraw(h.DrawCount() - 200, SyntheticRecord(2000 + i));
+    for (int last : DrawsAroundTheSteps(h.DrawCount()))
+      EXPECT_EQ(h.CountsThrough(last), CountedOneByOne(h, last)) << h.DrawCount() << " draws, through " << last;
+  }
 }
 
 }  // namespace

@@ -44,6 +44,41 @@ TEST(RasterFastPaths, StraightLinesMatchThePixelByPixelStroke) {
         }
 }
 
+TEST(RasterFastPaths, SlantingLinesMatchThePixelByPixelStroke) {
+  const std::vector<Rect> pixels = EveryPixel();
+  // Steep and shallow, in every direction, with pens whose points are stored straight or stamped (the
+  // lines near the edges stamp squares that leave the surface, which takes the clipped path).
+  const std::vector<std::pair<Point, Point>> lines{{{3, 1}, {44, 7}},  {{44, 7}, {3, 1}},  {{20, 0}, {23, 8}},
+                                                   {{23, 8}, {20, 0}}, {{5, 8}, {40, 2}},  {{40, 2}, {5, 8}},
+                                                   {{10, 2}, {15, 7}}, {{15, 2}, {10, 7}}, {{30, 4}, {31, 5}}};
+  for (int width : {1, 2, 3, 4, 5})
+    for (bool dotted : {true, false})
+      for (const auto& [from, to] : lines) {
+        Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
+        const Stroke stroke{width, kInk, dotted, kGap};
+        RasterLine(fast, kWhole, from, to, stroke);
+        RasterLine(slow, pixels, from, to, stroke);
+        EXPECT_EQ(Picture(fast), Picture(slow)) << "width " << width << (dotted ? " dotted " : " solid ") << from.x
+                                                << "," << from.y << " to " << to.x << "," << to.y;
+      }
+}
+
+TEST(RasterFastPaths, RoundRectanglesMatchThePixelByPixelOutlineAndFill) {
+  const std::vector<Rect> pixels = EveryPixel();
+  const std::vector<Rect> rects{{3, 1, 40, 8}, {10, 0, 20, 9}, {30, 2, 46, 7}, {2, 1, 9, 8}};
+  const Stroke solid{1, kInk, false, kGap}, wide{2, kInk, false, kGap}, dotted{1, kInk, true, kGap};
+  for (const Rect& r : rects)
+    for (const Stroke* pen : {static_cast<const Stroke*>(nullptr), &solid, &wide, &dotted})
+      for (const Color* fill : {static_cast<const Color*>(nullptr), &kFill})
+        for (int ellipse : {4, 6, 9}) {
+          Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
+          RasterRoundRect(fast, kWhole, r, ellipse, ellipse, pen, fill);
+          RasterRoundRect(slow, pixels, r, ellipse, ellipse, pen, fill);
+          EXPECT_EQ(Picture(fast), Picture(slow)) << r.left << "," << r.top << "," << r.right << "," << r.bottom
+                                                  << " ellipse " << ellipse << (fill ? " filled" : "");
+        }
+}
+
 TEST(RasterFastPaths, RectanglesMatchThePixelByPixelOutlineAndFill) {
   const std::vector<Rect> pixels = EveryPixel();
   // From a single pixel and a one-pixel column (the marks of the patterns picture) to panels whose

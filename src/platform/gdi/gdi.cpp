@@ -87,7 +87,7 @@ struct Registry {
 };
 
 // Never destroyed, so that a DC or object still alive when the program ends finds it intact.
-Registry& Live() {
+[[gnu::always_inline]] inline Registry& Live() {
   static Registry* registry = new Registry;
   return *registry;
 }
@@ -120,7 +120,7 @@ struct Stock {
   Bitmap defaultBitmap{Surface(1, 1), true};
 };
 
-Stock& Stocks() {
+[[gnu::always_inline]] inline Stock& Stocks() {
   static Stock* stock = new Stock;
   return *stock;
 }
@@ -138,7 +138,16 @@ bool Valid(const GdiObject* object) {
     if (object == stock) return true;
   return false;
 }
-bool Valid(const DeviceContext* dc) { return dc && Live().dcs.contains(dc); }
+// The DC found alive by the last check: a screen makes hundreds of calls on one DC in a row, and each
+// would otherwise look it up again. A DC clears it when destroyed.
+const DeviceContext* checkedDc = nullptr;
+
+bool Valid(const DeviceContext* dc) {
+  if (dc == checkedDc && dc) return true;
+  if (!dc || !Live().dcs.contains(dc)) return false;
+  checkedDc = dc;
+  return true;
+}
 
 template <class T>
 T* Register(T* object) {
@@ -264,6 +273,7 @@ DeviceContext::~DeviceContext() {
   GdiAccess::select(brush_, -1);
   GdiAccess::select(bitmap_, -1);
   Live().dcs.erase(this);
+  if (checkedDc == this) checkedDc = nullptr;
   if (memory_)
     --Live().counts.memoryDCs;
   else if (counted_)

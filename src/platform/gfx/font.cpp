@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gfx/store_log.h"
 #include "platform/gfx/system_font_data.h"
 
 namespace platform {
@@ -51,20 +52,26 @@ void Font::draw(Surface& surface, const Rect& clip, int x, int y, std::string_vi
   const std::uint32_t ink = fg.packed();
   const std::size_t stride = std::size_t(surface.width());
   std::uint32_t* const pixels = surface.data();
-  int cellX = x;
-  for (char ch : text) {
-    const font_data::Glyph& g = GlyphOf(static_cast<unsigned char>(ch));
-    const Rect cell = Rect{cellX, y, cellX + g.advance, y + height()}.intersect(area);
-    if (!cell.empty()) {
-      const unsigned inside = ColumnMask(cell.right - cellX) & ~ColumnMask(cell.left - cellX);
-      for (int py = cell.top; py < cell.bottom; ++py) {
-        unsigned bits = g.rows[py - y] & inside;
-        std::uint32_t* row = pixels + std::size_t(py) * stride;
-        for (; bits != 0; bits &= bits - 1) row[cellX + std::countr_zero(bits)] = ink;
+  WithStoreLog(surface, [&](auto log) {
+    int cellX = x;
+    for (char ch : text) {
+      const font_data::Glyph& g = GlyphOf(static_cast<unsigned char>(ch));
+      const Rect cell = Rect{cellX, y, cellX + g.advance, y + height()}.intersect(area);
+      if (!cell.empty()) {
+        const unsigned inside = ColumnMask(cell.right - cellX) & ~ColumnMask(cell.left - cellX);
+        for (int py = cell.top; py < cell.bottom; ++py) {
+          unsigned bits = g.rows[py - y] & inside;
+          std::uint32_t* row = pixels + std::size_t(py) * stride;
+          for (; bits != 0; bits &= bits - 1) {
+            std::uint32_t* const pixel = row + cellX + std::countr_zero(bits);
+            *pixel = ink;
+            log.Note(pixel, 1, ink);
+          }
+        }
       }
+      cellX += g.advance;
     }
-    cellX += g.advance;
-  }
+  });
 }
 
 const Font& SystemFont() {

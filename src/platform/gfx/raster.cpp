@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/pixel_fill.h"
+#include "platform/gfx/store_log.h"
 
 namespace platform {
 
@@ -28,17 +29,22 @@ class LocalClip {
   LocalClip(const Surface& surface, ClipList clip, const Rect& bounds) {
     const Rect area = bounds.intersect(surface.bounds());
     if (area.empty()) return;
-    for (const Rect& c : clip) {
-      const Rect part = c.intersect(area);
-      if (part.empty()) continue;
-      if (part == area) {
-        // One rectangle holds all the drawing can touch: the others add nothing, and need no look.
-        rects_[0] = area;
-        count_ = 1;
-        overflow_ = {};
-        whole_ = area == bounds;
+    // The clip rectangle that held the last drawing most often holds this one too (a screen draws its
+    // marks or ticks one after another): tried first, it saves the walk through the list.
+    static thread_local std::size_t lastHolder = 0;
+    if (lastHolder < clip.size() && Holds(clip[lastHolder], area)) {
+      Hold(area, bounds);
+      return;
+    }
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+      const Rect& c = clip[i];
+      if (Holds(c, area)) {
+        lastHolder = i;
+        Hold(area, bounds);
         return;
       }
+      const Rect part = c.intersect(area);
+      if (part.empty()) continue;
       if (count_ == kCapacity) {
         // More pieces than the buffer holds: the whole list is still right, only slower.
         overflow_ = clip;
@@ -50,6 +56,18 @@ class LocalClip {
   }
   LocalClip(const LocalClip&) = delete;
   LocalClip& operator=(const LocalClip&) = delete;
+
+  // Whether c holds all of area.
+  static bool Holds(const Rect& c, const Rect& area) {
+    return c.left <= area.left && c.top <= area.top && c.right >= area.right && c.bottom >= area.bottom;
+  }
+  // One rectangle holds all the drawing can touch: the others add nothing, and need no look.
+  void Hold(const Rect& area, const Rect& bounds) {
+    rects_[0] = area;
+    count_ = 1;
+    overflow_ = {};
+    whole_ = area == bounds;
+  }
 
   ClipList list() const { return overflow_.empty() ? ClipList(rects_, count_) : overflow_; }
   bool empty() const { return count_ == 0; }
@@ -80,24 +98,38 @@ class Stamper {
         dotted_(stroke.dotted && width_ == 1),
         clip_(clip.list()),
         none_(clip.empty()),
-        whole_(clip.whole()) {}
+        whole_(clip.whole()),
+        log_(StoreLog::For(surface)),
+        pixels_(whole_ ? surface.data() : nullptr),
+        stride_(surface.width()) {}
 
   // index counts the points from the start of the stroke and picks dot or gap.
   void stamp(int x, int y, int index) {
     if (none_) return;
     if (width_ == 1) {
       const Color color = dotted_ && index % 4 >= 2 ? stroke_.gapColor : stroke_.color;
-      if (whole_)
-        surface_.set(x, y, color);
-      else
+      if (whole_) {
+        // Nothing to clip: the pixel stored straight (the pixels were settled when the stamper was made).
+        std::uint32_t* const pixel = pixels_ + std::ptrdiff_t(y) * stride_ + x;
+        *pixel = color.packed();
+        if (log_) log_->Note(pixel, 1, color.packed());
+      } else {
         PlotPixel(surface_, clip_, x, y, color);
+      }
       return;
     }
     const Rect square{x + PenLow(width_), y + PenLow(width_), x + PenHigh(width_) + 1, y + PenHigh(width_) + 1};
-    if (whole_)
-      surface_.fill(square, stroke_.color);
-    else
+    if (whole_) {
+      // The pen's square row by row, straight into the pixels.
+      const std::uint32_t ink = stroke_.color.packed();
+      std::uint32_t* row = pixels_ + std::ptrdiff_t(square.top) * stride_;
+      for (int py = square.top; py < square.bottom; ++py, row += stride_) {
+        for (int px = square.left; px < square.right; ++px) row[px] = ink;
+        if (log_) log_->Note(row + square.left, std::size_t(width_), ink);
+      }
+    } else {
       FillRect(surface_, clip_, square, stroke_.color);
+    }
   }
   // A run of solid stamps along one row or column, as the one rectangle they cover together.
   void band(const Rect& covered) { FillRect(surface_, clip_, covered, stroke_.color); }
@@ -112,6 +144,9 @@ class Stamper {
   ClipList clip_;
   bool none_;
   bool whole_;
+  StoreLog* log_;
+  std::uint32_t* pixels_;  // when whole_
+  std::ptrdiff_t stride_;
 };
 
 // The pixels a w-wide pen covers when it stamps every point of box (inclusive corners).
@@ -122,9 +157,11 @@ Rect PenBounds(int minX, int minY, int maxX, int maxY, int width) {
 // Point k of a dotted line along a row, at x = fromX + k * step for k = 0..count - 1: a dot where k % 4 is
 // 0 or 1, a gap where it is 2 or 3. Written from left to right four pixels at a time, which the compiler
 // turns into whole-vector stores.
-void DottedRow(std::uint32_t* row, int fromX, int step, int count, std::uint32_t dot, std::uint32_t gap) {
+template <class Log>
+void DottedRow(std::uint32_t* row, int fromX, int step, int count, std::uint32_t dot, std::uint32_t gap, Log log) {
   if (count <= 0) return;
   const int left = step > 0 ? fromX : fromX - (count - 1);
+  log.Note(row + left, std::size_t(count), dot);
   // The colour of the pixel j places right of the leftmost one repeats with j % 4.
   std::uint32_t pattern[4];
   for (int j = 0; j < 4; ++j) {
@@ -144,35 +181,70 @@ void DottedRow(std::uint32_t* row, int fromX, int step, int count, std::uint32_t
 
 // Pixels first .. last - 1 of a row set to packed; a short run as plain stores, a long one a vector at a
 // time.
-void SetRun(std::uint32_t* row, int first, int last, std::uint32_t packed) {
-  if (last > first) FillPixels(row + first, std::size_t(last - first), packed);
+// Always inlined: most runs are a few pixels of a row down a column, where a call for each row would cost
+// as much as its stores.
+template <class Log>
+[[gnu::always_inline]] inline void SetRun(std::uint32_t* row, int first, int last, std::uint32_t packed, Log log) {
+  if (last > first) log.Note(row + first, std::size_t(last - first), packed);
+  if (last - first < 16) {
+    for (int x = first; x < last; ++x) row[x] = packed;
+    return;
+  }
+  FillPixels(row + first, std::size_t(last - first), packed);
+}
+
+// A w × w pen's square from its top-left pixel, row by row, with w known when compiled so that each row
+// is a few plain stores.
+template <int W, class Log>
+[[gnu::always_inline]] inline void StoreSquare(std::uint32_t* corner, std::ptrdiff_t stride, std::uint32_t ink,
+                                               Log log) {
+  for (int k = 0; k < W; ++k, corner += stride) {
+    for (int j = 0; j < W; ++j) corner[j] = ink;
+    log.Note(corner, W, ink);
+  }
 }
 
 // A rectangle with a solid outline, or none, and nothing to clip (bounds are the pen's bounds of r, on the
 // surface and inside the clip): each row written once, in the outline's colour where a side's band covers
 // it and in the fill's inside. The pixels are those of the fill followed by the four bands.
-void UnclippedRectangle(Surface& surface, const Rect& r, const Rect& bounds, const Stroke* pen, const Color* fill) {
+template <class Log>
+void UnclippedRectangle(Surface& surface, const Rect& r, const Rect& bounds, const Stroke* pen, const Color* fill,
+                        Log log) {
   std::uint32_t* row = surface.data() + std::ptrdiff_t(bounds.top) * surface.width();
   const int x0 = r.left, x1 = r.right - 1, y0 = r.top, y1 = r.bottom - 1;
   const std::uint32_t inside = fill ? fill->packed() : 0;
   if (!pen) {
     if (!fill) return;
     row += surface.width();  // bounds start at the outline's row, which a null pen leaves alone
-    for (int y = y0 + 1; y < y1; ++y, row += surface.width()) SetRun(row, x0 + 1, x1, inside);
+    for (int y = y0 + 1; y < y1; ++y, row += surface.width()) SetRun(row, x0 + 1, x1, inside, log);
     return;
   }
   const int lo = PenLow(pen->width), hi = PenHigh(pen->width) + 1;
   const std::uint32_t ink = pen->color.packed();
+  if (x1 + lo <= x0 + hi) {
+    // The left and right bands meet (a mark a pixel or two wide): every row is ink from side to side,
+    // and nothing of the inside is left to fill.
+    if (x1 + hi - (x0 + lo) == 1) {
+      for (std::uint32_t* pixel = row + x0 + lo; pixel < row + std::ptrdiff_t(surface.width()) * bounds.height();
+           pixel += surface.width()) {
+        *pixel = ink;
+        log.Note(pixel, 1, ink);
+      }
+      return;
+    }
+    for (int y = bounds.top; y < bounds.bottom; ++y, row += surface.width()) SetRun(row, x0 + lo, x1 + hi, ink, log);
+    return;
+  }
   // The inside columns no side's band covers.
   const int innerLeft = std::max(x0 + 1, x0 + hi), innerRight = std::min(x1, x1 + lo);
   for (int y = bounds.top; y < bounds.bottom; ++y, row += surface.width()) {
     if (y < y0 + hi || y >= y1 + lo) {
-      SetRun(row, x0 + lo, x1 + hi, ink);  // a row of the top or the bottom band
+      SetRun(row, x0 + lo, x1 + hi, ink, log);  // a row of the top or the bottom band
       continue;
     }
-    SetRun(row, x0 + lo, x0 + hi, ink);
-    if (fill && y > y0 && y < y1) SetRun(row, innerLeft, innerRight, inside);
-    SetRun(row, x1 + lo, x1 + hi, ink);
+    SetRun(row, x0 + lo, x0 + hi, ink, log);
+    if (fill && y > y0 && y < y1) SetRun(row, innerLeft, innerRight, inside, log);
+    SetRun(row, x1 + lo, x1 + hi, ink, log);
   }
 }
 
@@ -183,7 +255,10 @@ Rect Normalized(const Rect& r) {
 }  // namespace
 
 void PlotPixel(Surface& surface, ClipList clip, int x, int y, Color color) {
-  if (InClip(surface, clip, x, y)) surface.set(x, y, color);
+  if (!InClip(surface, clip, x, y)) return;
+  surface.set(x, y, color);
+  if (StoreLog* log = StoreLog::For(surface))
+    log->Note(surface.data() + std::ptrdiff_t(y) * surface.width() + x, 1, color.packed());
 }
 
 void FillRect(Surface& surface, ClipList clip, const Rect& rect, Color color) {
@@ -215,7 +290,18 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
       // Nothing to clip: the band's rows written straight into the pixels.
       const std::uint32_t ink = stroke.color.packed();
       std::uint32_t* row = surface.data() + std::ptrdiff_t(band.top) * surface.width();
-      for (int y = band.top; y < band.bottom; ++y, row += surface.width()) SetRun(row, band.left, band.right, ink);
+      const std::ptrdiff_t stride = surface.width();
+      WithStoreLog(surface, [&](auto log) {
+        if (band.width() == 1) {
+          // A column one pixel wide (ticks, bars, the strokes of the big digits): one store a row.
+          for (std::uint32_t* pixel = row + band.left; pixel < row + stride * band.height(); pixel += stride) {
+            *pixel = ink;
+            log.Note(pixel, 1, ink);
+          }
+          return;
+        }
+        for (int y = band.top; y < band.bottom; ++y, row += stride) SetRun(row, band.left, band.right, ink, log);
+      });
       return;
     }
     stamper.band(band);
@@ -226,20 +312,67 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
     // written straight into the pixels, point k of the line at from + k steps.
     const int count = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
     const std::uint32_t dot = stroke.color.packed(), gap = stroke.gapColor.packed();
-    if (from.y == to.y) {
-      DottedRow(surface.data() + std::ptrdiff_t(from.y) * surface.width(), from.x, from.x < to.x ? 1 : -1, count, dot,
-                gap);
-      return;
-    }
-    const std::ptrdiff_t step = (from.y < to.y ? 1 : -1) * std::ptrdiff_t(surface.width());
-    std::uint32_t* pixel = surface.data() + std::ptrdiff_t(from.y) * surface.width() + from.x;
-    for (int k = 0; k < count; ++k, pixel += step) *pixel = k % 4 < 2 ? dot : gap;
+    WithStoreLog(surface, [&](auto log) {
+      if (from.y == to.y) {
+        DottedRow(surface.data() + std::ptrdiff_t(from.y) * surface.width(), from.x, from.x < to.x ? 1 : -1, count, dot,
+                  gap, log);
+        return;
+      }
+      const std::ptrdiff_t step = (from.y < to.y ? 1 : -1) * std::ptrdiff_t(surface.width());
+      std::uint32_t* pixel = surface.data() + std::ptrdiff_t(from.y) * surface.width() + from.x;
+      for (int k = 0; k < count; ++k, pixel += step) {
+        *pixel = k % 4 < 2 ? dot : gap;
+        log.Note(pixel, 1, *pixel);
+      }
+    });
     return;
   }
   const int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
   const int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
   int err = dx + dy;
   int x = from.x, y = from.y;
+  if (!stamper.dotted() && local.whole()) {
+    // A slanting solid line with nothing to clip (the graphs' polylines): each point's pixel, or its
+    // pen's square row by row, stored straight into the pixels, with the same walk as below.
+    const std::uint32_t ink = stroke.color.packed();
+    std::uint32_t* const pixels = surface.data();
+    const std::ptrdiff_t stride = surface.width();
+    const int lo = PenLow(width);
+    WithStoreLog(surface, [&](auto log) {
+      while (x != to.x || y != to.y) {
+        if (width == 1) {
+          std::uint32_t* const pixel = pixels + std::ptrdiff_t(y) * stride + x;
+          *pixel = ink;
+          log.Note(pixel, 1, ink);
+        } else {
+          std::uint32_t* const corner = pixels + std::ptrdiff_t(y + lo) * stride + (x + lo);
+          switch (width) {
+            case 2:
+              StoreSquare<2>(corner, stride, ink, log);
+              break;
+            case 3:
+              StoreSquare<3>(corner, stride, ink, log);
+              break;
+            case 4:
+              StoreSquare<4>(corner, stride, ink, log);
+              break;
+            default:
+              for (int k = 0; k < width; ++k) SetRun(corner + k * stride, 0, width, ink, log);
+          }
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+          err += dy;
+          x += sx;
+        }
+        if (e2 <= dx) {
+          err += dx;
+          y += sy;
+        }
+      }
+    });
+    return;
+  }
   for (int index = 0; x != to.x || y != to.y; ++index) {
     stamper.stamp(x, y, index);
     const int e2 = 2 * err;
@@ -265,7 +398,7 @@ void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const St
   const LocalClip local(surface, clip, bounds);
   if (local.empty()) return;
   if (local.whole() && !(pen && pen->dotted && width == 1)) {
-    UnclippedRectangle(surface, r, bounds, pen, fill);
+    WithStoreLog(surface, [&](auto log) { UnclippedRectangle(surface, r, bounds, pen, fill, log); });
     return;
   }
   clip = local.list();
@@ -375,12 +508,15 @@ void Blit(Surface& dst, ClipList clip, int x, int y, int width, int height, cons
   }
   const int dx = x - srcX, dy = y - srcY;
   const Rect area = Rect{x, y, x + width, y + height}.intersect(dst.bounds()).intersect(from->bounds().offset(dx, dy));
+  StoreLog* const log = StoreLog::For(dst);
   for (const Rect& c : clip) {
     const Rect part = area.intersect(c);
     if (part.empty()) continue;
     for (int row = part.top; row < part.bottom; ++row) {
       const std::uint32_t* s = from->data() + std::size_t(row - dy) * std::size_t(from->width()) + (part.left - dx);
-      std::copy(s, s + part.width(), dst.data() + std::size_t(row) * std::size_t(dst.width()) + part.left);
+      std::uint32_t* const d = dst.data() + std::size_t(row) * std::size_t(dst.width()) + part.left;
+      std::copy(s, s + part.width(), d);
+      if (log) log->Note(d, std::size_t(part.width()), *s);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "base/quote.h"
 #include "platform/gfx/pixel_fill.h"
 #include "platform/gfx/png.h"
+#include "platform/gfx/store_log.h"
 
 namespace platform {
 
@@ -25,12 +26,20 @@ void Surface::fillNow(const Rect& r, Color c) const {
   if (area.empty()) return;
   const std::uint32_t packed = c.packed();
   const std::size_t width = std::size_t(area.width());
-  if (area.left == 0 && area.right == width_) {
-    // Whole rows lie next to each other: one run for the lot.
-    FillPixels(pixels_.data() + index(0, area.top), width * std::size_t(area.height()), packed);
-    return;
-  }
-  for (int y = area.top; y < area.bottom; ++y) FillPixels(pixels_.data() + index(area.left, y), width, packed);
+  WithStoreLog(*this, [&](auto log) {
+    if (area.left == 0 && area.right == width_) {
+      // Whole rows lie next to each other: one run for the lot.
+      std::uint32_t* const run = pixels_.data() + index(0, area.top);
+      FillPixels(run, width * std::size_t(area.height()), packed);
+      log.Note(run, width * std::size_t(area.height()), packed);
+      return;
+    }
+    for (int y = area.top; y < area.bottom; ++y) {
+      std::uint32_t* const run = pixels_.data() + index(area.left, y);
+      FillPixels(run, width, packed);
+      log.Note(run, width, packed);
+    }
+  });
 }
 
 void Surface::deferFill(std::vector<Rect> rects, Color c) {
