@@ -44,20 +44,8 @@ int StreamOf(const std::string& path) {
 // Removes the temporary files NAME.tmp-PID-XXXXXX that writers of file left when they were ended before
 // they could, where the writer PID no longer runs.
 void RemoveStaleTemporaries(const std::string& file) {
-  const std::string prefix = fs::path(file).filename().string() + ".tmp-";
-  DIR* dir = ::opendir(FolderOf(file).c_str());
-  if (!dir) return;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string entry = e->d_name;
-    if (entry.rfind(prefix, 0) != 0) continue;
-    pid_t pid = 0;
-    const char* first = entry.data() + prefix.size();
-    auto [end, ec] = std::from_chars(first, entry.data() + entry.size(), pid);
-    if (ec != std::errc() || end == first || *end != '-' || pid <= 0) continue;
-    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    ::unlinkat(::dirfd(dir), entry.c_str(), 0);
-  }
-  ::closedir(dir);
+  for (const std::string& temp : LeftByGoneWriters(FolderOf(file), fs::path(file).filename().string() + ".tmp-"))
+    ::unlink(temp.c_str());
 }
 
 // Writes bytes to a new temporary file beside file and renames it over file; on any fault the temporary
@@ -246,6 +234,24 @@ std::string SizeText(std::size_t bytes) {
   if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
   if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
   return std::to_string(bytes) + " bytes";
+}
+
+std::vector<std::string> LeftByGoneWriters(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> left;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return left;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (entry.rfind(prefix, 0) != 0) continue;
+    pid_t pid = 0;
+    const char* first = entry.data() + prefix.size();
+    auto [end, ec] = std::from_chars(first, entry.data() + entry.size(), pid);
+    if (ec != std::errc() || end == first || *end != '-' || pid <= 0) continue;
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    left.push_back(folder + "/" + entry);
+  }
+  ::closedir(dir);
+  return left;
 }
 
 }  // namespace base

@@ -68,6 +68,10 @@ class FileSizeSignalIgnored {
 // Writes all of data to fd, going on after an interruption; false with errno set on a fault.
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size);
 
+// The files of folder named PREFIX + PID + "-…" whose writer PID no longer runs (not this process, not a
+// live one), as paths: what writers that were ended before they could clean up left behind.
+std::vector<std::string> LeftByGoneWriters(const std::string& folder, const std::string& prefix);
+
 // Reads the whole file at path, up to limit bytes: a file past it (or an endless device) is not read on.
 enum class ReadOutcome { Read, TooLarge, Failed };
 ReadOutcome ReadFileUpTo(const std::string& path, std::size_t limit, std::string* text, std::string* error);

@@ -700,25 +700,9 @@ void HistoryFile::removeLeftovers() const {
   const std::string folder = FolderOf(file);
   const std::string name = fs::path(file).filename().string();
   const std::string backupName = file + ".bak";
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
   // NAME.tmp-PID-XXXXXX and NAME.bak.tmp-PID-XXXXXX, by writers that are gone.
-  std::vector<std::string> temps, backups;
-  for (auto* list : {&temps, &backups}) {
-    const std::string prefix = TempPrefix(list == &temps ? name : name + ".bak");
-    ::rewinddir(dir);
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string entry = e->d_name;
-      if (entry.rfind(prefix, 0) != 0) continue;
-      pid_t pid = 0;
-      const char* first = entry.data() + prefix.size();
-      auto [end, ec] = std::from_chars(first, entry.data() + entry.size(), pid);
-      if (ec != std::errc() || end == first || *end != '-' || pid <= 0) continue;
-      if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-      list->push_back(folder + "/" + entry);
-    }
-  }
-  ::closedir(dir);
+  const std::vector<std::string> temps = base::LeftByGoneWriters(folder, TempPrefix(name));
+  const std::vector<std::string> backups = base::LeftByGoneWriters(folder, TempPrefix(name + ".bak"));
   for (const std::string& temp : temps) ::unlink(temp.c_str());
   if (backups.empty()) return;
 
