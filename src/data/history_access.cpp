@@ -78,13 +78,15 @@ LoadResult ReadHistory(const std::string& historyPath) {
   if (backup.fault != ReadFault::Missing)
     return refuse("There is no history file " + Shown(historyPath) + ", and its backup " + Shown(backupName) +
                   " cannot be used: " + backup.why);
-  std::string notice;
-  if (const std::vector<std::string> copies = SetAsideCopies(historyPath); !copies.empty()) {
-    notice = "There is no history file " + Shown(historyPath) + " and no backup; the built-in history is used. " +
-             "Earlier draws of yours are in " + Shown(copies.back()) +
-             (copies.size() > 1 ? " and " + std::to_string(copies.size() - 1) + " more set-aside files" : "") + ".";
-  }
-  return LoadResult{BuiltinHistory(), false, false, false, notice};
+  return LoadResult{BuiltinHistory(), false, false, false, SetAsideNotice(historyPath)};
+}
+
+std::string SetAsideNotice(const std::string& historyPath) {
+  const std::vector<std::string> copies = SetAsideCopies(historyPath);
+  if (copies.empty()) return {};
+  return "There is no history file " + Shown(historyPath) + " and no backup; the built-in history is used. " +
+         "Earlier draws of yours are in " + Shown(copies.back()) +
+         (copies.size() > 1 ? " and " + std::to_string(copies.size() - 1) + " more set-aside files" : "") + ".";
 }
 
 base::KeptFiles HistoryFiles(const std::string& historyPath) {

@@ -21,6 +21,10 @@ LoadResult ReadHistory(const std::string& historyPath);
 // history is one): the only copies of the user's draws once neither the history nor its backup is valid.
 std::vector<std::string> SetAsideCopies(const std::string& historyPath);
 
+// What a start on the built-in history says while set-aside copies hold the user's draws (empty when
+// none do), so that a save over the built-in history is never made unawares.
+std::string SetAsideNotice(const std::string& historyPath);
+
 // The history at historyPath and the user's default history (when that is another), each with its
 // backup, its set-aside copies and the temporary files of its saves, for every writer to refuse.
 base::KeptFiles HistoryFiles(const std::string& historyPath);

@@ -470,6 +470,8 @@ int Run(int argc, char** argv, const char* version) {
     standIn = !loaded.fromFile;
     history = std::move(loaded.history);
     brokenFileMessage = std::move(loaded.message);
+    // Each start on the built-in history says so while set-aside copies hold the user's draws.
+    if (standIn && brokenFileMessage.empty()) brokenFileMessage = data::SetAsideNotice(file->path());
   } else {
     history = data::BuiltinHistory();
   }

@@ -149,9 +149,12 @@ TEST(BrokenHistory, EveryBrokenFileIsSetAsideAndTheBuiltInHistoryUsed) {
     EXPECT_EQ(Describe(path), "nothing");
     EXPECT_EQ(reliability::Listing(dir), (std::vector<std::string>{fs::path(aside).filename()}));
 
-    // The next start finds no file: the built-in history, and nothing to say.
+    // The next start finds no file: the built-in history, and it says where the earlier draws are, so
+    // that no save puts the built-in history in their place unawares.
     const auto again = reliability::RunHalvernWith({"--headless", "--data", path}, "state\n");
-    EXPECT_EQ(again.err, "");
+    EXPECT_NE(again.err.find("the built-in history is used. Earlier draws of yours are in " + aside + "."),
+              std::string::npos)
+        << again.err;
     EXPECT_NE(again.out.find(" DrawCount=1260 "), std::string::npos) << again.out;
   }
   std::printf("[ broken ] %d broken history files tried\n", tried);
