@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -206,8 +207,16 @@ TEST(HistoryWriters, EveryReadStopsAtItsStatedSize) {
     std::vector<std::string> args = {"--data", dir + "/h.dat"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const Finished r = RunHalvernWith(args, "", [] {
+#if defined(__SANITIZE_ADDRESS__)
+      // The address sanitizer reserves terabytes of address space for its shadow, so its own limit on
+      // what the program allocates stands in for the address-space limit.
+      const char* options = std::getenv("ASAN_OPTIONS");
+      const std::string limited = std::string(options ? options : "") + (options ? ":" : "") + "malloc_limit_mb=1024";
+      setenv("ASAN_OPTIONS", limited.c_str(), 1);
+#else
       const rlimit most{1u << 30, 1u << 30};
       setrlimit(RLIMIT_AS, &most);
+#endif
     });
     EXPECT_EQ(r.exitCode, 1) << c.says << "\n" << r.err;
     EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
