@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ids.h"
 #include "shell/program_resources.h"
 
 namespace shell {
@@ -14,11 +15,23 @@ using Kind = DialogItemDef::Kind;
 
 constexpr int kIdOk = 1;
 
-constexpr DialogCommand kDialogCommands[] = {
-    {12, "ABOUT"},       {109, "DIALOG_1"},   {110, "DIALOG_2"},   {111, "DIALOG_3"},   {112, "DIALOG_4"},
-    {113, "DIALOG_5"},   {1131, "DIALOG_5a"}, {1132, "DIALOG_5b"}, {114, "DIALOG_6"},   {115, "DIALOG_7"},
-    {1151, "DIALOG_7a"}, {1152, "DIALOG_7b"}, {116, "DIALOG_8"},   {1161, "DIALOG_8a"}, {1162, "DIALOG_8b"},
-    {117, "DIALOG_9"},   {118, "DIALOG_0"}};
+constexpr DialogCommand kDialogCommands[] = {{kCmdAbout, "ABOUT"},
+                                             {kCmdHelpFrequencyAnalyzer, "DIALOG_1"},
+                                             {kCmdHelpRegressionAnalyzer, "DIALOG_2"},
+                                             {kCmdHelpConjunctionAnalyzer, "DIALOG_3"},
+                                             {kCmdHelpOverdueChart, "DIALOG_4"},
+                                             {kCmdHelpFrequencyChart, "DIALOG_5"},
+                                             {kCmdHelpChartDateSelect, "DIALOG_5a"},
+                                             {kCmdHelpFrequencyChartScreen, "DIALOG_5b"},
+                                             {kCmdHelpPatterns, "DIALOG_6"},
+                                             {kCmdHelpEnterData, "DIALOG_7"},
+                                             {kCmdHelpEntryDateSelect, "DIALOG_7a"},
+                                             {kCmdHelpEnterDataScreen, "DIALOG_7b"},
+                                             {kCmdHelpArchives, "DIALOG_8"},
+                                             {kCmdHelpTrendDateSelect, "DIALOG_8a"},
+                                             {kCmdHelpTrendGraph, "DIALOG_8b"},
+                                             {kCmdHelpSkippingHabit, "DIALOG_9"},
+                                             {kCmdHelpRandomGenerator, "DIALOG_0"}};
 
 DialogItemDef Text(int x, int y, int width, int height, std::string text) {
   return {Kind::LeftText, std::move(text), -1, x, y, width, height};

@@ -32,7 +32,7 @@ TEST(Soak, RandomInputKeepsEveryInvariant) {
   std::printf(
       "[ soak ] %ld events in %d runs of the program, %d draws saved, %ld events with a dialog open, seed %llu\n",
       r.events, r.runs, r.coverage.saves, r.coverage.withDialog, static_cast<unsigned long long>(seed));
-  std::printf("[ soak ] events at rest in ViewState 0..13:");
+  std::printf("[ soak ] events at rest in ViewState 0..%d:", shell::kViewStates - 1);
   for (long n : r.coverage.inViewState) std::printf(" %ld", n);
   std::printf("\n");
   ASSERT_FALSE(r.failure) << *r.failure;
