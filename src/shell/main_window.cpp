@@ -50,6 +50,14 @@ constexpr platform::Point kPicture{237, 42};
 
 }  // namespace
 
+std::span<const ButtonDef> MainWindowButtons() { return kButtons; }
+
+int LaunchHelpItem(int launchId) {
+  for (const auto& [button, help] : kButtonHelps)
+    if (button == launchId) return help;
+  return 0;
+}
+
 MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCaption, ViewState::Main) {
   AddButtons(*this, kButtons);
 
@@ -77,10 +85,11 @@ bool MainWindow::KeyDown(platform::Key key, bool shift) {
   if (key != platform::Key::F1) return AnalyzerWindow::KeyDown(key, shift);
   const platform::PushButton* focus = app().FocusButton();
   const platform::Menu* menu = GetMenu();
-  for (const auto& [button, help] : kButtonHelps) {
-    if (!focus || &focus->owner() != this || focus->id() != button) continue;
-    if (menu && menu->state(help) == platform::MenuItemState::Enabled) Command(help);
-    return true;
+  if (focus && &focus->owner() == this) {
+    if (const int help = LaunchHelpItem(focus->id())) {
+      if (menu && menu->state(help) == platform::MenuItemState::Enabled) Command(help);
+      return true;
+    }
   }
   // No launch button has the focus: the Help menu opens, to choose among the helps.
   if (menu) {
