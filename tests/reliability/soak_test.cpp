@@ -13,6 +13,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/menu.h"
+#include "shell/ids.h"
 #include "support/test_support.h"
 
 namespace {
@@ -104,7 +105,8 @@ TEST(SoakChecks, EachCheckCatchesItsFault) {
     SCOPED_TRACE(fault.name);
     InProcessProgram program(1, "");
     InvariantChecker checker(program);
-    const std::vector<std::string> script{"command 1006", "command 1020"};
+    const std::vector<std::string> script{"command " + std::to_string(shell::kCmdEnterData),
+                                          "command " + std::to_string(shell::kCmdOpenSecondLevel)};
     std::size_t next = 0;
     program.Run([&]() -> std::optional<std::string> {
       EXPECT_EQ(checker.Check(), std::nullopt);

@@ -74,8 +74,8 @@ std::string Windows(std::initializer_list<const char*> captions) {
   return "\"" + text + "\"";
 }
 
-std::string Command(int id) { return "command " + std::to_string(id) + "\n"; }
-std::string MenuAbout() { return "menu " + std::to_string(shell::kCmdAbout) + "\n"; }
+using testing_support::Command;
+std::string MenuAbout() { return testing_support::Menu(shell::kCmdAbout); }
 
 // The Tab presses from no focus to the main window button id: its place in the button table, from 1.
 int TabsTo(int id) {

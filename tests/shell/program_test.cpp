@@ -52,8 +52,8 @@ RunResult RunOk(const std::string& script, const std::vector<std::string>& args 
   return r;
 }
 
-std::string Command(int id) { return "command " + std::to_string(id) + "\n"; }
-std::string Menu(int id) { return "menu " + std::to_string(id) + "\n"; }
+using testing_support::Command;
+using testing_support::Menu;
 
 // A click in the middle of a MainWindow button, in desktop pixels.
 std::string ClickButton(const shell::ButtonDef& b) {
