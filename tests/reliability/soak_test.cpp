@@ -70,8 +70,8 @@ TEST(SoakChecks, EachCheckCatchesItsFault) {
        "focus: on \"Halvern Analyzer\""},
       {"About enabled while a screen is open",
        [](InProcessProgram& p) {
-         p.app().MainWindow()->GetMenu()->EnableMenuItem(12, platform::MF_ENABLED);
-         return [&p] { p.app().MainWindow()->GetMenu()->EnableMenuItem(12, platform::MF_GRAYED); };
+         p.app().MainWindow()->GetMenu()->EnableMenuItem(shell::kCmdAbout, platform::MF_ENABLED);
+         return [&p] { p.app().MainWindow()->GetMenu()->EnableMenuItem(shell::kCmdAbout, platform::MF_GRAYED); };
        },
        "menus: main window item 12 enabled"},
       {"a pen left alive",
