@@ -98,4 +98,42 @@ inline constexpr int kRefreshPatterns = 11116;
 inline constexpr int kRefreshSkipTable = 11117;
 inline constexpr int kRefreshEntry = 11118;
 
+// --- Resource names -------------------------------------------------------------------------------
+
+// The menus, named by the window whose menu bar each is. Each value is the resource's original code, by
+// which the resources register it; a lookup finds it in any case.
+inline constexpr const char* kMenuMain = "MENUM";
+inline constexpr const char* kMenuFrequencyAnalyzer = "MENU1";
+inline constexpr const char* kMenuRegressionAnalyzer = "MENU2";
+inline constexpr const char* kMenuConjunctionAnalyzer = "MENU3";
+inline constexpr const char* kMenuOverdueChart = "MENU4";
+inline constexpr const char* kMenuChartDateSelect = "MENU5";
+inline constexpr const char* kMenuPatterns = "MENU6";
+inline constexpr const char* kMenuEntryDateSelect = "MENU7";
+inline constexpr const char* kMenuTrendDateSelect = "MENU8";
+inline constexpr const char* kMenuSkippingHabit = "MENU9";
+inline constexpr const char* kMenuRandomGenerator = "MENU0";
+inline constexpr const char* kMenuFrequencyChart = "MENU_1";
+inline constexpr const char* kMenuTrendGraph = "MENU_2";
+inline constexpr const char* kMenuEnterData = "MENU_3";
+
+// The dialog templates: the About box and the help dialog of each help item, the same way.
+inline constexpr const char* kDialogAbout = "ABOUT";
+inline constexpr const char* kDialogFrequencyAnalyzerHelp = "DIALOG_1";
+inline constexpr const char* kDialogRegressionAnalyzerHelp = "DIALOG_2";
+inline constexpr const char* kDialogConjunctionAnalyzerHelp = "DIALOG_3";
+inline constexpr const char* kDialogOverdueChartHelp = "DIALOG_4";
+inline constexpr const char* kDialogFrequencyChartHelp = "DIALOG_5";
+inline constexpr const char* kDialogChartDateSelectHelp = "DIALOG_5a";
+inline constexpr const char* kDialogFrequencyChartScreenHelp = "DIALOG_5b";
+inline constexpr const char* kDialogPatternsHelp = "DIALOG_6";
+inline constexpr const char* kDialogEnterDataHelp = "DIALOG_7";
+inline constexpr const char* kDialogEntryDateSelectHelp = "DIALOG_7a";
+inline constexpr const char* kDialogEnterDataScreenHelp = "DIALOG_7b";
+inline constexpr const char* kDialogArchivesHelp = "DIALOG_8";
+inline constexpr const char* kDialogTrendDateSelectHelp = "DIALOG_8a";
+inline constexpr const char* kDialogTrendGraphHelp = "DIALOG_8b";
+inline constexpr const char* kDialogSkippingHabitHelp = "DIALOG_9";
+inline constexpr const char* kDialogRandomGeneratorHelp = "DIALOG_0";
+
 }  // namespace shell

@@ -68,7 +68,7 @@ MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCapti
   a.y = 0;
   a.width = 640;
   a.height = 480;
-  a.menu = platform::LoadMenu(app().resources(), "menum");
+  a.menu = platform::LoadMenu(app().resources(), kMenuMain);
 
   SharedState& s = state();
   s.MainWindow = this;

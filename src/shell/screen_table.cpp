@@ -14,19 +14,19 @@ constexpr int kRepaints = 0;
 // clang-format off
 constexpr ScreenInfo kScreens[] = {
   // kind             level    caption                                       menu      help                          parent           opened by                draw steps  refresh
-  {FrequencyAnalyzer,   kFirst,  "Frequency Analyzer",                         "menu1",  kCmdHelpFrequencyAnalyzer,    Main,            kCmdFrequencyAnalyses,   false, kRepaints},
-  {RegressionAnalyzer,  kFirst,  "Regression Analyzer",                        "menu2",  kCmdHelpRegressionAnalyzer,   Main,            kCmdRegressionAnalyses,  false, kRepaints},
-  {ConjunctionAnalyzer, kFirst,  "Conjunction Analyzer",                       "menu3",  kCmdHelpConjunctionAnalyzer,  Main,            kCmdConjunctionAnalyses, false, kRepaints},
-  {OverdueChart,        kFirst,  "'OVERDUE' Chart",                            "menu4",  kCmdHelpOverdueChart,         Main,            kCmdOverdueChart,        false, kRepaints},
-  {ChartDateSelect,     kFirst,  "Frequency Chart - Select Date",              "menu5",  kCmdHelpChartDateSelect,      Main,            kCmdFrequencyChart,      false, kRefreshDateDisplay},
-  {Patterns,            kFirst,  "Patterns",                                   "menu6",  kCmdHelpPatterns,             Main,            kCmdPatterns,            false, kRefreshPatterns},
-  {EntryDateSelect,     kFirst,  "Enter New or Change Old Data - Select Date", "menu7",  kCmdHelpEntryDateSelect,      Main,            kCmdEnterData,           false, kRefreshDateDisplay},
-  {TrendDateSelect,     kFirst,  "Archives - Trend Graph Select Date",         "menu8",  kCmdHelpTrendDateSelect,      Main,            kCmdArchives,            false, kRefreshDateDisplay},
-  {SkippingHabit,       kFirst,  "Skipping Habit Table",                       "menu9",  kCmdHelpSkippingHabit,        Main,            kCmdSkippingHabit,       false, kRefreshSkipTable},
-  {RandomGenerator,     kFirst,  "Random Numbers Generator",                   "menu0",  kCmdHelpRandomGenerator,      Main,            kCmdRandomGenerator,     false, kRepaints},
-  {FrequencyChart,      kSecond, "Frequency Chart",                            "menu_1", kCmdHelpFrequencyChartScreen, ChartDateSelect, kCmdOpenSecondLevel,     true,  kRepaints},
-  {TrendGraph,          kSecond, "Trend Graph",                                "menu_2", kCmdHelpTrendGraph,           TrendDateSelect, kCmdOpenSecondLevel,     true,  kRepaints},
-  {EnterData,           kSecond, "Enter New Data",                             "menu_3", kCmdHelpEnterDataScreen,      EntryDateSelect, kCmdOpenSecondLevel,     false, kRefreshEntry},
+  {FrequencyAnalyzer,   kFirst,  "Frequency Analyzer",                         kMenuFrequencyAnalyzer,   kCmdHelpFrequencyAnalyzer,    Main,            kCmdFrequencyAnalyses,   false, kRepaints},
+  {RegressionAnalyzer,  kFirst,  "Regression Analyzer",                        kMenuRegressionAnalyzer,  kCmdHelpRegressionAnalyzer,   Main,            kCmdRegressionAnalyses,  false, kRepaints},
+  {ConjunctionAnalyzer, kFirst,  "Conjunction Analyzer",                       kMenuConjunctionAnalyzer, kCmdHelpConjunctionAnalyzer,  Main,            kCmdConjunctionAnalyses, false, kRepaints},
+  {OverdueChart,        kFirst,  "'OVERDUE' Chart",                            kMenuOverdueChart,        kCmdHelpOverdueChart,         Main,            kCmdOverdueChart,        false, kRepaints},
+  {ChartDateSelect,     kFirst,  "Frequency Chart - Select Date",              kMenuChartDateSelect,     kCmdHelpChartDateSelect,      Main,            kCmdFrequencyChart,      false, kRefreshDateDisplay},
+  {Patterns,            kFirst,  "Patterns",                                   kMenuPatterns,            kCmdHelpPatterns,             Main,            kCmdPatterns,            false, kRefreshPatterns},
+  {EntryDateSelect,     kFirst,  "Enter New or Change Old Data - Select Date", kMenuEntryDateSelect,     kCmdHelpEntryDateSelect,      Main,            kCmdEnterData,           false, kRefreshDateDisplay},
+  {TrendDateSelect,     kFirst,  "Archives - Trend Graph Select Date",         kMenuTrendDateSelect,     kCmdHelpTrendDateSelect,      Main,            kCmdArchives,            false, kRefreshDateDisplay},
+  {SkippingHabit,       kFirst,  "Skipping Habit Table",                       kMenuSkippingHabit,       kCmdHelpSkippingHabit,        Main,            kCmdSkippingHabit,       false, kRefreshSkipTable},
+  {RandomGenerator,     kFirst,  "Random Numbers Generator",                   kMenuRandomGenerator,     kCmdHelpRandomGenerator,      Main,            kCmdRandomGenerator,     false, kRepaints},
+  {FrequencyChart,      kSecond, "Frequency Chart",                            kMenuFrequencyChart,      kCmdHelpFrequencyChartScreen, ChartDateSelect, kCmdOpenSecondLevel,     true,  kRepaints},
+  {TrendGraph,          kSecond, "Trend Graph",                                kMenuTrendGraph,          kCmdHelpTrendGraph,           TrendDateSelect, kCmdOpenSecondLevel,     true,  kRepaints},
+  {EnterData,           kSecond, "Enter New Data",                             kMenuEnterData,           kCmdHelpEnterDataScreen,      EntryDateSelect, kCmdOpenSecondLevel,     false, kRefreshEntry},
 };
 // clang-format on
 
