@@ -17,6 +17,7 @@
 #include "data/history_file.h"
 #include "shell/ids.h"
 #include "shell/main_window.h"
+#include "shell/program_resources.h"
 #include "shell/screen_table.h"
 #include "support/test_support.h"
 
@@ -264,30 +265,17 @@ struct HelpCase {
   std::string caption;
 };
 
-// The caption of the dialog each help item opens.
+// The caption of the dialog that the resources tie to a help item (the resource test checks each
+// caption's text).
 std::string HelpCaption(int item) {
-  using namespace shell;
-  static const std::map<int, std::string> kCaptions = {
-      {kCmdAbout, "About "},
-      {kCmdHelpFrequencyAnalyzer, "Frequency Analyses Help"},
-      {kCmdHelpRegressionAnalyzer, "Regression Analyses Help"},
-      {kCmdHelpConjunctionAnalyzer, "Conjunction Analyses Help"},
-      {kCmdHelpOverdueChart, "'OVERDUE' Chart Analyses Help"},
-      {kCmdHelpFrequencyChart, "Frequency Chart Help"},
-      {kCmdHelpPatterns, "'PATTERNS' Analyses Help"},
-      {kCmdHelpEnterData, "Enter New or Change Old Data Help"},
-      {kCmdHelpArchives, "Archives and Trend Graph Help"},
-      {kCmdHelpSkippingHabit, "Skipping Habit Table Help"},
-      {kCmdHelpRandomGenerator, "Random Number Generator Help"},
-      {kCmdHelpChartDateSelect, "Frequency Chart - Select Date Help"},
-      {kCmdHelpEntryDateSelect, "Enter New or Change Old Data - Select Date Help"},
-      {kCmdHelpTrendDateSelect, "Archives and Trend Graph - Select Date Help"},
-      {kCmdHelpFrequencyChartScreen, "Frequency Chart Help"},
-      {kCmdHelpTrendGraph, "Trend Graph Help"},
-      {kCmdHelpEnterDataScreen, "Enter New or Change Old Data Help"},
-  };
-  auto it = kCaptions.find(item);
-  return it == kCaptions.end() ? "(no help dialog for " + std::to_string(item) + ")" : it->second;
+  static const platform::Resources resources = [] {
+    platform::Resources r;
+    shell::AddProgramResources(r);
+    return r;
+  }();
+  for (const shell::DialogCommand& d : shell::DialogCommands())
+    if (d.id == item) return resources.dialog(d.templateName)->caption;
+  return "(no help dialog for " + std::to_string(item) + ")";
 }
 
 // Every item of the main window's menu, then the one help item of every screen of the screen table.
