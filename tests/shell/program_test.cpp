@@ -110,14 +110,15 @@ TEST(Program, InspectionCommandsRefuseWordsTheyDoNotTake) {
   struct Case {
     std::string line, reason;
   };
+  const std::string about = std::to_string(shell::kCmdAbout);
   const Case cases[] = {
       {"state now", "state takes no arguments"},
       {"menustate", "usage: menustate main|active|owner ID"},
       {"menustate main", "usage: menustate main|active|owner ID"},
-      {"menustate main 12 13", "usage: menustate main|active|owner ID"},
-      {"menustate main 12abc", "usage: menustate main|active|owner ID"},
+      {"menustate main " + about + " 13", "usage: menustate main|active|owner ID"},
+      {"menustate main " + about + "abc", "usage: menustate main|active|owner ID"},
       {"menustate main -", "usage: menustate main|active|owner ID"},
-      {"menustate nowhere 12", "menustate: no window \"nowhere\" (main, active or owner)"},
+      {"menustate nowhere " + about, "menustate: no window \"nowhere\" (main, active or owner)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -352,8 +353,10 @@ TEST(Program, BadScriptLinesAndBadOptions) {
         << r.err;
     EXPECT_EQ(r.out, "");
   }
-  for (const char* line : {"menustate main", "menustate nowhere 12", "state now", "menustate main x"}) {
-    RunResult r = RunHalvern("state\n" + std::string(line) + "\nstate\n");
+  for (const std::string& line :
+       {std::string("menustate main"), "menustate nowhere " + std::to_string(shell::kCmdAbout),
+        std::string("state now"), std::string("menustate main x")}) {
+    RunResult r = RunHalvern("state\n" + line + "\nstate\n");
     EXPECT_EQ(r.exitCode, 2) << line;
     EXPECT_EQ(Lines(r.out).size(), 1u) << line;
     EXPECT_NE(r.err.find(":2:"), std::string::npos) << r.err;
