@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "shell/buttons.h"
 #include "shell/chart_kit.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -25,8 +26,12 @@ constexpr std::array<std::string_view, 6> kPeriodTitles{"",
                                                         "Past 6 Weeks - 12 Draws"};
 
 constexpr shell::ButtonDef kPeriodButtons[] = {
-    {717, "2 Years", 7, 395, 104, 40},    {718, "1 Year", 111, 395, 104, 40},  {719, "6 Months", 215, 395, 104, 40},
-    {720, "3 Months", 319, 395, 104, 40}, {721, "6 Weeks", 423, 395, 104, 40}, {1013, "Exit", 527, 395, 105, 40},
+    {shell::kCmdPeriodButtonFirst, "2 Years", 7, 395, 104, 40},
+    {shell::kCmdPeriodButtonFirst + 1, "1 Year", 111, 395, 104, 40},
+    {shell::kCmdPeriodButtonFirst + 2, "6 Months", 215, 395, 104, 40},
+    {shell::kCmdPeriodButtonFirst + 3, "3 Months", 319, 395, 104, 40},
+    {shell::kCmdPeriodButtonLast, "6 Weeks", 423, 395, 104, 40},
+    {shell::kCmdExit, "Exit", 527, 395, 105, 40},
 };
 
 // The frequency scale: the tallest bar is at most 331 pixels; ticks run while below 350 and are drawn

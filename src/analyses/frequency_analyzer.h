@@ -20,7 +20,8 @@ using NumberCounts = std::array<std::int16_t, 45>;
 // The title of a period 1..5 on the Frequency and Conjunction screens; empty for any other value.
 std::string_view PeriodTitle(int period);
 
-// The button row of the Frequency and Conjunction screens: "2 Years" .. "6 Weeks" (717..721) and "Exit".
+// The button row of the Frequency and Conjunction screens: "2 Years" .. "6 Weeks" (kCmdPeriodButtonFirst ..
+// kCmdPeriodButtonLast) and "Exit".
 void AddPeriodButtons(shell::AnalyzerWindow& window);
 
 // How many times each number was drawn in WorkingTable rows PeriodFirstRow[period]..208.

@@ -7,6 +7,7 @@
 #include "analyses/frequency_analyzer.h"
 #include "platform/gdi/gdi.h"
 #include "shell/chart_kit.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -85,7 +86,7 @@ OverduePicture OverduePictureOf(const data::DrawHistory& history) {
 OverdueChartWindow::OverdueChartWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::OverdueChart) {
   state().TimePeriod = 1;
-  AddButton(1013, "Exit", 7, 395, 625, 40);
+  AddButton(shell::kCmdExit, "Exit", 7, 395, 625, 40);
 }
 
 void OverdueChartWindow::Paint(platform::HDC dc, const platform::Rect&) {

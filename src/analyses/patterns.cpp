@@ -5,6 +5,7 @@
 
 #include "data/draw_history.h"
 #include "platform/gdi/gdi.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -46,7 +47,7 @@ PatternsWindow::PatternsWindow(shell::Shell& shell, shell::AnalyzerWindow* paren
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::Patterns) {
   state().PatternsClickY = kNoClick;
   state().TimePeriod = 1;
-  AddButton(1013, "Exit", 7, 395, 625, 40);
+  AddButton(shell::kCmdExit, "Exit", 7, 395, 625, 40);
 }
 
 void PatternsWindow::Paint(platform::HDC dc, const platform::Rect&) {

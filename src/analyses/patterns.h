@@ -25,7 +25,7 @@ class PatternsWindow : public shell::AnalyzerWindow {
 
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
   void LButtonDown(int x, int y) override;
-  // RefreshCommand 11116: applies a pending click, then the indicated number and every mark, through a DC
+  // RefreshCommand kRefreshPatterns: applies a pending click, then the indicated number and every mark, through a DC
   // of its own.
   void HighlightRoutine();
 };

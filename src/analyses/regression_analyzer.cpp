@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/gdi/gdi.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -137,9 +138,9 @@ RegressionRow RegressionRowOf(const Hits& hit, int period) {
 RegressionAnalyzerWindow::RegressionAnalyzerWindow(shell::Shell& shell, shell::AnalyzerWindow* parent,
                                                    std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::RegressionAnalyzer) {
-  AddButton(1015, "Number DOWN", 7, 395, 208, 40);
-  AddButton(1016, "Number UP", 215, 395, 208, 40);
-  AddButton(1013, "Exit", 423, 395, 209, 40);
+  AddButton(shell::kCmdNumberDown, "Number DOWN", 7, 395, 208, 40);
+  AddButton(shell::kCmdNumberUp, "Number UP", 215, 395, 208, 40);
+  AddButton(shell::kCmdExit, "Exit", 423, 395, 209, 40);
 }
 
 void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "shell/buttons.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -21,9 +22,9 @@ using shell::DrawPanel;
 using shell::PutText;
 
 constexpr shell::ButtonDef kButtons[] = {
-    {1015, "Number DN", 7, 395, 208, 40},
-    {1016, "Number UP", 215, 395, 208, 40},
-    {1013, "Exit", 423, 395, 209, 40},
+    {shell::kCmdNumberDown, "Number DN", 7, 395, 208, 40},
+    {shell::kCmdNumberUp, "Number UP", 215, 395, 208, 40},
+    {shell::kCmdExit, "Exit", 423, 395, 209, 40},
 };
 
 // Grid: cell (r, c) of skip length 10r + c; columns 40 pixels apart, rows 30.

@@ -44,7 +44,7 @@ class SkippingHabitWindow : public shell::AnalyzerWindow {
   SkippingHabitWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
 
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
-  // RefreshCommand 11117: the tested number, the 100 values and the period label, through a DC of its own.
+  // RefreshCommand kRefreshSkipTable: the tested number, the 100 values and the period label, through a DC of its own.
   void TableRoutine();
 
  private:

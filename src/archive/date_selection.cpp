@@ -5,6 +5,7 @@
 #include "data/draw_calendar.h"
 #include "platform/ui/backend.h"
 #include "shell/buttons.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -23,19 +24,19 @@ namespace {
 constexpr int kEntryRows = 209;  // WorkingTable rows; 209 is the next draw
 constexpr int kNewestEntryRow = 208;
 
-// Creation order matters: it is the Tab order. Every selector starts with its open button (1020), whose
+// Creation order matters: it is the Tab order. Every selector starts with its open button, whose
 // text names its second screen, "Exit" and the steps back; then "First Entered Draw" where it has one,
 // the steps ahead and "Last Entered Draw".
-constexpr shell::ButtonDef kOpenButton{1020, nullptr, 318, 310, 310, 60};
+constexpr shell::ButtonDef kOpenButton{shell::kCmdOpenSecondLevel, nullptr, 318, 310, 310, 60};
 constexpr shell::ButtonDef kExitAndBackButtons[] = {
-    {1013, "Exit", 318, 370, 310, 60},
-    {kOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
-    {kEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
+    {shell::kCmdExit, "Exit", 318, 370, 310, 60},
+    {shell::kCmdOneDrawBack, "1 Draw Back", 10, 310, 150, 40},
+    {shell::kCmdEightDrawsBack, "8 Draws Back", 10, 350, 150, 40},
 };
-constexpr shell::ButtonDef kFirstButton{kFirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40};
+constexpr shell::ButtonDef kFirstButton{shell::kCmdFirstEnteredDraw, "First Entered Draw", 10, 390, 150, 40};
 constexpr shell::ButtonDef kAheadButtons[] = {
-    {kOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
-    {kEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
+    {shell::kCmdOneDrawAhead, "1 Draw Ahead", 160, 310, 150, 40},
+    {shell::kCmdEightDrawsAhead, "8 Draws Ahead", 160, 350, 150, 40},
 };
 struct SelectorButtons {
   bool first;             // a "First Entered Draw" button
@@ -43,8 +44,8 @@ struct SelectorButtons {
 };
 // The chart and trend selectors; the entry selector has no "First Entered Draw", and its "Last Entered
 // Draw" spans both columns.
-constexpr SelectorButtons kArchiveButtons{true, {kLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40}};
-constexpr SelectorButtons kEntryButtons{false, {kLastEnteredDraw, "Last Entered Draw", 10, 390, 300, 40}};
+constexpr SelectorButtons kArchiveButtons{true, {shell::kCmdLastEnteredDraw, "Last Entered Draw", 160, 390, 150, 40}};
+constexpr SelectorButtons kEntryButtons{false, {shell::kCmdLastEnteredDraw, "Last Entered Draw", 10, 390, 300, 40}};
 
 void AddButtons(shell::AnalyzerWindow& window, const char* openText, const SelectorButtons& buttons) {
   shell::ButtonDef open = kOpenButton;
@@ -110,7 +111,7 @@ void Navigate(shell::AnalyzerWindow& receiver, int id) {
   if (s.ViewState == shell::ViewState::ChartDateSelect || s.ViewState == shell::ViewState::TrendDateSelect) {
     s.DrawCursor = std::int16_t(NavigateArchive(id, s.DrawCursor, s.history.DrawCount()));
   } else if (s.ViewState == shell::ViewState::EntryDateSelect) {
-    if (id == kFirstEnteredDraw || MenuStep(id) != 0) return;  // no such button or menu on this screen
+    if (id == shell::kCmdFirstEnteredDraw || MenuStep(id) != 0) return;  // no such button or menu on this screen
     EntrySelection next = NavigateEntry(id, {s.EntryPosition, s.DrawCursor}, s.EntryBase);
     s.EntryPosition = std::int16_t(next.position);
     s.DrawCursor = std::int16_t(next.cursor);
@@ -124,48 +125,50 @@ void Navigate(shell::AnalyzerWindow& receiver, int id) {
 
 int MenuStep(int command) {
   static constexpr int kSteps[] = {100, 200, 500, 1000};
-  if (command >= kGoBackFirst && command < kGoBackFirst + 4) return kSteps[command - kGoBackFirst];
-  if (command >= kGoForwardFirst && command < kGoForwardFirst + 4) return kSteps[command - kGoForwardFirst];
+  if (command >= shell::kCmdGoBackFirst && command < shell::kCmdGoBackFirst + 4)
+    return kSteps[command - shell::kCmdGoBackFirst];
+  if (command >= shell::kCmdGoForwardFirst && command < shell::kCmdGoForwardFirst + 4)
+    return kSteps[command - shell::kCmdGoForwardFirst];
   return 0;
 }
 
 int NavigateArchive(int command, int cursor, int drawCount) {
   const int newest = drawCount - 1;
   switch (command) {
-    case kOneDrawBack:
+    case shell::kCmdOneDrawBack:
       return cursor > 0 ? cursor - 1 : cursor;
-    case kOneDrawAhead:
+    case shell::kCmdOneDrawAhead:
       return cursor < newest ? cursor + 1 : cursor;
-    case kEightDrawsBack:
+    case shell::kCmdEightDrawsBack:
       return cursor > 7 ? cursor - 8 : 0;
-    case kEightDrawsAhead:
+    case shell::kCmdEightDrawsAhead:
       return cursor < drawCount - 8 ? cursor + 8 : newest;
-    case kFirstEnteredDraw:
+    case shell::kCmdFirstEnteredDraw:
       return 0;
-    case kLastEnteredDraw:
+    case shell::kCmdLastEnteredDraw:
       return newest;
   }
   const int step = MenuStep(command);
   if (step == 0) return cursor;
-  if (command < kGoForwardFirst) return cursor > step - 1 ? cursor - step : 0;
+  if (command < shell::kCmdGoForwardFirst) return cursor > step - 1 ? cursor - step : 0;
   return cursor < drawCount - step ? cursor + step : newest;
 }
 
 EntrySelection NavigateEntry(int command, EntrySelection sel, int entryBase) {
   switch (command) {
-    case kOneDrawBack:
+    case shell::kCmdOneDrawBack:
       if (sel.position > 1) return {sel.position - 1, sel.cursor - 1};
       return sel;
-    case kOneDrawAhead:
+    case shell::kCmdOneDrawAhead:
       if (sel.position < kEntryRows) return {sel.position + 1, sel.cursor + 1};
       return sel;
-    case kEightDrawsBack:
+    case shell::kCmdEightDrawsBack:
       if (sel.position > 8) return {sel.position - 8, sel.cursor - 8};
       return {1, entryBase - 208};
-    case kEightDrawsAhead:
+    case shell::kCmdEightDrawsAhead:
       if (sel.position < 202) return {sel.position + 8, sel.cursor + 8};
       return {kEntryRows, entryBase};
-    case kLastEnteredDraw:
+    case shell::kCmdLastEnteredDraw:
       return {kNewestEntryRow, entryBase - 1};
   }
   return sel;
@@ -221,8 +224,9 @@ DateSelectWindow::DateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* p
 
 bool DateSelectWindow::KeyDown(Key key, bool shift) {
   static constexpr std::pair<Key, int> kKeyButtons[] = {
-      {Key::Left, 1021}, {Key::Right, 1022}, {Key::PageUp, 1023}, {Key::PageDown, 1024}, {Key::Home, kFirstEnteredDraw},
-      {Key::End, 1026},
+      {Key::Left, shell::kCmdOneDrawBack},      {Key::Right, shell::kCmdOneDrawAhead},
+      {Key::PageUp, shell::kCmdEightDrawsBack}, {Key::PageDown, shell::kCmdEightDrawsAhead},
+      {Key::Home, shell::kCmdFirstEnteredDraw}, {Key::End, shell::kCmdLastEnteredDraw},
   };
   for (const auto& [k, button] : kKeyButtons) {
     if (k != key) continue;
@@ -283,9 +287,9 @@ TrendDateSelectWindow::TrendDateSelectWindow(shell::Shell& shell, shell::Analyze
 }
 
 void AddDateSelectionCommands(shell::CommandTable& commands) {
-  commands.add(kOneDrawBack, kLastEnteredDraw, Navigate);
-  commands.add(kGoBackFirst, kGoBackFirst + 3, Navigate);
-  commands.add(kGoForwardFirst, kGoForwardFirst + 3, Navigate);
+  commands.add(shell::kCmdOneDrawBack, shell::kCmdLastEnteredDraw, Navigate);
+  commands.add(shell::kCmdGoBackFirst, shell::kCmdGoBackFirst + 3, Navigate);
+  commands.add(shell::kCmdGoForwardFirst, shell::kCmdGoForwardFirst + 3, Navigate);
 }
 
 void DateSelectWindow::Refresh() { DateDisplay(*this); }

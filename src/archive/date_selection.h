@@ -6,18 +6,12 @@
 #include <string>
 
 #include "shell/analyzer_window.h"
+#include "shell/ids.h"
 
 namespace archive {
 
-// Navigation commands of the date-selection screens.
-inline constexpr int kOneDrawBack = 1021;
-inline constexpr int kOneDrawAhead = 1022;
-inline constexpr int kEightDrawsBack = 1023;
-inline constexpr int kEightDrawsAhead = 1024;
-inline constexpr int kFirstEnteredDraw = 1025;
-inline constexpr int kLastEnteredDraw = 1026;
-inline constexpr int kGoBackFirst = 301;     // 301..304: back 100, 200, 500, 1000 draws
-inline constexpr int kGoForwardFirst = 401;  // 401..404: ahead by the same steps
+// The navigation commands of the date-selection screens are kCmdOneDrawBack .. kCmdLastEnteredDraw and
+// the "Go Back" / "Go Forward" items, in shell/ids.h.
 
 // The step of a "Go Back" / "Go Forward" item: 100, 200, 500 or 1000; 0 for any other id.
 int MenuStep(int command);
@@ -51,7 +45,7 @@ class DateSelectWindow : public shell::AnalyzerWindow {
   void Paint(platform::HDC dc, const platform::Rect& paintRect) override;
   // Left and Right step one draw, PageUp and PageDown eight, End goes to the newest: as the buttons do.
   bool KeyDown(platform::Key key, bool shift) override;
-  // RefreshCommand 11115: the date display.
+  // RefreshCommand kRefreshDateDisplay: the date display.
   void Refresh();
 
  protected:

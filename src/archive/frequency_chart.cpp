@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "shell/buttons.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -28,7 +29,7 @@ constexpr int kGuideLeft = 41;
 constexpr int kTitleX = 50, kTitleY = 5;
 constexpr int kFromWordX = 5, kToWordX = 22, kDateX = 51;
 constexpr int kFromY = 395, kToY = 415;
-constexpr shell::ButtonDef kButtons[] = {{1017, "Exit", 383, 396, 250, 40}};
+constexpr shell::ButtonDef kButtons[] = {{shell::kCmdExitSecondLevel, "Exit", 383, 396, 250, 40}};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "data/draw_calendar.h"
 #include "shell/buttons.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -20,9 +21,9 @@ namespace palette = shell::palette;
 namespace {
 
 constexpr shell::ButtonDef kButtons[] = {
-    {1015, "Number DN", 7, 395, 208, 40},
-    {1016, "Number UP", 215, 395, 208, 40},
-    {1017, "Exit", 423, 395, 209, 40},
+    {shell::kCmdNumberDown, "Number DN", 7, 395, 208, 40},
+    {shell::kCmdNumberUp, "Number UP", 215, 395, 208, 40},
+    {shell::kCmdExitSecondLevel, "Exit", 423, 395, 209, 40},
 };
 
 constexpr platform::Point kLineStart{7, 220};

@@ -7,6 +7,7 @@
 
 #include "shell/buttons.h"
 #include "shell/commands.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 #include "shell/text.h"
@@ -23,7 +24,6 @@ namespace palette = shell::palette;
 
 namespace {
 
-constexpr int kExitWithoutSaving = 1017;
 constexpr int kNextDrawRow = 209;
 constexpr int kNewestRow = 208;
 constexpr int kPaintClickX = 1000;  // outside the grid: a paint never applies the last click again
@@ -37,8 +37,8 @@ constexpr const char* kValidText = "    Data is VALID and CAN be Saved   ";
 constexpr const char* kInvalidText = "Data is INVALID and CAN'T be Saved";
 
 constexpr shell::ButtonDef kButtons[] = {
-    {kSaveAndExit, "Save New Data and Exit", 353, 140, 279, 80},
-    {kExitWithoutSaving, "Exit without Saving", 353, 356, 279, 80},
+    {shell::kCmdSaveAndExit, "Save New Data and Exit", 353, 140, 279, 80},
+    {shell::kCmdExitSecondLevel, "Exit without Saving", 353, 356, 279, 80},
 };
 
 // The heading, the instruction panel on the right and the validity line under the six slots.
@@ -321,7 +321,7 @@ void EnterDataWindow::Save() {
 
 void AddEnterDataCommands(shell::CommandTable& commands) {
   commands.add(
-      kSaveAndExit, kSaveAndExit,
+      shell::kCmdSaveAndExit, shell::kCmdSaveAndExit,
       [](shell::AnalyzerWindow& receiver, int) {
         if (auto* screen = dynamic_cast<EnterDataWindow*>(&receiver)) screen->Save();
       },

@@ -8,10 +8,9 @@
 #include "data/draw_history.h"
 #include "platform/ui/backend.h"
 #include "shell/analyzer_window.h"
+#include "shell/ids.h"
 
 namespace entry {
-
-inline constexpr int kSaveAndExit = 1000;
 
 // EntryNumbers: slots 1..6, 0 for an empty slot; entry 0 is unused.
 using EntrySlots = std::array<std::uint8_t, 7>;
@@ -47,9 +46,9 @@ class EnterDataWindow : public shell::AnalyzerWindow {
   // what was typed. Other keys (Tab to the buttons, Escape, F1) go on as on every screen.
   bool KeyDown(platform::Key key, bool shift) override;
 
-  // RefreshCommand 11118: applies the last click, then redraws the slots, the red boxes and the message.
+  // RefreshCommand kRefreshEntry: applies the last click, then redraws the slots, the red boxes and the message.
   void Validity();
-  // Command 1000: stores a complete entry as the selected draw, on disk first, and returns to the
+  // Command kCmdSaveAndExit: stores a complete entry as the selected draw, on disk first, and returns to the
   // selection screen; an incomplete entry is ignored. A save that fails leaves everything as it was.
   void Save();
 
@@ -65,7 +64,7 @@ class EnterDataWindow : public shell::AnalyzerWindow {
   bool focusShown_ = false;
 };
 
-// The screen's own row: its save button, which on this screen replaces the launch command 1000.
+// The screen's own row: its save button, which on this screen replaces the launch command of the same id.
 void AddEnterDataCommands(shell::CommandTable& commands);
 
 }  // namespace entry

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gdi/gdi.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
 
@@ -67,8 +68,8 @@ std::vector<DigitBlock> DigitLayout(int k, int value) {
 
 RandomGeneratorWindow::RandomGeneratorWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::RandomGenerator) {
-  AddButton(1019, "Generate New Random Numbers", 7, 386, 410, 50);
-  AddButton(1013, "Exit", 417, 386, 215, 50);
+  AddButton(shell::kCmdNewRandomNumbers, "Generate New Random Numbers", 7, 386, 410, 50);
+  AddButton(shell::kCmdExit, "Exit", 417, 386, 215, 50);
 }
 
 void RandomGeneratorWindow::Paint(platform::HDC dc, const platform::Rect&) {

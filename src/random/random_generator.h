@@ -1,6 +1,6 @@
 #pragma once
 // Random Numbers Generator (ViewState 10): the six numbers of RandomSet, smallest first, each as block
-// digits in a coloured box. New sets are drawn by command 1019, which the shell registers.
+// digits in a coloured box. New sets are drawn by the command kCmdNewRandomNumbers, which the shell registers.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ids.h"
 #include "shell/program_resources.h"
 
 namespace shell {
@@ -14,11 +15,23 @@ using Kind = DialogItemDef::Kind;
 
 constexpr int kIdOk = 1;
 
-constexpr DialogCommand kDialogCommands[] = {
-    {12, "ABOUT"},       {109, "DIALOG_1"},   {110, "DIALOG_2"},   {111, "DIALOG_3"},   {112, "DIALOG_4"},
-    {113, "DIALOG_5"},   {1131, "DIALOG_5a"}, {1132, "DIALOG_5b"}, {114, "DIALOG_6"},   {115, "DIALOG_7"},
-    {1151, "DIALOG_7a"}, {1152, "DIALOG_7b"}, {116, "DIALOG_8"},   {1161, "DIALOG_8a"}, {1162, "DIALOG_8b"},
-    {117, "DIALOG_9"},   {118, "DIALOG_0"}};
+constexpr DialogCommand kDialogCommands[] = {{kCmdAbout, kDialogAbout},
+                                             {kCmdHelpFrequencyAnalyzer, kDialogFrequencyAnalyzerHelp},
+                                             {kCmdHelpRegressionAnalyzer, kDialogRegressionAnalyzerHelp},
+                                             {kCmdHelpConjunctionAnalyzer, kDialogConjunctionAnalyzerHelp},
+                                             {kCmdHelpOverdueChart, kDialogOverdueChartHelp},
+                                             {kCmdHelpFrequencyChart, kDialogFrequencyChartHelp},
+                                             {kCmdHelpChartDateSelect, kDialogChartDateSelectHelp},
+                                             {kCmdHelpFrequencyChartScreen, kDialogFrequencyChartScreenHelp},
+                                             {kCmdHelpPatterns, kDialogPatternsHelp},
+                                             {kCmdHelpEnterData, kDialogEnterDataHelp},
+                                             {kCmdHelpEntryDateSelect, kDialogEntryDateSelectHelp},
+                                             {kCmdHelpEnterDataScreen, kDialogEnterDataScreenHelp},
+                                             {kCmdHelpArchives, kDialogArchivesHelp},
+                                             {kCmdHelpTrendDateSelect, kDialogTrendDateSelectHelp},
+                                             {kCmdHelpTrendGraph, kDialogTrendGraphHelp},
+                                             {kCmdHelpSkippingHabit, kDialogSkippingHabitHelp},
+                                             {kCmdHelpRandomGenerator, kDialogRandomGeneratorHelp}};
 
 DialogItemDef Text(int x, int y, int width, int height, std::string text) {
   return {Kind::LeftText, std::move(text), -1, x, y, width, height};
@@ -54,23 +67,24 @@ void AddDialogs(platform::Resources& r) {
                  Ok(60, 60),
                  {Kind::Button, "Don't show this again", kIdDontShowAgain, 130, 60, 100, 18},
              }));
-  r.addDialog("ABOUT", Dialog("About ", 84, 14, 150, 145, true,
-                              {
-                                  Frame(7, 8, 136, 106),
-                                  Centred(12, 15, 125, 9, "Halvern Analyzer"),
-                                  Icon("zq", 67, 40),
-                                  Centred(25, 64, 100, 10, "for MS-Windows 3.0 and Up"),
-                                  Ok(55, 121),
-                              }));
+  r.addDialog(kDialogAbout,  // ABOUT
+              Dialog("About ", 84, 14, 150, 145, true,
+                     {
+                         Frame(7, 8, 136, 106),
+                         Centred(12, 15, 125, 9, "Halvern Analyzer"),
+                         Icon("zq", 67, 40),
+                         Centred(25, 64, 100, 10, "for MS-Windows 3.0 and Up"),
+                         Ok(55, 121),
+                     }));
   r.addDialog(
-      "DIALOG_1",
+      kDialogFrequencyAnalyzerHelp,  // DIALOG_1
       Dialog("Frequency Analyses Help", 70, 14, 182, 38, false,
              {
                  Text(6, 3, 157, 18, "Analyze how many Times Numbers were drawn during Indicated Period of Time."),
                  Ok(71, 20),
              }));
   r.addDialog(
-      "DIALOG_2",
+      kDialogRegressionAnalyzerHelp,  // DIALOG_2
       Dialog("Regression Analyses Help", 22, 14, 274, 149, false,
              {
                  Text(6, 3, 264, 9, "Analyze Frequency and Regression of Drawings during Indicated Period of Time."),
@@ -94,7 +108,7 @@ void AddDialogs(platform::Resources& r) {
                  Ok(117, 129),
              }));
   r.addDialog(
-      "DIALOG_3",
+      kDialogConjunctionAnalyzerHelp,  // DIALOG_3
       // Its second text takes three lines, down to y = 48: the OK button sits below it, and the dialog
       // ends below the button, rather than the button covering the text's last line and running past
       // the dialog's bottom edge.
@@ -108,7 +122,7 @@ void AddDialogs(platform::Resources& r) {
                    "for that Number."),
               Ok(70, 50),
           }));
-  r.addDialog("DIALOG_4",
+  r.addDialog(kDialogOverdueChartHelp,  // DIALOG_4
               Dialog("'OVERDUE' Chart Analyses Help", 67, 14, 186, 81, false,
                      {
                          Text(6, 3, 172, 26,
@@ -120,7 +134,7 @@ void AddDialogs(platform::Resources& r) {
                          Ok(73, 62),
                      }));
   r.addDialog(
-      "DIALOG_5",
+      kDialogFrequencyChartHelp,  // DIALOG_5
       Dialog("Frequency Chart Help", 67, 14, 187, 54, false,
              {
                  Text(6, 3, 175, 18,
@@ -129,7 +143,7 @@ void AddDialogs(platform::Resources& r) {
                  Ok(73, 36),
              }));
   r.addDialog(
-      "DIALOG_5A",
+      kDialogChartDateSelectHelp,  // DIALOG_5a
       Dialog(
           "Frequency Chart - Select Date Help", 65, 14, 191, 150, false,
           {
@@ -147,7 +161,7 @@ void AddDialogs(platform::Resources& r) {
               Ok(75, 131),
           }));
   r.addDialog(
-      "DIALOG_5B",
+      kDialogFrequencyChartScreenHelp,  // DIALOG_5b
       Dialog("Frequency Chart Help", 86, 14, 149, 48, false,
              {
                  Text(6, 3, 137, 27,
@@ -155,7 +169,7 @@ void AddDialogs(platform::Resources& r) {
                  Ok(54, 29),
              }));
   r.addDialog(
-      "DIALOG_6",
+      kDialogPatternsHelp,  // DIALOG_6
       Dialog("'PATTERNS' Analyses Help", 63, 14, 197, 87, false,
              {
                  Text(6, 3, 187, 9, "Analyze 'Patterns' composed from Past Two Year Draws."),
@@ -167,7 +181,7 @@ void AddDialogs(platform::Resources& r) {
                  Ok(78, 67),
              }));
   r.addDialog(
-      "DIALOG_7",
+      kDialogEnterDataHelp,  // DIALOG_7
       Dialog(
           "Enter New or Change Old Data Help", 95, 14, 132, 74, false,
           {
@@ -177,7 +191,7 @@ void AddDialogs(platform::Resources& r) {
               Ok(46, 54),
           }));
   r.addDialog(
-      "DIALOG_7A",
+      kDialogEntryDateSelectHelp,  // DIALOG_7a
       Dialog("Enter New or Change Old Data - Select Date Help", 57, 14, 207, 112, false,
              {
                  Text(6, 3, 198, 9, "Enter New or Change Old Number(s) (up to 208 Draws Back)."),
@@ -189,7 +203,7 @@ void AddDialogs(platform::Resources& r) {
                  Text(6, 74, 192, 18, "When Date is selected click on 'Enter/Change Data' Button to do the Input."),
                  Ok(83, 92),
              }));
-  r.addDialog("DIALOG_7B",
+  r.addDialog(kDialogEnterDataScreenHelp,  // DIALOG_7b
               Dialog("Enter New or Change Old Data Help", 18, 14, 280, 123, false,
                      {
                          Text(6, 3, 181, 9, "Enter New or Change Old Numbers for Selected Date."),
@@ -207,7 +221,7 @@ void AddDialogs(platform::Resources& r) {
                               "just Click 'Exit without Saving' Button."),
                          Ok(120, 103),
                      }));
-  r.addDialog("DIALOG_8",
+  r.addDialog(kDialogArchivesHelp,  // DIALOG_8
               Dialog("Archives and Trend Graph Help", 86, 14, 149, 63, false,
                      {
                          Text(6, 3, 143, 18, "Analyze Frequency Trend Graph of Number Drawing from Selected Date."),
@@ -215,7 +229,7 @@ void AddDialogs(platform::Resources& r) {
                          Ok(54, 42),
                      }));
   r.addDialog(
-      "DIALOG_8A",
+      kDialogTrendDateSelectHelp,  // DIALOG_8a
       Dialog("Archives and Trend Graph - Select Date Help", 65, 14, 190, 149, false,
              {
                  Text(6, 3, 170, 18, "Analyze Frequency Trend of Numbers Drawing from Selected Date."),
@@ -231,7 +245,7 @@ void AddDialogs(platform::Resources& r) {
                  Ok(75, 130),
              }));
   r.addDialog(
-      "DIALOG_8B",
+      kDialogTrendGraphHelp,  // DIALOG_8b
       Dialog("Trend Graph Help", 76, 14, 169, 101, false,
              {
                  Text(6, 3, 141, 17, "Graph shows Frequency Trend of Number Drawing between two Indicated Dates."),
@@ -244,7 +258,7 @@ void AddDialogs(platform::Resources& r) {
                  Ok(64, 81),
              }));
   r.addDialog(
-      "DIALOG_9",
+      kDialogSkippingHabitHelp,  // DIALOG_9
       Dialog("Skipping Habit Table Help", 61, 14, 199, 116, false,
              {
                  Text(6, 4, 185, 18,
@@ -262,7 +276,7 @@ void AddDialogs(platform::Resources& r) {
                       "Test' Menu."),
                  Ok(79, 96),
              }));
-  r.addDialog("DIALOG_0",
+  r.addDialog(kDialogRandomGeneratorHelp,  // DIALOG_0
               Dialog("Random Number Generator Help", 79, 14, 163, 61, false,
                      {
                          Text(6, 3, 129, 9, "Generate a Set of 6 Random Numbers."),

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ids.h"
 #include "shell/program_resources.h"
 
 namespace shell {
@@ -18,7 +19,7 @@ MenuItemDef Popup(std::string text, std::vector<MenuItemDef> items) {
 }
 MenuItemDef Help(std::vector<MenuItemDef> items) { return {"Help", 0, std::move(items), true}; }
 
-// "Number to Test": seven sub-pop-ups of up to seven numbers; item 600 + n stands for n. The blanks in
+// "Number to Test": seven sub-pop-ups of up to seven numbers; item kCmdNumberBase + n stands for n. The blanks in
 // the titles line the numbers up in columns, and 8 and 9 carry two leading blanks for the same reason.
 MenuItemDef NumberToTest() {
   static const char* const kTitles[7] = {"   1    2    3    4    5    6    7",
@@ -34,7 +35,7 @@ MenuItemDef NumberToTest() {
     for (int n = 7 * row + 1; n <= std::min(7 * row + 7, 44); ++n) {
       std::string text = std::to_string(n);
       if (n == 8 || n == 9) text = "  " + text;
-      items.push_back(Item(600 + n, text));
+      items.push_back(Item(kCmdNumberBase + n, text));
     }
     subs.push_back(Popup(kTitles[row], std::move(items)));
   }
@@ -48,34 +49,53 @@ std::vector<MenuItemDef> DrawSteps(int firstId) {
 
 MenuItemDef TimePeriod() {
   return Popup("Time Period",
-               {Item(101, "Past 2 Years"), Item(102, "Past Year"), Item(103, "Past 6 Months"),
-                Item(104, "Past 3 Months"), Item(105, "Past 6 Weeks"), Item(106, "Since November 18, 1983")});
+               {Item(kCmdPeriodFirst, "Past 2 Years"), Item(kCmdPeriodFirst + 1, "Past Year"),
+                Item(kCmdPeriodFirst + 2, "Past 6 Months"), Item(kCmdPeriodFirst + 3, "Past 3 Months"),
+                Item(kCmdPeriodFirst + 4, "Past 6 Weeks"), Item(kCmdPeriodLast, "Since November 18, 1983")});
 }
 
 }  // namespace
 
 void AddMenus(platform::Resources& r) {
-  r.addMenu("MENUM", {Popup("About", {Item(12, "About Halvern Analyzer")}),
-                      Help({Item(109, "Frequency Analyzer Help"), Item(110, "Regression Analyzer Help"),
-                            Item(111, "Conjunction Analyzer Help"), Item(112, "'OVERDUE' Chart Help"),
-                            Item(113, "Frequency Chart Help"), Item(114, "'Patterns' Help"),
-                            Item(117, "Skipping Habit Table Help"), Item(116, "Archives and Trend Graph Help"),
-                            Item(115, "Enter New or Change Old Data Help"), Item(118, "Random Generator Help")})});
-  r.addMenu("MENU1", {Help({Item(109, "Frequency Analyzer Help")})});
-  r.addMenu("MENU2", {NumberToTest(), Help({Item(110, "Regression Analyzer Help")})});
-  r.addMenu("MENU3", {Help({Item(111, "Conjunction Analyzer Help")})});
-  r.addMenu("MENU4", {Help({Item(112, "'OVERDUE' Chart Help")})});
-  r.addMenu("MENU5", {Popup("Go Back", DrawSteps(301)), Popup("Go Forward", DrawSteps(401)),
-                      Help({Item(1131, "Frequency Chart - Select Date Help")})});
-  r.addMenu("MENU6", {Help({Item(114, "Patterns Help")})});
-  r.addMenu("MENU7", {Help({Item(1151, "Entering New or Changing Old Data Help")})});
-  r.addMenu("MENU8", {Popup("Go Back", DrawSteps(301)), Popup("Go Forward", DrawSteps(401)),
-                      Help({Item(1161, "Archives and Trend Graph - Select Date Help")})});
-  r.addMenu("MENU9", {NumberToTest(), TimePeriod(), Help({Item(117, "Skipping Habit Table Help")})});
-  r.addMenu("MENU0", {Help({Item(118, "Random Number Generator Help")})});
-  r.addMenu("MENU_1", {Help({Item(1132, "Frequency Chart Help")})});
-  r.addMenu("MENU_2", {NumberToTest(), Help({Item(1162, "Trend Graph Help")})});
-  r.addMenu("MENU_3", {Help({Item(1152, "Enter New or Change Old Data Help")})});
+  r.addMenu(
+      kMenuMain,  // MENUM
+      {Popup("About", {Item(kCmdAbout, "About Halvern Analyzer")}),
+       Help({Item(kCmdHelpFrequencyAnalyzer, "Frequency Analyzer Help"),
+             Item(kCmdHelpRegressionAnalyzer, "Regression Analyzer Help"),
+             Item(kCmdHelpConjunctionAnalyzer, "Conjunction Analyzer Help"),
+             Item(kCmdHelpOverdueChart, "'OVERDUE' Chart Help"), Item(kCmdHelpFrequencyChart, "Frequency Chart Help"),
+             Item(kCmdHelpPatterns, "'Patterns' Help"), Item(kCmdHelpSkippingHabit, "Skipping Habit Table Help"),
+             Item(kCmdHelpArchives, "Archives and Trend Graph Help"),
+             Item(kCmdHelpEnterData, "Enter New or Change Old Data Help"),
+             Item(kCmdHelpRandomGenerator, "Random Generator Help")})});
+  r.addMenu(kMenuFrequencyAnalyzer,  // MENU1
+            {Help({Item(kCmdHelpFrequencyAnalyzer, "Frequency Analyzer Help")})});
+  r.addMenu(kMenuRegressionAnalyzer,  // MENU2
+            {NumberToTest(), Help({Item(kCmdHelpRegressionAnalyzer, "Regression Analyzer Help")})});
+  r.addMenu(kMenuConjunctionAnalyzer,  // MENU3
+            {Help({Item(kCmdHelpConjunctionAnalyzer, "Conjunction Analyzer Help")})});
+  r.addMenu(kMenuOverdueChart,  // MENU4
+            {Help({Item(kCmdHelpOverdueChart, "'OVERDUE' Chart Help")})});
+  r.addMenu(kMenuChartDateSelect,  // MENU5
+            {Popup("Go Back", DrawSteps(kCmdGoBackFirst)), Popup("Go Forward", DrawSteps(kCmdGoForwardFirst)),
+             Help({Item(kCmdHelpChartDateSelect, "Frequency Chart - Select Date Help")})});
+  r.addMenu(kMenuPatterns,  // MENU6
+            {Help({Item(kCmdHelpPatterns, "Patterns Help")})});
+  r.addMenu(kMenuEntryDateSelect,  // MENU7
+            {Help({Item(kCmdHelpEntryDateSelect, "Entering New or Changing Old Data Help")})});
+  r.addMenu(kMenuTrendDateSelect,  // MENU8
+            {Popup("Go Back", DrawSteps(kCmdGoBackFirst)), Popup("Go Forward", DrawSteps(kCmdGoForwardFirst)),
+             Help({Item(kCmdHelpTrendDateSelect, "Archives and Trend Graph - Select Date Help")})});
+  r.addMenu(kMenuSkippingHabit,  // MENU9
+            {NumberToTest(), TimePeriod(), Help({Item(kCmdHelpSkippingHabit, "Skipping Habit Table Help")})});
+  r.addMenu(kMenuRandomGenerator,  // MENU0
+            {Help({Item(kCmdHelpRandomGenerator, "Random Number Generator Help")})});
+  r.addMenu(kMenuFrequencyChart,  // MENU_1
+            {Help({Item(kCmdHelpFrequencyChartScreen, "Frequency Chart Help")})});
+  r.addMenu(kMenuTrendGraph,  // MENU_2
+            {NumberToTest(), Help({Item(kCmdHelpTrendGraph, "Trend Graph Help")})});
+  r.addMenu(kMenuEnterData,  // MENU_3
+            {Help({Item(kCmdHelpEnterDataScreen, "Enter New or Change Old Data Help")})});
 }
 
 }  // namespace shell

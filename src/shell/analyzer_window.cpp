@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/ui/backend.h"
+#include "shell/ids.h"
 #include "shell/picture.h"
 
 namespace shell {
@@ -45,8 +46,6 @@ AnalyzerWindow::~AnalyzerWindow() {
 
 namespace {
 
-constexpr int kExitFirstLevel = 1013, kExitSecondLevel = 1017;
-
 // The one item of a screen menu's "Help" pop-up, or 0 (the main window's has one a screen).
 int OwnHelpItem(const platform::Menu* menu) {
   if (!menu) return 0;
@@ -64,7 +63,7 @@ bool AnalyzerWindow::KeyDown(platform::Key key, bool) {
   const ScreenInfo* screen = FindScreen(kind_);
   if (!screen) return false;  // the main window: Escape would end the program, F1 has ten helps
   if (key == platform::Key::Escape) {
-    Command(screen->level == ScreenLevel::Second ? kExitSecondLevel : kExitFirstLevel);
+    Command(screen->level == ScreenLevel::Second ? kCmdExitSecondLevel : kCmdExit);
     return true;
   }
   if (key == platform::Key::F1) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/random_set.h"
+#include "shell/ids.h"
 #include "shell/program_resources.h"
 
 namespace shell {
@@ -28,8 +29,8 @@ void EnableMainItems(platform::Menu* menu, unsigned flags) {
 // "Go Back" and "Go Forward" of a date-selection screen; absent items are left alone.
 void EnableDrawSteps(platform::Menu* menu, unsigned flags) {
   if (!menu) return;
-  for (int id = 301; id <= 304; ++id) menu->EnableMenuItem(id, flags);
-  for (int id = 401; id <= 404; ++id) menu->EnableMenuItem(id, flags);
+  for (int id = kCmdGoBackFirst; id <= kCmdGoBackLast; ++id) menu->EnableMenuItem(id, flags);
+  for (int id = kCmdGoForwardFirst; id <= kCmdGoForwardLast; ++id) menu->EnableMenuItem(id, flags);
 }
 
 // Makes the screen of viewState with parent as its owner and has the application show it. A screen that
@@ -115,17 +116,17 @@ void LeaveSecondLevel(AnalyzerWindow& receiver, int) {
 namespace {
 
 void SetTestedNumber(AnalyzerWindow& receiver, int id) {
-  receiver.state().TestedNumber = std::int16_t(id - 600);
+  receiver.state().TestedNumber = std::int16_t(id - kCmdNumberBase);
   ShowChange(receiver);
 }
 
 void SetPeriod(AnalyzerWindow& receiver, int id) {
-  receiver.state().TimePeriod = std::int16_t(id - 100);
+  receiver.state().TimePeriod = std::int16_t(id - kCmdPeriodBase);
   ShowChange(receiver);
 }
 
 void SetPeriodButton(AnalyzerWindow& receiver, int id) {
-  receiver.state().TimePeriod = std::int16_t(id - 716);
+  receiver.state().TimePeriod = std::int16_t(id - kCmdPeriodButtonBase);
   receiver.InvalidateViewRegion();
 }
 
@@ -165,18 +166,18 @@ ViewState LaunchedViewState(int launchId) {
 
 void RegisterShellCommands(Shell& shell) {
   CommandTable& t = shell.commands;
-  // The launch buttons 1000..1009 on the MainWindow and the selectors' open button 1020.
+  // The launch buttons on the MainWindow and the selectors' open button.
   for (const ScreenInfo& screen : Screens())
     t.add(screen.openCommand, screen.openCommand, screen.level == ScreenLevel::First ? Launch : OpenSecondLevel);
-  t.add(1010, 1010, ExitProgram);
-  t.add(1013, 1013, LeaveFirstLevel);
-  t.add(1017, 1017, LeaveSecondLevel);
-  t.add(601, 644, SetTestedNumber);
-  t.add(101, 106, SetPeriod);
-  t.add(717, 721, SetPeriodButton);
-  t.add(1015, 1015, NumberDown);
-  t.add(1016, 1016, NumberUp);
-  t.add(1019, 1019, NewRandomSet);
+  t.add(kCmdExitProgram, kCmdExitProgram, ExitProgram);
+  t.add(kCmdExit, kCmdExit, LeaveFirstLevel);
+  t.add(kCmdExitSecondLevel, kCmdExitSecondLevel, LeaveSecondLevel);
+  t.add(kCmdNumberFirst, kCmdNumberLast, SetTestedNumber);
+  t.add(kCmdPeriodFirst, kCmdPeriodLast, SetPeriod);
+  t.add(kCmdPeriodButtonFirst, kCmdPeriodButtonLast, SetPeriodButton);
+  t.add(kCmdNumberDown, kCmdNumberDown, NumberDown);
+  t.add(kCmdNumberUp, kCmdNumberUp, NumberUp);
+  t.add(kCmdNewRandomNumbers, kCmdNewRandomNumbers, NewRandomSet);
   for (const DialogCommand& d : DialogCommands()) {
     const char* name = d.templateName;
     t.add(d.id, d.id, [name](AnalyzerWindow& receiver, int) { OpenDialog(receiver, name); });

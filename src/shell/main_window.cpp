@@ -8,6 +8,7 @@
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/push_button.h"
 #include "shell/buttons.h"
+#include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/picture.h"
 
@@ -16,23 +17,31 @@ namespace {
 
 // The two columns draw together towards the bottom; "Exit Program" sits between their top rows.
 constexpr ButtonDef kButtons[] = {
-    {1000, "Frequency Analyses", 10, 260, 229, 35},
-    {1001, "Regression Analyses", 30, 295, 229, 35},
-    {1002, "Conjunction Analyses", 50, 330, 229, 35},
-    {1003, "'OVERDUE' Chart", 70, 365, 229, 35},
-    {1004, "Frequency Chart", 90, 400, 229, 35},
-    {1005, "Patterns", 399, 260, 229, 35},
-    {1008, "Skipping Habit Table", 379, 295, 229, 35},
-    {1007, "Archives and Trend Analyses", 359, 330, 229, 35},
-    {1006, "Enter New or Change Old Data", 339, 365, 229, 35},
-    {1009, "Random Generator", 319, 400, 229, 35},
-    {1010, "Exit Program", 259, 260, 120, 70},
+    {kCmdFrequencyAnalyses, "Frequency Analyses", 10, 260, 229, 35},
+    {kCmdRegressionAnalyses, "Regression Analyses", 30, 295, 229, 35},
+    {kCmdConjunctionAnalyses, "Conjunction Analyses", 50, 330, 229, 35},
+    {kCmdOverdueChart, "'OVERDUE' Chart", 70, 365, 229, 35},
+    {kCmdFrequencyChart, "Frequency Chart", 90, 400, 229, 35},
+    {kCmdPatterns, "Patterns", 399, 260, 229, 35},
+    {kCmdSkippingHabit, "Skipping Habit Table", 379, 295, 229, 35},
+    {kCmdArchives, "Archives and Trend Analyses", 359, 330, 229, 35},
+    {kCmdEnterData, "Enter New or Change Old Data", 339, 365, 229, 35},
+    {kCmdRandomGenerator, "Random Generator", 319, 400, 229, 35},
+    {kCmdExitProgram, "Exit Program", 259, 260, 120, 70},
 };
 
 // The item of the Help menu that tells of each launch button's screen.
 constexpr std::pair<int, int> kButtonHelps[] = {
-    {1000, 109}, {1001, 110}, {1002, 111}, {1003, 112}, {1004, 113},
-    {1005, 114}, {1008, 117}, {1007, 116}, {1006, 115}, {1009, 118},
+    {kCmdFrequencyAnalyses, kCmdHelpFrequencyAnalyzer},
+    {kCmdRegressionAnalyses, kCmdHelpRegressionAnalyzer},
+    {kCmdConjunctionAnalyses, kCmdHelpConjunctionAnalyzer},
+    {kCmdOverdueChart, kCmdHelpOverdueChart},
+    {kCmdFrequencyChart, kCmdHelpFrequencyChart},
+    {kCmdPatterns, kCmdHelpPatterns},
+    {kCmdSkippingHabit, kCmdHelpSkippingHabit},
+    {kCmdArchives, kCmdHelpArchives},
+    {kCmdEnterData, kCmdHelpEnterData},
+    {kCmdRandomGenerator, kCmdHelpRandomGenerator},
 };
 
 constexpr platform::Rect kFrame{224, 30, 416, 211};
@@ -40,6 +49,14 @@ constexpr int kFrameCorner = 20;
 constexpr platform::Point kPicture{237, 42};
 
 }  // namespace
+
+std::span<const ButtonDef> MainWindowButtons() { return kButtons; }
+
+int LaunchHelpItem(int launchId) {
+  for (const auto& [button, help] : kButtonHelps)
+    if (button == launchId) return help;
+  return 0;
+}
 
 MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCaption, ViewState::Main) {
   AddButtons(*this, kButtons);
@@ -51,7 +68,7 @@ MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCapti
   a.y = 0;
   a.width = 640;
   a.height = 480;
-  a.menu = platform::LoadMenu(app().resources(), "menum");
+  a.menu = platform::LoadMenu(app().resources(), kMenuMain);
 
   SharedState& s = state();
   s.MainWindow = this;
@@ -68,10 +85,11 @@ bool MainWindow::KeyDown(platform::Key key, bool shift) {
   if (key != platform::Key::F1) return AnalyzerWindow::KeyDown(key, shift);
   const platform::PushButton* focus = app().FocusButton();
   const platform::Menu* menu = GetMenu();
-  for (const auto& [button, help] : kButtonHelps) {
-    if (!focus || &focus->owner() != this || focus->id() != button) continue;
-    if (menu && menu->state(help) == platform::MenuItemState::Enabled) Command(help);
-    return true;
+  if (focus && &focus->owner() == this) {
+    if (const int help = LaunchHelpItem(focus->id())) {
+      if (menu && menu->state(help) == platform::MenuItemState::Enabled) Command(help);
+      return true;
+    }
   }
   // No launch button has the focus: the Help menu opens, to choose among the helps.
   if (menu) {

@@ -1,11 +1,19 @@
 #pragma once
 // The program's top-level window: the picture in its rounded frame, the eleven launch buttons and the
 // menu "menum". Its constructor prepares what every screen shares.
+#include <span>
+
 #include "shell/analyzer_window.h"
+#include "shell/buttons.h"
 
 namespace shell {
 
 inline constexpr const char* kMainCaption = "Halvern Analyzer";
+
+// The main window's buttons in creation (Tab) order: the launch buttons and "Exit Program".
+std::span<const ButtonDef> MainWindowButtons();
+// The item of the main window's Help menu that tells of the screen launchId opens; 0 for any other id.
+int LaunchHelpItem(int launchId);
 
 class MainWindow : public AnalyzerWindow {
  public:

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "shell/ids.h"
+
 namespace shell {
 
 // The active screen. The MainWindow's constructor sets Main; the base class of every screen sets the
@@ -26,11 +28,7 @@ enum class ViewState : std::int16_t {
   EnterData = 13,
 };
 
-// The RefreshCommands: internal commands sent to the MainWindow and routed to the focused screen.
-inline constexpr int kRefreshDateDisplay = 11115;
-inline constexpr int kRefreshPatterns = 11116;
-inline constexpr int kRefreshSkipTable = 11117;
-inline constexpr int kRefreshEntry = 11118;
+// The RefreshCommands (kRefreshDateDisplay ..) are in shell/ids.h.
 
 // How many values ViewState takes: the MainWindow and the thirteen screens.
 inline constexpr int kViewStates = 14;

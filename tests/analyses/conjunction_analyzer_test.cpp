@@ -5,8 +5,11 @@
 #include <sstream>
 
 #include "analyses/chart_fixtures.h"
+#include "shell/ids.h"
 #include "support/golden.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace analyses {
 namespace {
@@ -249,10 +252,12 @@ TEST(ConjunctionAnalyzerTrace, RememberedClickOutlivesOtherChangesUntilCancelled
   // After a click on 44, a period button keeps 44, and so does a command that sets another number:
   // the paint applies the click again. A click outside the area cancels that, keeping 44 itself.
   const std::string pick44 = kOpenConjunctionAnalyzer + ClickAt(621, 200);
-  auto run = testing_support::RunHalvern(pick44 + ClickPeriod(5) + "state\ncommand 605\nstate\n");
+  auto run =
+      testing_support::RunHalvern(pick44 + ClickPeriod(5) + "state\n" + Command(shell::kCmdNumberBase + 5) + "state\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(TestedNumbersReported(run.out), (std::vector<int>{44, 44}));
-  run = testing_support::RunHalvern(pick44 + ClickAt(300, 393) + "state\ncommand 605\nstate\n");
+  run = testing_support::RunHalvern(pick44 + ClickAt(300, 393) + "state\n" + Command(shell::kCmdNumberBase + 5) +
+                                    "state\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(TestedNumbersReported(run.out), (std::vector<int>{44, 5}));
 

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "data/draw_history.h"
+#include "shell/ids.h"
 #include "support/golden.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
+using testing_support::Menu;
 
 namespace {
 
@@ -118,13 +122,13 @@ Steps RunSteps(const std::vector<std::string>& steps) {
 }
 
 TEST(PatternsScreen, PaintDrawsTheFixedPartsThenTheHighlight) {
-  auto run = RunSteps({"command 1005"});
+  auto run = RunSteps({"command " + std::to_string(shell::kCmdPatterns)});
   EXPECT_EQ(run.calls[0], PaintCalls(1));
 }
 
 TEST(PatternsScreen, ClicksPickTheRowAnywhereAcross) {
-  auto run = RunSteps({"command 1005", Click(300, 37), Click(300, 45), Click(0, 38), Click(637, 345), Click(5, 44),
-                       Click(300, 346), Click(620, 150)});
+  auto run = RunSteps({"command " + std::to_string(shell::kCmdPatterns), Click(300, 37), Click(300, 45), Click(0, 38),
+                       Click(637, 345), Click(5, 44), Click(300, 346), Click(620, 150)});
   EXPECT_EQ(run.tested, (std::vector<int>{1, 1, 2, 1, 44, 1, 1, 17}));
   // Ignored clicks draw nothing; a picked number redraws only the highlight, at once.
   EXPECT_THAT(run.calls[1], testing::IsEmpty());
@@ -136,7 +140,7 @@ TEST(PatternsScreen, ClicksPickTheRowAnywhereAcross) {
 }
 
 TEST(PatternsScreen, NewNumberTurnsYellowAndTheOldOneBackToPurple) {
-  auto run = RunSteps({"command 1005", Click(300, 45)});
+  auto run = RunSteps({"command " + std::to_string(shell::kCmdPatterns), Click(300, 45)});
   const data::DrawHistory& h = data::BuiltinHistory();
   int yellow = 0, purple = 0, ones = 0, twos = 0;
   for (int r = 1; r <= 208; ++r)
@@ -160,7 +164,8 @@ TEST(PatternsScreen, NewNumberTurnsYellowAndTheOldOneBackToPurple) {
 
 TEST(PatternsScreen, IgnoredClickStaysIgnoredAtTheNextRepaint) {
   // The help dialog covers the screen; when it closes the screen repaints with the number it had.
-  auto run = RunSteps({"command 1005", Click(300, 45), Click(300, 346), "menu 114\nkey Return"});
+  auto run = RunSteps({"command " + std::to_string(shell::kCmdPatterns), Click(300, 45), Click(300, 346),
+                       Menu(shell::kCmdHelpPatterns) + "key Return"});
   EXPECT_EQ(run.tested, (std::vector<int>{1, 2, 2, 2}));
   EXPECT_THAT(run.calls[3], testing::Contains(Text(604, 5, kYellow, " 2 ")));
   EXPECT_THAT(run.calls[3], testing::Not(testing::Contains(testing::HasSubstr("\"44 \""))));
@@ -177,7 +182,8 @@ TEST(PatternsScreen, UnrecordedDrawHasNoMarks) {
   const auto& image = history->image();
   testing_support::WriteFile(dir + "/history.dat", std::string(image.begin(), image.end()));
 
-  auto r = RunHalvern("command 1005\ntrace " + dir + "/t\n" + Click(300, 45) + "\n", {"--data", dir + "/history.dat"});
+  auto r = RunHalvern(Command(shell::kCmdPatterns) + "trace " + dir + "/t\n" + Click(300, 45) + "\n",
+                      {"--data", dir + "/history.dat"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   int marks = 0;
   for (const auto& l : ReadLines(dir + "/t")) {
@@ -189,7 +195,7 @@ TEST(PatternsScreen, UnrecordedDrawHasNoMarks) {
 }
 
 TEST(PatternsScreen, GoldenIndicatedSeventeen) {
-  EXPECT_EQ(testing_support::GoldenOfScript("command 1005\n" + Click(300, 150), "patterns"), "");
+  EXPECT_EQ(testing_support::GoldenOfScript(Command(shell::kCmdPatterns) + Click(300, 150), "patterns"), "");
 }
 
 }  // namespace

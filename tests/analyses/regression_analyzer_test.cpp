@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analyses/chart_fixtures.h"
+#include "shell/ids.h"
 #include "support/golden.h"
 #include "support/test_support.h"
 
@@ -178,7 +179,7 @@ std::vector<std::string> ExpectedPaint(const data::DrawHistory& history, int tes
   return l;
 }
 
-std::string ChooseNumber(int n) { return "menu " + std::to_string(600 + n) + "\n"; }
+std::string ChooseNumber(int n) { return testing_support::Menu(shell::kCmdNumberBase + n); }
 
 // The number the built-in history draws, among its last twelve draws, only in the 3rd and the 7th.
 int WorkedExampleNumber() {

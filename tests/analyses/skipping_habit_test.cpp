@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "data/draw_history.h"
+#include "shell/ids.h"
 #include "support/golden.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace {
 
@@ -247,15 +250,19 @@ std::uint32_t ClientPixel(const std::vector<std::uint32_t>& shot, int x, int y) 
 }
 
 TEST(SkippingHabitTable, PaintDrawsTheGridThenTheTable) {
-  auto run = RunSteps({"command 1008"});
+  auto run = RunSteps({"command " + std::to_string(shell::kCmdSkippingHabit)});
   EXPECT_EQ(run.calls[0], PaintCalls(1, 1));
 }
 
 TEST(SkippingHabitTable, NumberAndPeriodCommandsRedrawOnlyTheTable) {
-  // 1016 and 1015 are Number UP and DN; 617 picks 17; 103 the period of 52 draws.
-  auto run = RunSteps({"command 1008", "command 617", "command 1016", "command 1015\ncommand 1015", "command 103",
-                       "command 106", "command 104"},
-                      "state\n");
+  // Number UP and DN, then number 17, then the period of 52 draws.
+  auto run = RunSteps(
+      {"command " + std::to_string(shell::kCmdSkippingHabit), "command " + std::to_string(shell::kCmdNumberBase + 17),
+       "command " + std::to_string(shell::kCmdNumberUp),
+       Command(shell::kCmdNumberDown) + "command " + std::to_string(shell::kCmdNumberDown),
+       "command " + std::to_string(shell::kCmdPeriodFirst + 2), "command " + std::to_string(shell::kCmdPeriodLast),
+       "command " + std::to_string(shell::kCmdPeriodFirst + 3)},
+      "state\n");
   ASSERT_EQ(run.calls.size(), 7u);
   EXPECT_EQ(run.calls[1], RoutineCalls(17, 1));
   EXPECT_EQ(run.calls[2], RoutineCalls(18, 1));
@@ -280,8 +287,10 @@ TEST(SkippingHabitTable, CellsThatFallToZeroAreBlankedOnScreen) {
   ASSERT_FALSE(vanishing.empty());
 
   std::string dir = MakeTempDir();
-  auto r = RunHalvern("command 1008\nscreenshot " + dir + "/before.png\ncommand 105\ncommand 101\ncommand 106\n" +
-                      "command 105\nscreenshot " + dir + "/after.png\n");
+  auto r = RunHalvern(Command(shell::kCmdSkippingHabit) + "screenshot " + dir + "/before.png\n" +
+                      Command(shell::kCmdPeriodFirst + 4) + Command(shell::kCmdPeriodFirst) +
+                      Command(shell::kCmdPeriodLast) + Command(shell::kCmdPeriodFirst + 4) + "screenshot " + dir +
+                      "/after.png\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   auto shotBefore = ReadShot(dir + "/before.png"), shotAfter = ReadShot(dir + "/after.png");
   ASSERT_FALSE(shotBefore.empty());
@@ -308,7 +317,10 @@ TEST(SkippingHabitTable, CellsThatFallToZeroAreBlankedOnScreen) {
 }
 
 TEST(SkippingHabitTable, GoldenPeriodSixNumberSeventeen) {
-  EXPECT_EQ(testing_support::GoldenOfScript("command 1008\ncommand 617\ncommand 106", "skipping_habit"), "");
+  EXPECT_EQ(testing_support::GoldenOfScript(Command(shell::kCmdSkippingHabit) + Command(shell::kCmdNumberBase + 17) +
+                                                "command " + std::to_string(shell::kCmdPeriodLast),
+                                            "skipping_habit"),
+            "");
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "archive/screen_script.h"
+#include "shell/ids.h"
 #include "support/golden.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace archive {
 namespace {
@@ -29,36 +32,21 @@ struct ArchiveCase {
 
 TEST(NavigateArchive, ClampsAtBothEndsOfTheHistory) {
   const ArchiveCase cases[] = {
-      {kOneDrawBack, 0, 0},
-      {kOneDrawBack, 5, 4},
-      {kOneDrawAhead, 1259, 1259},
-      {kOneDrawAhead, 1258, 1259},
-      {kEightDrawsBack, 5, 0},
-      {kEightDrawsBack, 7, 0},
-      {kEightDrawsBack, 8, 0},
-      {kEightDrawsBack, 9, 1},
-      {kEightDrawsAhead, 1250, 1258},
-      {kEightDrawsAhead, 1251, 1259},
-      {kEightDrawsAhead, 1252, 1259},
-      {kFirstEnteredDraw, 700, 0},
-      {kLastEnteredDraw, 3, 1259},
-      {301, 99, 0},
-      {301, 100, 0},
-      {301, 101, 1},
-      {302, 200, 0},
-      {303, 700, 200},
-      {304, 999, 0},
-      {304, 1000, 0},
-      {304, 1001, 1},
-      {401, 1158, 1258},
-      {401, 1159, 1259},
-      {401, 1160, 1259},
-      {402, 0, 200},
-      {403, 760, 1259},
-      {404, 258, 1258},
-      {404, 259, 1259},
-      {1020, 600, 600},
-      {12, 600, 600},
+      {shell::kCmdOneDrawBack, 0, 0},           {shell::kCmdOneDrawBack, 5, 4},
+      {shell::kCmdOneDrawAhead, 1259, 1259},    {shell::kCmdOneDrawAhead, 1258, 1259},
+      {shell::kCmdEightDrawsBack, 5, 0},        {shell::kCmdEightDrawsBack, 7, 0},
+      {shell::kCmdEightDrawsBack, 8, 0},        {shell::kCmdEightDrawsBack, 9, 1},
+      {shell::kCmdEightDrawsAhead, 1250, 1258}, {shell::kCmdEightDrawsAhead, 1251, 1259},
+      {shell::kCmdEightDrawsAhead, 1252, 1259}, {shell::kCmdFirstEnteredDraw, 700, 0},
+      {shell::kCmdLastEnteredDraw, 3, 1259},    {shell::kCmdGoBackFirst, 99, 0},
+      {shell::kCmdGoBackFirst, 100, 0},         {shell::kCmdGoBackFirst, 101, 1},
+      {shell::kCmdGoBackFirst + 1, 200, 0},     {shell::kCmdGoBackFirst + 2, 700, 200},
+      {shell::kCmdGoBackLast, 999, 0},          {shell::kCmdGoBackLast, 1000, 0},
+      {shell::kCmdGoBackLast, 1001, 1},         {shell::kCmdGoForwardFirst, 1158, 1258},
+      {shell::kCmdGoForwardFirst, 1159, 1259},  {shell::kCmdGoForwardFirst, 1160, 1259},
+      {shell::kCmdGoForwardFirst + 1, 0, 200},  {shell::kCmdGoForwardFirst + 2, 760, 1259},
+      {shell::kCmdGoForwardLast, 258, 1258},    {shell::kCmdGoForwardLast, 259, 1259},
+      {shell::kCmdOpenSecondLevel, 600, 600},   {shell::kCmdAbout, 600, 600},
   };
   for (const ArchiveCase& c : cases)
     EXPECT_EQ(NavigateArchive(c.command, c.cursor, 1260), c.expected) << c.command << " from " << c.cursor;
@@ -72,11 +60,14 @@ TEST(NavigateEntry, KeepsRowAndCursorTogetherWithinTheNewestDrawsAndTheNext) {
     EntrySelection expected;
   };
   const Case cases[] = {
-      {kOneDrawBack, 1, {1, 1052}},         {kOneDrawBack, 2, {1, 1052}},         {kOneDrawAhead, 208, {209, 1260}},
-      {kOneDrawAhead, 209, {209, 1260}},    {kEightDrawsBack, 8, {1, 1052}},      {kEightDrawsBack, 3, {1, 1052}},
-      {kEightDrawsBack, 9, {1, 1052}},      {kEightDrawsBack, 100, {92, 1143}},   {kEightDrawsAhead, 201, {209, 1260}},
-      {kEightDrawsAhead, 205, {209, 1260}}, {kEightDrawsAhead, 200, {208, 1259}}, {kLastEnteredDraw, 1, {208, 1259}},
-      {kLastEnteredDraw, 209, {208, 1259}}, {kFirstEnteredDraw, 50, {50, 1101}},  {301, 50, {50, 1101}},
+      {shell::kCmdOneDrawBack, 1, {1, 1052}},         {shell::kCmdOneDrawBack, 2, {1, 1052}},
+      {shell::kCmdOneDrawAhead, 208, {209, 1260}},    {shell::kCmdOneDrawAhead, 209, {209, 1260}},
+      {shell::kCmdEightDrawsBack, 8, {1, 1052}},      {shell::kCmdEightDrawsBack, 3, {1, 1052}},
+      {shell::kCmdEightDrawsBack, 9, {1, 1052}},      {shell::kCmdEightDrawsBack, 100, {92, 1143}},
+      {shell::kCmdEightDrawsAhead, 201, {209, 1260}}, {shell::kCmdEightDrawsAhead, 205, {209, 1260}},
+      {shell::kCmdEightDrawsAhead, 200, {208, 1259}}, {shell::kCmdLastEnteredDraw, 1, {208, 1259}},
+      {shell::kCmdLastEnteredDraw, 209, {208, 1259}}, {shell::kCmdFirstEnteredDraw, 50, {50, 1101}},
+      {shell::kCmdGoBackFirst, 50, {50, 1101}},
   };
   for (const Case& c : cases) {
     const EntrySelection from{c.position, base - 209 + c.position};
@@ -90,9 +81,9 @@ TEST(DateSelectionTexts, CellsAndNumbersAreFourOrFiveCharacters) {
   EXPECT_EQ(CalendarCellText(0), "     ");
   EXPECT_EQ(DrawNumberText(0), "  0 ");
   EXPECT_EQ(DrawNumberText(44), " 44 ");
-  EXPECT_EQ(MenuStep(303), 500);
-  EXPECT_EQ(MenuStep(404), 1000);
-  EXPECT_EQ(MenuStep(305), 0);
+  EXPECT_EQ(MenuStep(shell::kCmdGoBackFirst + 2), 500);
+  EXPECT_EQ(MenuStep(shell::kCmdGoForwardLast), 1000);
+  EXPECT_EQ(MenuStep(shell::kCmdGoBackLast + 1), 0);
 }
 
 // ---- Through the headless program -------------------------------------------------------------
@@ -102,7 +93,7 @@ constexpr const char* kEntrySelector = "Enter New or Change Old Data - Select Da
 constexpr const char* kTrendSelector = "Archives - Trend Graph Select Date";
 
 struct OpeningCase {
-  const char* open;
+  std::string open;
   const char* caption;
   int cursor;
   const char* largeDate;
@@ -110,9 +101,12 @@ struct OpeningCase {
 
 TEST(DateSelectionScreens, OpenAtTheirStartingDraw) {
   const OpeningCase cases[] = {
-      {"command 1004", kChartSelector, 1259, "             Tuesday February 18, 1997             "},
-      {"command 1006", kEntrySelector, 1259, "             Tuesday February 18, 1997             "},
-      {"command 1007", kTrendSelector, 0, "             Friday November 18, 1983             "},
+      {"command " + std::to_string(shell::kCmdFrequencyChart), kChartSelector, 1259,
+       "             Tuesday February 18, 1997             "},
+      {"command " + std::to_string(shell::kCmdEnterData), kEntrySelector, 1259,
+       "             Tuesday February 18, 1997             "},
+      {"command " + std::to_string(shell::kCmdArchives), kTrendSelector, 0,
+       "             Friday November 18, 1983             "},
   };
   for (const OpeningCase& c : cases) {
     std::vector<std::string> trace = TraceOf(std::string(c.open) + "\n");
@@ -120,7 +114,7 @@ TEST(DateSelectionScreens, OpenAtTheirStartingDraw) {
     EXPECT_EQ(Lines(trace, large), 1u) << c.caption;
     EXPECT_EQ(CursorAfter(std::string(c.open) + "\n"), c.cursor) << c.caption;
   }
-  auto entry = StateOf("command 1006\n");
+  auto entry = StateOf(Command(shell::kCmdEnterData));
   EXPECT_EQ(entry.at("ViewState"), "7");
   EXPECT_EQ(entry.at("EntryPosition"), "208");
   EXPECT_EQ(entry.at("EntryBase"), "1260");
@@ -128,31 +122,45 @@ TEST(DateSelectionScreens, OpenAtTheirStartingDraw) {
 
 TEST(DateSelectionScreens, EveryCommandIsClampedAtItsEnds) {
   struct Case {
-    const char* script;
+    std::string script;
     int cursor;
   };
   const Case cases[] = {
       // Frequency Chart selector, opening at 1259.
-      {"command 1004\ncommand 1022\n", 1259},
-      {"command 1004\ncommand 1026\n", 1259},
-      {"command 1004\ncommand 1024\n", 1259},
-      {"command 1004\ncommand 404\n", 1259},
-      {"command 1004\ncommand 1023\ncommand 1024\n", 1259},                // from 1251
-      {"command 1004\ncommand 1023\ncommand 1022\ncommand 1024\n", 1259},  // from 1252
-      {"command 1004\ncommand 301\ncommand 401\n", 1259},                  // from 1159
-      {"command 1004\ncommand 301\ncommand 1021\ncommand 401\n", 1258},    // from 1158
-      {"command 1004\ncommand 1025\ncommand 1021\n", 0},
-      {"command 1004\nclick 86 369\nclick 86 369\n", 1257},  // the "1 Draw Back" button
+      {Command(shell::kCmdFrequencyChart) + Command(shell::kCmdOneDrawAhead), 1259},
+      {Command(shell::kCmdFrequencyChart) + Command(shell::kCmdLastEnteredDraw), 1259},
+      {Command(shell::kCmdFrequencyChart) + Command(shell::kCmdEightDrawsAhead), 1259},
+      {Command(shell::kCmdFrequencyChart) + Command(shell::kCmdGoForwardLast), 1259},
+      {Command(shell::kCmdFrequencyChart) + Command(shell::kCmdEightDrawsBack) + Command(shell::kCmdEightDrawsAhead),
+       1259},  // from 1251
+      {Command(shell::kCmdFrequencyChart) + Command(shell::kCmdEightDrawsBack) + Command(shell::kCmdOneDrawAhead) +
+           Command(shell::kCmdEightDrawsAhead),
+       1259},  // from 1252
+      {Command(shell::kCmdFrequencyChart) + Command(shell::kCmdGoBackFirst) + Command(shell::kCmdGoForwardFirst),
+       1259},  // from 1159
+      {Command(shell::kCmdFrequencyChart) + Command(shell::kCmdGoBackFirst) + Command(shell::kCmdOneDrawBack) +
+           Command(shell::kCmdGoForwardFirst),
+       1258},  // from 1158
+      {Command(shell::kCmdFrequencyChart) + Command(shell::kCmdFirstEnteredDraw) + Command(shell::kCmdOneDrawBack), 0},
+      {Command(shell::kCmdFrequencyChart) + "click 86 369\nclick 86 369\n", 1257},  // the "1 Draw Back" button
       // Trend Graph selector, opening at 0.
-      {"command 1007\ncommand 1021\n", 0},
-      {"command 1007\ncommand 1023\n", 0},
-      {"command 1007\ncommand 301\n", 0},
-      {"command 1007\ncommand 1025\n", 0},
-      {"command 1007\ncommand 1022\ncommand 1022\ncommand 1022\ncommand 1022\ncommand 1022\ncommand 1023\n", 0},
-      {"command 1007\ncommand 404\ncommand 1021\ncommand 304\n", 0},  // from 999
-      {"command 1007\ncommand 404\ncommand 304\n", 0},                // from 1000
-      {"command 1007\ncommand 1026\ncommand 1022\n", 1259},
-      {"command 1007\ncommand 402\ncommand 403\ncommand 303\n", 200},
+      {Command(shell::kCmdArchives) + Command(shell::kCmdOneDrawBack), 0},
+      {Command(shell::kCmdArchives) + Command(shell::kCmdEightDrawsBack), 0},
+      {Command(shell::kCmdArchives) + Command(shell::kCmdGoBackFirst), 0},
+      {Command(shell::kCmdArchives) + Command(shell::kCmdFirstEnteredDraw), 0},
+      {Command(shell::kCmdArchives) + Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead) +
+           Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead) +
+           Command(shell::kCmdEightDrawsBack),
+       0},
+      {Command(shell::kCmdArchives) + Command(shell::kCmdGoForwardLast) + Command(shell::kCmdOneDrawBack) +
+           Command(shell::kCmdGoBackLast),
+       0},  // from 999
+      {Command(shell::kCmdArchives) + Command(shell::kCmdGoForwardLast) + Command(shell::kCmdGoBackLast),
+       0},  // from 1000
+      {Command(shell::kCmdArchives) + Command(shell::kCmdLastEnteredDraw) + Command(shell::kCmdOneDrawAhead), 1259},
+      {Command(shell::kCmdArchives) + Command(shell::kCmdGoForwardFirst + 1) + Command(shell::kCmdGoForwardFirst + 2) +
+           Command(shell::kCmdGoBackFirst + 2),
+       200},
   };
   for (const Case& c : cases) EXPECT_EQ(CursorAfter(c.script), c.cursor) << c.script;
 }
@@ -168,51 +176,66 @@ TEST(DateSelectionScreens, EntrySelectorStaysWithinTheNewestDrawsAndTheNext) {
     int position;
   };
   const Case cases[] = {
-      {"command 1022\n", 209},
-      {"command 1022\ncommand 1022\n", 209},
-      {"command 1022\ncommand 1026\n", 208},
-      {repeat("command 1023", 25), 8},
-      {repeat("command 1023", 25) + "command 1023\n", 1},
-      {repeat("command 1023", 26) + "command 1021\n", 1},
-      {repeat("command 1023", 25) + "command 1021\ncommand 1023\n", 1},  // from 7
-      {repeat("command 1023", 26) + repeat("command 1024", 25), 201},
-      {repeat("command 1023", 26) + repeat("command 1024", 25) + "command 1024\n", 209},
-      {repeat("command 1023", 26) + repeat("command 1024", 25) + "command 1022\ncommand 1024\n", 209},
-      {"command 1024\n", 209},
-      {"command 1023\ncommand 1026\n", 208},
+      {Command(shell::kCmdOneDrawAhead), 209},
+      {Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead), 209},
+      {Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdLastEnteredDraw), 208},
+      {repeat("command " + std::to_string(shell::kCmdEightDrawsBack), 25), 8},
+      {repeat("command " + std::to_string(shell::kCmdEightDrawsBack), 25) + Command(shell::kCmdEightDrawsBack), 1},
+      {repeat("command " + std::to_string(shell::kCmdEightDrawsBack), 26) + Command(shell::kCmdOneDrawBack), 1},
+      {repeat("command " + std::to_string(shell::kCmdEightDrawsBack), 25) + Command(shell::kCmdOneDrawBack) +
+           Command(shell::kCmdEightDrawsBack),
+       1},  // from 7
+      {repeat("command " + std::to_string(shell::kCmdEightDrawsBack), 26) +
+           repeat("command " + std::to_string(shell::kCmdEightDrawsAhead), 25),
+       201},
+      {repeat("command " + std::to_string(shell::kCmdEightDrawsBack), 26) +
+           repeat("command " + std::to_string(shell::kCmdEightDrawsAhead), 25) + Command(shell::kCmdEightDrawsAhead),
+       209},
+      {repeat("command " + std::to_string(shell::kCmdEightDrawsBack), 26) +
+           repeat("command " + std::to_string(shell::kCmdEightDrawsAhead), 25) + Command(shell::kCmdOneDrawAhead) +
+           Command(shell::kCmdEightDrawsAhead),
+       209},
+      {Command(shell::kCmdEightDrawsAhead), 209},
+      {Command(shell::kCmdEightDrawsBack) + Command(shell::kCmdLastEnteredDraw), 208},
       // The entry selector has no "First Entered Draw" and no "Go Back" / "Go Forward" menus.
-      {"command 1025\ncommand 301\ncommand 404\n", 208},
+      {Command(shell::kCmdFirstEnteredDraw) + Command(shell::kCmdGoBackFirst) + Command(shell::kCmdGoForwardLast), 208},
   };
   for (const Case& c : cases) {
-    auto s = StateOf("command 1006\n" + c.script);
+    auto s = StateOf(Command(shell::kCmdEnterData) + c.script);
     const int position = std::stoi(s.at("EntryPosition"));
     EXPECT_EQ(position, c.position) << c.script;
     EXPECT_EQ(std::stoi(s.at("DrawCursor")), 1260 - 209 + position) << c.script;
     EXPECT_EQ(s.at("EntryBase"), "1260");
   }
   // Row 1 is index 1052, Friday February 24, 1995.
-  std::vector<std::string> trace = TraceOf("command 1006\n" + repeat("command 1023", 26));
+  std::vector<std::string> trace =
+      TraceOf(Command(shell::kCmdEnterData) + repeat("command " + std::to_string(shell::kCmdEightDrawsBack), 26));
   EXPECT_GE(Lines(trace, "TextOut 320 96 ffff00 c0c0c0 \"             Friday February 24, 1995             \""), 1u);
 }
 
 TEST(DateSelectionScreens, ANavigationCommandAtItsLimitStillRedrawsTheDisplay) {
-  std::vector<std::string> trace = TraceOf("command 1007\ntrace off\n");
+  std::vector<std::string> trace = TraceOf(Command(shell::kCmdArchives) + "trace off\n");
   const std::size_t once = Lines(trace, "TextOut 320 96");
-  trace = TraceOf("command 1007\ncommand 1021\ncommand 1023\n");
+  trace = TraceOf(Command(shell::kCmdArchives) + Command(shell::kCmdOneDrawBack) + Command(shell::kCmdEightDrawsBack));
   EXPECT_EQ(Lines(trace, "TextOut 320 96"), once + 2);
 }
 
 TEST(DateSelectionScreens, NavigationIsIgnoredWhileTheSecondScreenIsOpen) {
   // With the Frequency Chart open the selector's commands change nothing and draw nothing.
-  auto s = StateOf("command 1004\ncommand 1020\ncommand 1021\ncommand 1025\ncommand 301\n");
+  auto s =
+      StateOf(Command(shell::kCmdFrequencyChart) + Command(shell::kCmdOpenSecondLevel) +
+              Command(shell::kCmdOneDrawBack) + Command(shell::kCmdFirstEnteredDraw) + Command(shell::kCmdGoBackFirst));
   EXPECT_EQ(s.at("ViewState"), "11");
   EXPECT_EQ(s.at("DrawCursor"), "1259");
   std::string dir = testing_support::MakeTempDir();
-  auto r = testing_support::RunHalvern("command 1004\ncommand 1020\ntrace " + dir + "/t\ncommand 1021\ncommand 401\n");
+  auto r =
+      testing_support::RunHalvern(Command(shell::kCmdFrequencyChart) + Command(shell::kCmdOpenSecondLevel) + "trace " +
+                                  dir + "/t\n" + Command(shell::kCmdOneDrawBack) + Command(shell::kCmdGoForwardFirst));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(testing_support::ReadFile(dir + "/t").empty());
   // After "Exit" the selector takes them again, from the same draw.
-  s = StateOf("command 1004\ncommand 1020\ncommand 1017\ncommand 1021\n");
+  s = StateOf(Command(shell::kCmdFrequencyChart) + Command(shell::kCmdOpenSecondLevel) +
+              Command(shell::kCmdExitSecondLevel) + Command(shell::kCmdOneDrawBack));
   EXPECT_EQ(s.at("ViewState"), "5");
   EXPECT_EQ(s.at("DrawCursor"), "1258");
 }
@@ -240,7 +263,7 @@ std::vector<std::pair<std::string, std::string>> Cells(const std::vector<std::st
 }
 
 struct MonthCase {
-  const char* script;
+  std::string script;
   const char* caption;
   const char* header;
   int firstColumn;
@@ -250,12 +273,14 @@ struct MonthCase {
 
 TEST(DateDisplay, DrawsTheMonthGridWithTheSelectedDayBoxedRed) {
   const MonthCase cases[] = {
-      {"command 1007\n", kTrendSelector, "        November  1983        ", 2, 30, 3, 5},
+      {Command(shell::kCmdArchives), kTrendSelector, "        November  1983        ", 2, 30, 3, 5},
       // Index 123, the last weekly draw: 100 + 8 + 8 + 7.
-      {"command 1007\ncommand 401\ncommand 1024\ncommand 1024\ncommand 1022\ncommand 1022\ncommand 1022\n"
-       "command 1022\ncommand 1022\ncommand 1022\ncommand 1022\n",
+      {Command(shell::kCmdArchives) + Command(shell::kCmdGoForwardFirst) + Command(shell::kCmdEightDrawsAhead) +
+           Command(shell::kCmdEightDrawsAhead) + Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead) +
+           Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead) +
+           Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead),
        kTrendSelector, "          March  1986          ", 6, 31, 5, 5},
-      {"command 1004\n", kChartSelector, "        February  1997        ", 6, 28, 4, 2},
+      {Command(shell::kCmdFrequencyChart), kChartSelector, "        February  1997        ", 6, 28, 4, 2},
   };
   for (const MonthCase& c : cases) {
     std::vector<std::string> trace = TraceOf(c.script);
@@ -287,26 +312,28 @@ TEST(DateDisplay, WritesTheSixNumbersOfTheSelectedDraw) {
     return out;
   };
   using V = std::vector<std::string>;
-  EXPECT_EQ(numbers(TraceOf("command 1007\n"), kTrendSelector),
+  EXPECT_EQ(numbers(TraceOf(Command(shell::kCmdArchives)), kTrendSelector),
             (V{"342: 11 ", "390: 14 ", "438: 21 ", "486: 25 ", "534: 28 ", "582: 33 "}));
-  EXPECT_EQ(numbers(TraceOf("command 1007\ncommand 1022\n"), kTrendSelector),
+  EXPECT_EQ(numbers(TraceOf(Command(shell::kCmdArchives) + Command(shell::kCmdOneDrawAhead)), kTrendSelector),
             (V{"342:  5 ", "390: 11 ", "438: 15 ", "486: 22 ", "534: 26 ", "582: 32 "}));
-  EXPECT_EQ(numbers(TraceOf("command 1004\n"), kChartSelector),
+  EXPECT_EQ(numbers(TraceOf(Command(shell::kCmdFrequencyChart)), kChartSelector),
             (V{"342:  1 ", "390:  2 ", "438:  5 ", "486: 12 ", "534: 42 ", "582: 44 "}));
   const V zeros{"342:  0 ", "390:  0 ", "438:  0 ", "486:  0 ", "534:  0 ", "582:  0 "};
   // Index 482 is not recorded: 500 - 8 - 8 - 1 - 1 = 482, on both archive selectors.
-  const std::string to482 = "command 1025\ncommand 403\ncommand 1023\ncommand 1023\ncommand 1021\ncommand 1021\n";
-  EXPECT_EQ(CursorAfter("command 1004\n" + to482), 482);
-  EXPECT_EQ(numbers(TraceOf("command 1004\n" + to482), kChartSelector), zeros);
-  EXPECT_EQ(numbers(TraceOf("command 1007\n" + to482), kTrendSelector), zeros);
+  const std::string to482 = Command(shell::kCmdFirstEnteredDraw) + Command(shell::kCmdGoForwardFirst + 2) +
+                            Command(shell::kCmdEightDrawsBack) + Command(shell::kCmdEightDrawsBack) +
+                            Command(shell::kCmdOneDrawBack) + Command(shell::kCmdOneDrawBack);
+  EXPECT_EQ(CursorAfter(Command(shell::kCmdFrequencyChart) + to482), 482);
+  EXPECT_EQ(numbers(TraceOf(Command(shell::kCmdFrequencyChart) + to482), kChartSelector), zeros);
+  EXPECT_EQ(numbers(TraceOf(Command(shell::kCmdArchives) + to482), kTrendSelector), zeros);
   // The next draw, row 209 of the WorkingTable.
-  std::vector<std::string> next = TraceOf("command 1006\ncommand 1022\n");
+  std::vector<std::string> next = TraceOf(Command(shell::kCmdEnterData) + Command(shell::kCmdOneDrawAhead));
   EXPECT_EQ(numbers(next, kEntrySelector), zeros);
   EXPECT_GE(Lines(next, "TextOut 320 96 ffff00 c0c0c0 \"             Friday February 21, 1997             \""), 1u);
 }
 
 TEST(DateDisplay, PaintDrawsTheCalendarLinesBeforeTheDisplay) {
-  std::vector<std::string> trace = TraceOf("command 1004\n");
+  std::vector<std::string> trace = TraceOf(Command(shell::kCmdFrequencyChart));
   const std::string p = std::string("[") + kChartSelector + "] ";
   auto at = [&](const std::string& line) { return std::find(trace.begin(), trace.end(), p + line) - trace.begin(); };
   const auto first = at("LineTo 1 1 636 1 solid 3 ff0000");
@@ -321,9 +348,10 @@ TEST(DateDisplay, PaintDrawsTheCalendarLinesBeforeTheDisplay) {
   EXPECT_LT(at("TextOut 267 60 ffff00 c0c0c0 \"Sat\""),
             at("TextOut 320 96 ffff00 c0c0c0 \"             Tuesday February 18, 1997             \""));
   EXPECT_GE(Lines(trace, "TextOut 27 60 ffff00 c0c0c0 \"Sun\""), 1u);
-  EXPECT_GE(
-      Lines(TraceOf("command 1006\n"), "TextOut 350 276 00007f c0c0c0 \"Please use Calendar to Select the Date\""), 1u);
-  EXPECT_GE(Lines(TraceOf("command 1007\n"),
+  EXPECT_GE(Lines(TraceOf(Command(shell::kCmdEnterData)),
+                  "TextOut 350 276 00007f c0c0c0 \"Please use Calendar to Select the Date\""),
+            1u);
+  EXPECT_GE(Lines(TraceOf(Command(shell::kCmdArchives)),
                   "TextOut 324 276 00007f c0c0c0 \"Select Start-Date for the Graph using Calendar\""),
             1u);
 }
@@ -332,7 +360,7 @@ TEST(DateDisplay, PaintDrawsTheCalendarLinesBeforeTheDisplay) {
 // magenta border and the red frame standing. Client (630..636, 96..111) is desktop x + 1, y + 39.
 TEST(DateDisplay, TheLargeDateLeavesTheRightPanelBorderStanding) {
   const std::string shot = testing_support::MakeTempDir() + "/select.png";
-  ASSERT_EQ(testing_support::RunHalvern("command 1004\nscreenshot " + shot + "\n").exitCode, 0);
+  ASSERT_EQ(testing_support::RunHalvern(Command(shell::kCmdFrequencyChart) + "screenshot " + shot + "\n").exitCode, 0);
   int w = 0, h = 0;
   std::vector<std::uint32_t> pixels;
   ASSERT_TRUE(testing_support::ReadPngPixels(shot, w, h, pixels));
@@ -344,19 +372,27 @@ TEST(DateDisplay, TheLargeDateLeavesTheRightPanelBorderStanding) {
 }
 
 TEST(DateSelectionGolden, ChartSelectorAtTheNewestDraw) {
-  EXPECT_EQ(testing_support::GoldenOfScript("command 1004", "chart_date_select"), "");
+  EXPECT_EQ(
+      testing_support::GoldenOfScript("command " + std::to_string(shell::kCmdFrequencyChart), "chart_date_select"), "");
 }
 
 TEST(DateSelectionGolden, EntrySelectorAtTheNextDraw) {
-  EXPECT_EQ(testing_support::GoldenOfScript("command 1006\ncommand 1022", "entry_date_select"), "");
+  EXPECT_EQ(
+      testing_support::GoldenOfScript(
+          Command(shell::kCmdEnterData) + "command " + std::to_string(shell::kCmdOneDrawAhead), "entry_date_select"),
+      "");
 }
 
 TEST(DateSelectionGolden, TrendSelectorInMarch1986) {
-  EXPECT_EQ(testing_support::GoldenOfScript("command 1007\ncommand 401\ncommand 1024\ncommand 1024\ncommand 1022\n"
-                                            "command 1022\ncommand 1022\ncommand 1022\ncommand 1022\ncommand 1022\n"
-                                            "command 1022",
-                                            "trend_date_select"),
-            "");
+  EXPECT_EQ(
+      testing_support::GoldenOfScript(Command(shell::kCmdArchives) + Command(shell::kCmdGoForwardFirst) +
+                                          Command(shell::kCmdEightDrawsAhead) + Command(shell::kCmdEightDrawsAhead) +
+                                          Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead) +
+                                          Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead) +
+                                          Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOneDrawAhead) +
+                                          "command " + std::to_string(shell::kCmdOneDrawAhead),
+                                      "trend_date_select"),
+      "");
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 
 #include "archive/screen_script.h"
 #include "data/draw_history.h"
+#include "shell/ids.h"
 #include "support/golden.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace archive {
 namespace {
@@ -109,10 +112,12 @@ TEST(ArchiveTicks, AccumulateTheFractionalScale) {
 
 const std::string kCaption = "[Frequency Chart] ";
 
-std::string ChartAt(const std::string& navigation) { return "command 1004\n" + navigation + "command 1020\n"; }
+std::string ChartAt(const std::string& navigation) {
+  return Command(shell::kCmdFrequencyChart) + navigation + Command(shell::kCmdOpenSecondLevel);
+}
 
 TEST(FrequencyChartScreen, FirstDrawOnly) {
-  std::vector<std::string> trace = TraceOf(ChartAt("command 1025\n"));
+  std::vector<std::string> trace = TraceOf(ChartAt(Command(shell::kCmdFirstEnteredDraw)));
   EXPECT_EQ(Lines(trace, kCaption + "TextOut 3 16 7f007f c0c0c0 \"   1\""), 1u);
   EXPECT_EQ(Lines(trace, kCaption + "LineTo 35 24 39 24 solid 1 7f007f"), 1u);
   EXPECT_EQ(Lines(trace, kCaption + "TextOut 3 355 7f007f c0c0c0 \"   0\""), 1u);
@@ -128,7 +133,8 @@ TEST(FrequencyChartScreen, FirstDrawOnly) {
 }
 
 TEST(FrequencyChartScreen, FirstTwoDraws) {
-  std::vector<std::string> trace = TraceOf(ChartAt("command 1025\ncommand 1022\n"));
+  std::vector<std::string> trace =
+      TraceOf(ChartAt(Command(shell::kCmdFirstEnteredDraw) + Command(shell::kCmdOneDrawAhead)));
   EXPECT_EQ(Lines(trace, kCaption + "TextOut 3 182 7f007f c0c0c0 \"   1\""), 1u);
   EXPECT_EQ(Lines(trace, kCaption + "LineTo 35 190 39 190 solid 1 7f007f"), 1u);
   EXPECT_EQ(Lines(trace, kCaption + "TextOut 3 16 7f007f c0c0c0 \"   2\""), 1u);
@@ -161,7 +167,10 @@ TEST(FrequencyChartGolden, WholeHistory) {
 }
 
 TEST(FrequencyChartGolden, FirstTwoDraws) {
-  EXPECT_EQ(testing_support::GoldenOfScript(ChartAt("command 1025\ncommand 1022\n"), "frequency_chart_two_draws"), "");
+  EXPECT_EQ(
+      testing_support::GoldenOfScript(ChartAt(Command(shell::kCmdFirstEnteredDraw) + Command(shell::kCmdOneDrawAhead)),
+                                      "frequency_chart_two_draws"),
+      "");
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include "archive/screen_script.h"
 #include "data/draw_calendar.h"
 #include "data/draw_history.h"
+#include "shell/ids.h"
 #include "support/golden.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace archive {
 namespace {
@@ -59,7 +62,7 @@ const std::string kCaption = "[Trend Graph] ";
 
 // The Trend Graph for the start draw the navigation reaches, tested number 1.
 std::vector<std::string> GraphTrace(const std::string& navigation, const std::string& after = "") {
-  return TraceOf("command 1007\n" + navigation + "command 1020\n" + after);
+  return TraceOf(Command(shell::kCmdArchives) + navigation + Command(shell::kCmdOpenSecondLevel) + after);
 }
 
 std::vector<std::string> RedLine(const std::vector<std::string>& trace) {
@@ -104,11 +107,12 @@ TEST(TrendGraphScreen, SpansThatReachTheNewestDraw) {
   };
   const Case cases[] = {
       // 1000 - 200 - 100 - 8 - 8 - 8 - 8 - 8 = 660
-      {"command 404\ncommand 302\ncommand 301\ncommand 1023\ncommand 1023\ncommand 1023\ncommand 1023\n"
-       "command 1023\n",
+      {Command(shell::kCmdGoForwardLast) + Command(shell::kCmdGoBackFirst + 1) + Command(shell::kCmdGoBackFirst) +
+           Command(shell::kCmdEightDrawsBack) + Command(shell::kCmdEightDrawsBack) +
+           Command(shell::kCmdEightDrawsBack) + Command(shell::kCmdEightDrawsBack) + Command(shell::kCmdEightDrawsBack),
        "600  Draws", 660, 600},
-      {"command 1026\ncommand 1021\n", "2  Draws", 1258, 2},
-      {"command 1026\n", "1 Draw", 1259, 1},
+      {Command(shell::kCmdLastEnteredDraw) + Command(shell::kCmdOneDrawBack), "2  Draws", 1258, 2},
+      {Command(shell::kCmdLastEnteredDraw), "1 Draw", 1259, 1},
   };
   for (const Case& c : cases) {
     const auto trace = GraphTrace(c.navigation);
@@ -117,20 +121,23 @@ TEST(TrendGraphScreen, SpansThatReachTheNewestDraw) {
     EXPECT_EQ(Lines(trace, kCaption + "TextOut 140 5 7f007f c0c0c0 \"" + data::DateText(c.start) + "\""), 1u) << c.span;
     EXPECT_EQ(RedLine(trace).size(), c.segments) << c.span;
   }
-  EXPECT_EQ(RedLine(GraphTrace("command 1026\n")), (std::vector<std::string>{"7 220 8 213 solid 4 ff0000"}));
-  EXPECT_EQ(screen_script::CursorAfter("command 1007\n" + cases[0].navigation), 660);
+  EXPECT_EQ(RedLine(GraphTrace(Command(shell::kCmdLastEnteredDraw))),
+            (std::vector<std::string>{"7 220 8 213 solid 4 ff0000"}));
+  EXPECT_EQ(screen_script::CursorAfter(Command(shell::kCmdArchives) + cases[0].navigation), 660);
 }
 
 TEST(TrendGraphScreen, NumberDownFromOneRedrawsFor44) {
   const auto trace = GraphTrace("", "trace off\n");
-  const auto after = GraphTrace("", "command 1015\n");
+  const auto after = GraphTrace("", Command(shell::kCmdNumberDown));
   EXPECT_EQ(Lines(after, kCaption + "TextOut 610 5 0000ff c0c0c0 \"44\""), 1u);
   EXPECT_EQ(RedLine(after).size(), 1200u);  // the graph for 1, then for 44 over the same span
   EXPECT_EQ(RedLine(trace).size(), 600u);
 }
 
 TEST(TrendGraphGolden, NumberOneFromTheFirstDraw) {
-  EXPECT_EQ(testing_support::GoldenOfScript("command 1007\ncommand 1020", "trend_graph"), "");
+  EXPECT_EQ(testing_support::GoldenOfScript(
+                Command(shell::kCmdArchives) + "command " + std::to_string(shell::kCmdOpenSecondLevel), "trend_graph"),
+            "");
 }
 
 }  // namespace

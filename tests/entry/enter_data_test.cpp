@@ -12,8 +12,12 @@
 
 #include "archive/screen_script.h"
 #include "data/draw_history.h"
+#include "shell/ids.h"
 #include "support/golden.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
+using testing_support::Menu;
 
 namespace entry {
 namespace {
@@ -76,8 +80,10 @@ TEST(EntryTexts, SlotsBoxesAndValidity) {
 // ---- Through the headless program -------------------------------------------------------------
 
 const std::string kCaption = "[Enter New Data] ";
-const std::string kOpenNext = "command 1006\ncommand 1022\ncommand 1020\n";  // the next draw, row 209
-const std::string kOpenNewest = "command 1006\ncommand 1020\n";              // row 208: 1 2 5 12 42 44
+const std::string kOpenNext = Command(shell::kCmdEnterData) + Command(shell::kCmdOneDrawAhead) +
+                              Command(shell::kCmdOpenSecondLevel);  // the next draw, row 209
+const std::string kOpenNewest =
+    Command(shell::kCmdEnterData) + Command(shell::kCmdOpenSecondLevel);  // row 208: 1 2 5 12 42 44
 
 // A click on number n's cell, in desktop pixels.
 std::string ClickOn(int n) {
@@ -192,23 +198,23 @@ TEST(EnterDataScreen, HitTestLimitsThroughTheMouse) {
 
 TEST(EnterDataScreen, ARepaintDoesNotApplyTheLastClickAgain) {
   // The help dialog covers the screen; when it closes the screen repaints with the same numbers.
-  const auto trace = TraceOf(kOpenNext + ClickOn(9) + "menu 1152\n");
+  const auto trace = TraceOf(kOpenNext + ClickOn(9) + Menu(shell::kCmdHelpEnterDataScreen));
   EXPECT_EQ(Slots(trace), (V{"  0 ", "  0 ", "  0 ", "  0 ", "  0 ", "  9 "}));
 }
 
 TEST(EnterDataScreen, SaveWhileInvalidDoesNothing) {
-  auto s = StateOf(kOpenNext + ClickOn(4) + "command 1000\n" + ClickAt(360, 150));
+  auto s = StateOf(kOpenNext + ClickOn(4) + Command(shell::kCmdSaveAndExit) + ClickAt(360, 150));
   EXPECT_EQ(s.at("ViewState"), "13");
   EXPECT_EQ(s.at("DrawCount"), "1260");
-  s = StateOf(kOpenNewest + ClickOn(42) + "command 1000\n");
+  s = StateOf(kOpenNewest + ClickOn(42) + Command(shell::kCmdSaveAndExit));
   EXPECT_EQ(s.at("ViewState"), "13");
 }
 
 TEST(EnterDataScreen, ExitWithoutSavingStoresNothing) {
-  const auto trace = TraceOf(kOpenNewest + ClickOn(42) + ClickOn(30) + "command 1017\n");
+  const auto trace = TraceOf(kOpenNewest + ClickOn(42) + ClickOn(30) + Command(shell::kCmdExitSecondLevel));
   const std::string selector = "[Enter New or Change Old Data - Select Date] TextOut 534 168 0000ff c0c0c0 ";
   EXPECT_EQ(Lines(trace, selector + "\" 30 \""), 0u);
-  auto s = StateOf(kOpenNewest + ClickOn(42) + ClickOn(30) + "command 1017\n");
+  auto s = StateOf(kOpenNewest + ClickOn(42) + ClickOn(30) + Command(shell::kCmdExitSecondLevel));
   EXPECT_EQ(s.at("ViewState"), "7");
 }
 
@@ -243,12 +249,12 @@ TEST(EnterDataSave, ChangingTheNewestDrawShowsEverywhere) {
   EXPECT_EQ(SelectorNumbers(trace), (V{"  1 ", "  2 ", "  5 ", " 12 ", " 30 ", " 44 "}));
 
   // Later paints in the same run: Patterns shows 30 in place of 42 in its newest column.
-  const auto patterns = TraceOf(change + "command 1013\ncommand 1005\n");
+  const auto patterns = TraceOf(change + Command(shell::kCmdExit) + Command(shell::kCmdPatterns));
   EXPECT_EQ(Lines(patterns, "[Patterns] Rectangle 629 240 630 "), 1u);  // 30
   EXPECT_EQ(Lines(patterns, "[Patterns] Rectangle 629 324 630 "), 0u);  // 42
 
   // A later run on the same file: the chart selector's DrawArchive and the entry screen agree.
-  const auto chart = TraceOf("command 1004\n", {"--data", file});
+  const auto chart = TraceOf(Command(shell::kCmdFrequencyChart), {"--data", file});
   EXPECT_EQ(Lines(chart, "[Frequency Chart - Select Date] TextOut 534 168 0000ff c0c0c0 \" 30 \""), 1u);
   EXPECT_EQ(Lines(TraceOf(kOpenNewest, {"--data", file}), kCaption + "TextOut 243 77 0000ff c0c0c0 \" 30 \""), 1u);
 }
@@ -258,7 +264,7 @@ TEST(EnterDataSave, AppendingTheNextDrawFollowsOnTheSelector) {
   const std::string file = dir + "/history.dat";
   std::string fill;
   for (int n : {40, 2, 33, 7, 21, 15}) fill += ClickOn(n);
-  const std::string append = kOpenNext + fill + "command 1000\n";
+  const std::string append = kOpenNext + fill + Command(shell::kCmdSaveAndExit);
 
   auto s = StateOf(append, {"--data", file});
   EXPECT_EQ(s.at("ViewState"), "7");
@@ -268,7 +274,7 @@ TEST(EnterDataSave, AppendingTheNextDrawFollowsOnTheSelector) {
   EXPECT_EQ(s.at("EntryBase"), "1261");
 
   // Back on the selector: the saved draw with its numbers; one ahead, the new empty draw.
-  const auto same = TraceOf(append + "command 1022\n");
+  const auto same = TraceOf(append + Command(shell::kCmdOneDrawAhead));
   V shown;
   for (const std::string& line : same)
     if (line.rfind(kSelector + "TextOut 320 96 ", 0) == 0) shown.push_back(line);
@@ -278,26 +284,27 @@ TEST(EnterDataSave, AppendingTheNextDrawFollowsOnTheSelector) {
   const auto onSaved = TraceOf(append + "state\n");
   EXPECT_EQ(SelectorNumbers(onSaved), (V{"  2 ", "  7 ", " 15 ", " 21 ", " 33 ", " 40 "}));
   EXPECT_EQ(SelectorNumbers(same), (V{"  0 ", "  0 ", "  0 ", "  0 ", "  0 ", "  0 "}));
-  s = StateOf(append + "command 1022\n");
+  s = StateOf(append + Command(shell::kCmdOneDrawAhead));
   EXPECT_EQ(s.at("EntryPosition"), "209");
   EXPECT_EQ(s.at("DrawCursor"), "1261");
 
   // A second run on the file holds 1261 draws; the chart runs to the new draw.
   s = StateOf("", {"--data", file});
   EXPECT_EQ(s.at("DrawCount"), "1261");
-  const auto chart = TraceOf("command 1004\ncommand 1020\n", {"--data", file});
+  const auto chart =
+      TraceOf(Command(shell::kCmdFrequencyChart) + Command(shell::kCmdOpenSecondLevel), {"--data", file});
   EXPECT_EQ(
       Lines(chart, "[Frequency Chart] TextOut 51 415 0000ff c0c0c0 \"Friday February 21, 1997      (1261 Draws)\""),
       1u);
   // Row 208 of the recent analyses: the newest column of Patterns holds the saved numbers.
-  const auto patterns = TraceOf("command 1005\n", {"--data", file});
+  const auto patterns = TraceOf(Command(shell::kCmdPatterns), {"--data", file});
   for (int m = 1; m <= 44; ++m) {
     const bool saved = m == 2 || m == 7 || m == 15 || m == 21 || m == 33 || m == 40;
     const std::string mark = "[Patterns] Rectangle 629 " + std::to_string(7 * m + 30) + " 630 ";
     EXPECT_EQ(Lines(patterns, mark), saved ? 1u : 0u) << m;
   }
   // Row 208 of the entry selector is the saved draw.
-  EXPECT_EQ(SelectorNumbers(TraceOf("command 1006\n", {"--data", file})),
+  EXPECT_EQ(SelectorNumbers(TraceOf(Command(shell::kCmdEnterData), {"--data", file})),
             (V{"  2 ", "  7 ", " 15 ", " 21 ", " 33 ", " 40 "}));
 }
 
@@ -306,7 +313,7 @@ TEST(EnterDataSave, AFailedWriteKeepsTheScreenOpenAndTheFileAsItWas) {
   const std::string file = dir + "/history.dat";
   std::string fill;
   for (int n : {40, 2, 33, 7, 21, 15}) fill += ClickOn(n);
-  ASSERT_EQ(StateOf(kOpenNext + fill + "command 1000\n", {"--data", file}).at("DrawCount"), "1261");
+  ASSERT_EQ(StateOf(kOpenNext + fill + Command(shell::kCmdSaveAndExit), {"--data", file}).at("DrawCount"), "1261");
   const std::string before = testing_support::ReadFile(file);
   ASSERT_EQ(before.size(), 1254u + 6u * 1261u);
 
@@ -318,7 +325,8 @@ TEST(EnterDataSave, AFailedWriteKeepsTheScreenOpenAndTheFileAsItWas) {
   small.rlim_cur = 4096;
   auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto r = testing_support::RunHalvern(kOpenNext + fill + "command 1000\nstate\n", {"--data", file});
+  const auto r =
+      testing_support::RunHalvern(kOpenNext + fill + Command(shell::kCmdSaveAndExit) + "state\n", {"--data", file});
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, oldHandler);
 
@@ -342,7 +350,8 @@ TEST(EnterDataSave, AFullHistoryRefusesTheNextDraw) {
 
   std::string fill;
   for (int n : {40, 2, 33, 7, 21, 15}) fill += ClickOn(n);
-  const auto r = testing_support::RunHalvern(kOpenNext + fill + "command 1000\nstate\n", {"--data", file});
+  const auto r =
+      testing_support::RunHalvern(kOpenNext + fill + Command(shell::kCmdSaveAndExit) + "state\n", {"--data", file});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("The draw could not be saved: "), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("ViewState=13"), std::string::npos) << r.out;

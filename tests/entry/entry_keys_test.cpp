@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "archive/screen_script.h"
+#include "shell/ids.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace {
 
@@ -103,12 +106,12 @@ TEST(ScreenKeys, F1OpensTheHelpAndEscapeExits) {
     const char* help;       // the help dialog's caption
     const char* viewAfter;  // after Escape on the screen
   };
-  const std::string launch = "command 1000\n";
+  const std::string launch = Command(shell::kCmdFrequencyAnalyses);
   const Case cases[] = {
       {launch, "Frequency Analyses Help", "0"},
       {kOpenSelector, "Enter New or Change Old Data - Select Date Help", "0"},
       {kOpenSelector + kOpenEntry, "Enter New or Change Old Data Help", "7"},
-      {"command 1004\nkey Tab\nkey Return\n", "Frequency Chart Help", "5"},
+      {Command(shell::kCmdFrequencyChart) + "key Tab\nkey Return\n", "Frequency Chart Help", "5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.help);

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "data/random_set.h"
+#include "shell/ids.h"
 #include "support/golden.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace {
 
@@ -171,7 +174,7 @@ TEST(RandomGeneratorScreen, ShowsTheSetSortedInBlockDigits) {
   std::sort(expected.begin(), expected.end());
 
   std::string dir = testing_support::MakeTempDir();
-  auto r = testing_support::RunHalvern("command 1009\nstate\nscreenshot " + dir + "/shot.png\n",
+  auto r = testing_support::RunHalvern(Command(shell::kCmdRandomGenerator) + "state\nscreenshot " + dir + "/shot.png\n",
                                        {"--seed", std::to_string(seed)});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(StateSet(r.out), expected) << r.out;
@@ -204,8 +207,8 @@ TEST(RandomGeneratorScreen, GenerateDrawsTheNextSetAndRepaintsWithoutErasing) {
 
   std::string dir = testing_support::MakeTempDir();
   // The button "Generate New Random Numbers" at client (7, 386), 410 × 50.
-  auto r = testing_support::RunHalvern("command 1009\ntrace " + dir + "/t\nclick 213 450\ntrace off\nstate\n",
-                                       {"--seed", seed});
+  auto r = testing_support::RunHalvern(
+      Command(shell::kCmdRandomGenerator) + "trace " + dir + "/t\nclick 213 450\ntrace off\nstate\n", {"--seed", seed});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(StateSet(r.out), secondSorted) << r.out;
 
@@ -235,7 +238,9 @@ TEST(RandomGeneratorScreen, GenerateDrawsTheNextSetAndRepaintsWithoutErasing) {
 
 TEST(RandomGeneratorScreen, GoldenSeed) {
   // With this seed the start-up set holds 7, 10, 40 and 44, among others.
-  EXPECT_EQ(testing_support::GoldenOfScript("command 1009", "random_generator", {"--seed", "5586"}), "");
+  EXPECT_EQ(testing_support::GoldenOfScript("command " + std::to_string(shell::kCmdRandomGenerator), "random_generator",
+                                            {"--seed", "5586"}),
+            "");
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 
 #include "data/draw_history.h"
 #include "reliability/reliability_support.h"
+#include "shell/ids.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace {
 
@@ -205,8 +208,8 @@ TEST(BrokenHistory, ADamagedHistoryIsRecoveredFromItsBackup) {
   EXPECT_NE(r.err.find("Its backup " + path + ".bak is used instead: it holds 1265 draws"), std::string::npos) << r.err;
   EXPECT_EQ(testing_support::ReadFile(path + ".bak"), Text(Base().image()));
   for (int run = 0; run < 3; ++run) {
-    r = reliability::RunHalvernWith({"--headless", "--data", path},
-                                    reliability::EnterChangedNewestDrawScript() + "command 1000\nstate\n");
+    r = reliability::RunHalvernWith({"--headless", "--data", path}, reliability::EnterChangedNewestDrawScript() +
+                                                                        Command(shell::kCmdSaveAndExit) + "state\n");
     EXPECT_NE(r.out.find(" DrawCount=1265 "), std::string::npos) << r.out << r.err;
     const std::string onDisk = testing_support::ReadFile(path + ".bak");
     std::optional<data::DrawHistory> bak = data::DrawHistory::fromImage(Bytes(onDisk.begin(), onDisk.end()), nullptr);
@@ -238,8 +241,9 @@ TEST(BrokenHistory, TheFirstSaveAfterwardsWritesANewFile) {
   const std::string dir = testing_support::MakeTempDir();
   const std::string path = dir + "/history.dat";
   WriteBytes(path, Header(0, 6));
-  const auto r = reliability::RunHalvernWith({"--headless", "--data", path},
-                                             reliability::EnterChangedNewestDrawScript() + "command 1000\nstate\n");
+  const auto r =
+      reliability::RunHalvernWith({"--headless", "--data", path}, reliability::EnterChangedNewestDrawScript() +
+                                                                      Command(shell::kCmdSaveAndExit) + "state\n");
   EXPECT_NE(r.out.find("ViewState=7 "), std::string::npos) << r.out << r.err;
   data::DrawHistory expected = data::BuiltinHistory();
   expected.ReplaceDraw(1259, {3, 4, 6, 12, 42, 44});
@@ -271,8 +275,9 @@ TEST(BrokenHistory, ALinkToADamagedHistoryStaysALink) {
     }
     linkKept();
   }
-  const auto saved = reliability::RunHalvernWith({"--headless", "--data", link},
-                                                 reliability::EnterChangedNewestDrawScript() + "command 1000\nstate\n");
+  const auto saved =
+      reliability::RunHalvernWith({"--headless", "--data", link}, reliability::EnterChangedNewestDrawScript() +
+                                                                      Command(shell::kCmdSaveAndExit) + "state\n");
   EXPECT_NE(saved.out.find(" DrawCount=1265 "), std::string::npos) << saved.out << saved.err;
   linkKept();
   const std::string onDisk = testing_support::ReadFile(target);
@@ -304,8 +309,9 @@ TEST(BrokenHistory, ALinkToNothingStaysALink) {
     const std::string target = dir + "/synced/history.dat", link = dir + "/history.dat";
     if (c.folderThere) fs::create_directory(dir + "/synced");
     fs::create_symlink("synced/history.dat", link);
-    const auto r = reliability::RunHalvernWith({"--headless", "--data", link},
-                                               reliability::EnterChangedNewestDrawScript() + "command 1000\nstate\n");
+    const auto r =
+        reliability::RunHalvernWith({"--headless", "--data", link}, reliability::EnterChangedNewestDrawScript() +
+                                                                        Command(shell::kCmdSaveAndExit) + "state\n");
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_symlink(link));

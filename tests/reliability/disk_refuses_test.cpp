@@ -15,7 +15,10 @@
 #include "data/history_file.h"
 #include "reliability/in_process_program.h"
 #include "reliability/reliability_support.h"
+#include "shell/ids.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace {
 
@@ -23,9 +26,9 @@ constexpr rlim_t kLimit = 4096;  // below the 8814 bytes of a history of 1260 dr
 
 // To "Enter New Data" with a complete entry: the newest draw changed, or the next draw entered.
 std::vector<std::string> CompleteEntry(bool append) {
-  std::vector<std::string> lines{"command 1006"};
-  if (append) lines.push_back("command 1022");  // "1 Draw Ahead": the next draw
-  lines.push_back("command 1020");
+  std::vector<std::string> lines{"command " + std::to_string(shell::kCmdEnterData)};
+  if (append) lines.push_back("command " + std::to_string(shell::kCmdOneDrawAhead));  // "1 Draw Ahead": the next draw
+  lines.push_back("command " + std::to_string(shell::kCmdOpenSecondLevel));
   for (int n = 1; n <= 6; ++n) lines.push_back(reliability::ClickNumberLine(n));
   return lines;
 }
@@ -57,7 +60,7 @@ TEST(DiskRefuses, TheProgramSaysSoAndKeepsTheEntryOpen) {
 
     std::string script;
     for (const std::string& line : CompleteEntry(c.append)) script += line + "\n";
-    script += "command 1000\nstate\n";
+    script += Command(shell::kCmdSaveAndExit) + "state\n";
     const auto r = reliability::RunHalvernWith({"--headless", "--data", path}, script, [] {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{kLimit, kLimit};
@@ -110,7 +113,7 @@ TEST(DiskRefuses, NothingChangesInMemoryAndTheSaveCanBeRepeated) {
     reliability::InProcessProgram program(1, path);
     const data::DrawHistory before = program.state().history;
     std::vector<std::string> script = CompleteEntry(append);
-    script.push_back("command 1000");
+    script.push_back("command " + std::to_string(shell::kCmdSaveAndExit));
     std::optional<FileSizeLimit> limit;
     std::size_t next = 0;
     std::array<std::uint8_t, 7> entered{};
@@ -127,7 +130,7 @@ TEST(DiskRefuses, NothingChangesInMemoryAndTheSaveCanBeRepeated) {
         EXPECT_EQ(s.EntryNumbers, entered);
         EXPECT_FALSE(std::filesystem::exists(path));
         limit->Lift();
-        return "command 1000";
+        return "command " + std::to_string(shell::kCmdSaveAndExit);
       } else if (next == script.size()) {
         checkedRetry = true;
         EXPECT_EQ(s.ViewState, shell::ViewState::EntryDateSelect);

@@ -21,6 +21,7 @@
 #include "data/history_file.h"
 #include "reliability/in_process_program.h"
 #include "reliability/reliability_support.h"
+#include "shell/ids.h"
 #include "support/test_support.h"
 
 namespace {
@@ -107,9 +108,11 @@ std::vector<std::string> Args(const Command& c, const Scene& s) {
 
 // Enter New Data on a new draw, six numbers clicked, saved.
 std::string SaveScript() {
-  std::string script = "command 1006\ncommand 1022\ncommand 1020\n";
+  std::string script = testing_support::Command(shell::kCmdEnterData) +
+                       testing_support::Command(shell::kCmdOneDrawAhead) +
+                       testing_support::Command(shell::kCmdOpenSecondLevel);
   for (int n : {4, 8, 15, 16, 23, 42}) script += reliability::ClickNumberLine(n) + "\n";
-  return script + "command 1000\n";
+  return script + testing_support::Command(shell::kCmdSaveAndExit);
 }
 
 std::vector<Command> Commands() {

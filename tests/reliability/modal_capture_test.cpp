@@ -12,6 +12,7 @@
 #include "platform/ui/push_button.h"
 #include "reliability/in_process_program.h"
 #include "reliability/soak.h"
+#include "shell/ids.h"
 
 namespace {
 
@@ -46,12 +47,20 @@ struct HeldButton {
 TEST(ModalDialog, AButtonHeldWhenADialogOpensDoesNotFireBeneathIt) {
   const std::vector<HeldButton> cases = {
       {"View Chart beneath the selector's help",
-       {"command 1004"},
-       1020,
-       "menu 1131",
+       {"command " + std::to_string(shell::kCmdFrequencyChart)},
+       shell::kCmdOpenSecondLevel,
+       "menu " + std::to_string(shell::kCmdHelpChartDateSelect),
        "Halvern Analyzer|Frequency Chart - Select Date|Frequency Chart - Select Date Help"},
-      {"a launch button beneath About", {}, 1000, "menu 12", "Halvern Analyzer|About "},
-      {"a launch button beneath a help dialog chosen by keys", {}, 1005, "key F10", "Halvern Analyzer|About "},
+      {"a launch button beneath About",
+       {},
+       shell::kCmdFrequencyAnalyses,
+       "menu " + std::to_string(shell::kCmdAbout),
+       "Halvern Analyzer|About "},
+      {"a launch button beneath a help dialog chosen by keys",
+       {},
+       shell::kCmdPatterns,
+       "key F10",
+       "Halvern Analyzer|About "},
   };
   for (const HeldButton& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,7 +106,7 @@ TEST(ModalDialog, AMenuOpenWhenADialogOpensCloses) {
   const platform::Rect help = bar.back();
   const std::vector<std::string> script{
       "click " + std::to_string((help.left + help.right) / 2) + " " + std::to_string((help.top + help.bottom) / 2),
-      "command 118", "key Down", "key Return"};
+      "command " + std::to_string(shell::kCmdHelpRandomGenerator), "key Down", "key Return"};
   std::vector<std::string> windows;
   std::vector<bool> menuOpen;
   std::size_t next = 0;

@@ -13,13 +13,17 @@
 #include <thread>
 
 #include "reliability/reliability_support.h"
+#include "shell/ids.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace {
 
 // Opens "Enter New Data" on a new draw after the newest and enters its six numbers, without saving.
 std::string UnsavedNewDrawScript() {
-  std::string script = "command 1006\ncommand 1022\ncommand 1020\n";
+  std::string script =
+      Command(shell::kCmdEnterData) + Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOpenSecondLevel);
   for (int n : {4, 8, 15, 16, 23, 42}) script += reliability::ClickNumberLine(n) + "\n";
   return script;
 }
@@ -28,8 +32,8 @@ TEST(QuitSignals, AHeadlessRunEndsWithCodeZeroAndSavesNothing) {
   const std::string dir = testing_support::MakeTempDir();
   const std::string path = dir + "/history.dat";
   // A history of the user's own: the built-in one with the newest draw changed, saved.
-  const auto saved = reliability::RunHalvernWith({"--headless", "--data", path},
-                                                 reliability::EnterChangedNewestDrawScript() + "command 1000\n");
+  const auto saved = reliability::RunHalvernWith(
+      {"--headless", "--data", path}, reliability::EnterChangedNewestDrawScript() + Command(shell::kCmdSaveAndExit));
   ASSERT_EQ(saved.exitCode, 0) << saved.err;
   const std::string bytes = testing_support::ReadFile(path);
   ASSERT_FALSE(bytes.empty());

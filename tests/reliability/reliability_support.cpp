@@ -10,7 +10,10 @@
 #include <stdexcept>
 
 #include "entry/enter_data.h"
+#include "shell/ids.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace reliability {
 
@@ -103,7 +106,7 @@ std::string ClickNumberLine(int n) {
 }
 
 std::string EnterChangedNewestDrawScript() {
-  std::string script = "command 1006\ncommand 1020\n";
+  std::string script = Command(shell::kCmdEnterData) + Command(shell::kCmdOpenSecondLevel);
   for (int n = 1; n <= 6; ++n) script += ClickNumberLine(n) + "\n";
   return script;
 }

@@ -12,6 +12,8 @@
 #include "reliability/in_process_program.h"
 #include "reliability/soak.h"
 #include "shell/commands.h"
+#include "shell/ids.h"
+#include "shell/screen_table.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime; GCC ships no header that declares it.
@@ -33,23 +35,22 @@ long MemoryInUse() {
 #endif
 }
 
-// One cycle: each of the thirteen screens opened and closed again, the second-level ones from their
+// One cycle: each screen of the screen table opened and closed again, the second-level ones from their
 // date-selection screens.
 std::vector<std::string> OneCycle() {
   std::vector<std::string> lines;
-  for (int launch = 1000; launch <= 1009; ++launch) {
-    const std::string open = "command " + std::to_string(launch);
-    const shell::ViewState kind = shell::LaunchedViewState(launch);
-    if (shell::ScreenOpenedBy(kind, 1020)) {  // a date selector: its second-level screen too
-      for (const char* second : {"command 1020", "command 1017"}) {
-        lines.push_back(open);
-        lines.push_back(second);
-        if (std::string(second) == "command 1017") lines.push_back("command 1013");
-      }
-      lines.pop_back();
+  for (const shell::ScreenInfo& screen : shell::Screens()) {
+    if (screen.level != shell::ScreenLevel::First) continue;
+    const std::string open = "command " + std::to_string(screen.openCommand);
+    for (const shell::ScreenInfo& second : shell::Screens()) {
+      if (second.level != shell::ScreenLevel::Second || second.parent != screen.kind) continue;
+      // The selector, its second-level screen opened and left again.
+      for (const std::string& line : {open, "command " + std::to_string(second.openCommand), open,
+                                      "command " + std::to_string(shell::kCmdExitSecondLevel)})
+        lines.push_back(line);
     }
     lines.push_back(open);
-    lines.push_back("command 1013");
+    lines.push_back("command " + std::to_string(shell::kCmdExit));
   }
   return lines;
 }
@@ -60,7 +61,7 @@ TEST(ScreenCycle, OpeningAndClosingEveryScreenAThousandTimesLeavesMemoryFlat) {
   long atWarmUp = 0, atEnd = 0;
   int cycles = 0;
   std::size_t next = 0;
-  std::vector<int> opened(14, 0);
+  std::vector<int> opened(shell::kViewStates, 0);
   {
     reliability::InProcessProgram program(1, "");
     reliability::InvariantChecker checker(program);
@@ -86,9 +87,10 @@ TEST(ScreenCycle, OpeningAndClosingEveryScreenAThousandTimesLeavesMemoryFlat) {
     });
   }
   EXPECT_EQ(platform::LiveGdiObjects(), platform::GdiCounts{}) << "objects alive after the program ended";
-  for (int kind = 1; kind <= 13; ++kind) EXPECT_GE(opened[std::size_t(kind)], kCycles) << "screen " << kind;
-  std::printf("[ memory ] %d cycles of the 13 screens: %ld bytes in use after %d, %ld after %d (%+ld)\n", cycles,
-              atWarmUp, kWarmUp, atEnd, kCycles, atEnd - atWarmUp);
+  for (const shell::ScreenInfo& screen : shell::Screens())
+    EXPECT_GE(opened[std::size_t(screen.kind)], kCycles) << screen.caption;
+  std::printf("[ memory ] %d cycles of the %zu screens: %ld bytes in use after %d, %ld after %d (%+ld)\n", cycles,
+              shell::Screens().size(), atWarmUp, kWarmUp, atEnd, kCycles, atEnd - atWarmUp);
   EXPECT_EQ(cycles, kCycles);
   EXPECT_LT(atEnd - atWarmUp, 1L << 20);
 }

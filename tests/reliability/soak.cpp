@@ -21,6 +21,7 @@
 #include "platform/ui/menu_tracker.h"
 #include "platform/ui/push_button.h"
 #include "shell/commands.h"
+#include "shell/ids.h"
 #include "shell/main_window.h"
 #include "support/test_support.h"
 
@@ -34,18 +35,28 @@ namespace {
 using platform::Rect;
 using platform::Window;
 
-constexpr int kFirstLevelLast = 10;
-constexpr int kMainHelpFirst = 109, kMainHelpLast = 118, kAbout = 12;
-
 std::string Captions(const std::vector<const Window*>& windows) {
   std::string out;
   for (const Window* w : windows) out += (out.empty() ? "" : "|") + w->caption();
   return out;
 }
 
-// The date-selection screen beneath a second-level screen, and the help item it grays meanwhile.
-int SelectorOf(int viewState) { return viewState == 11 ? 5 : viewState == 12 ? 8 : viewState == 13 ? 7 : 0; }
-int SelectorHelpItem(int selector) { return selector == 5 ? 1131 : selector == 8 ? 1161 : 1151; }
+bool IsLevel(const shell::ScreenInfo* screen, shell::ScreenLevel level) { return screen && screen->level == level; }
+
+// The second-level screen that opens from a date selector, or nullptr for any other screen.
+const shell::ScreenInfo* SecondLevelOf(shell::ViewState selector) {
+  for (const shell::ScreenInfo& s : shell::Screens())
+    if (s.level == shell::ScreenLevel::Second && s.parent == selector) return &s;
+  return nullptr;
+}
+
+// Every item of a menu and its pop-ups.
+void MenuItems(const std::vector<platform::MenuItemDef>& items, std::vector<int>& ids) {
+  for (const platform::MenuItemDef& item : items) {
+    if (item.id != 0) ids.push_back(item.id);
+    MenuItems(item.popup, ids);
+  }
+}
 
 bool Grayed(const platform::Menu* menu, int id) { return menu && menu->state(id) == platform::MenuItemState::Grayed; }
 
@@ -91,7 +102,10 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
   platform::Application& app = program_.app();
   const shell::SharedState& s = program_.state();
   const int vs = int(s.ViewState);
-  if (vs < 0 || vs > 13) return "ViewState: " + std::to_string(vs) + " is outside 0..13";
+  if (vs < 0 || vs >= shell::kViewStates) {
+    return "ViewState: " + std::to_string(vs) + " is outside 0.." + std::to_string(shell::kViewStates - 1);
+  }
+  const shell::ScreenInfo* open = shell::FindScreen(s.ViewState);
 
   // The window stack: the main window, the open screens, then any dialogs on top.
   std::vector<const Window*> screens;
@@ -106,11 +120,8 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
     }
   }
   std::vector<std::string> expected{shell::kMainCaption};
-  if (vs >= 1 && vs <= kFirstLevelLast) expected.push_back(shell::ScreenCaption(shell::ViewState(vs)));
-  if (vs > kFirstLevelLast) {
-    expected.push_back(shell::ScreenCaption(shell::ViewState(SelectorOf(vs))));
-    expected.push_back(shell::ScreenCaption(shell::ViewState(vs)));
-  }
+  if (IsLevel(open, shell::ScreenLevel::Second)) expected.push_back(shell::ScreenCaption(open->parent));
+  if (open) expected.push_back(open->caption);
   std::vector<std::string> actual;
   for (const Window* w : screens) actual.push_back(w->caption());
   if (actual != expected) {
@@ -118,8 +129,8 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
   }
   int firstLevel = 0;
   for (const Window* w : screens) {
-    for (int k = 1; k <= kFirstLevelLast; ++k)
-      firstLevel += w->caption() == shell::ScreenCaption(shell::ViewState(k)) ? 1 : 0;
+    for (const shell::ScreenInfo& k : shell::Screens())
+      firstLevel += k.level == shell::ScreenLevel::First && w->caption() == k.caption ? 1 : 0;
   }
   if (firstLevel > 1) return "window stack: " + std::to_string(firstLevel) + " first-level screens are open";
 
@@ -129,21 +140,26 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
            "\", not on the topmost window \"" + top->caption() + "\"";
   }
 
-  // The menus grayed while screens are open above them.
+  // The menus grayed while screens are open above them: every item of the main window's.
   const platform::Menu* mainMenu = screens[0]->GetMenu();
-  for (int id = kAbout; id <= kMainHelpLast; id = id == kAbout ? kMainHelpFirst : id + 1) {
+  std::vector<int> mainItems;
+  if (mainMenu) MenuItems(mainMenu->def(), mainItems);
+  for (int id : mainItems) {
     if (Grayed(mainMenu, id) != (vs != 0)) {
       return "menus: main window item " + std::to_string(id) + (vs != 0 ? " enabled" : " grayed") + " in ViewState " +
              std::to_string(vs);
     }
   }
-  const int selector = vs > kFirstLevelLast ? SelectorOf(vs) : (vs == 5 || vs == 7 || vs == 8) ? vs : 0;
-  if (selector) {
+  // A date selector, or the second-level screen above one: the selector's help item, and with the draw
+  // steps its "Go Back" and "Go Forward" items, are grayed while the second-level screen is open.
+  const bool secondOpen = IsLevel(open, shell::ScreenLevel::Second);
+  const shell::ScreenInfo* second = secondOpen ? open : open ? SecondLevelOf(open->kind) : nullptr;
+  if (second) {
     const platform::Menu* menu = screens[1]->GetMenu();
-    const bool secondOpen = vs > kFirstLevelLast;
-    std::vector<int> items{SelectorHelpItem(selector)};
-    if (selector != 7) {
-      for (int id : {301, 302, 303, 304, 401, 402, 403, 404}) items.push_back(id);
+    std::vector<int> items{shell::FindScreen(second->parent)->helpItem};
+    if (second->graysDrawSteps) {
+      for (int id = shell::kCmdGoBackFirst; id <= shell::kCmdGoBackLast; ++id) items.push_back(id);
+      for (int id = shell::kCmdGoForwardFirst; id <= shell::kCmdGoForwardLast; ++id) items.push_back(id);
     }
     for (int id : items) {
       if (Grayed(menu, id) != secondOpen) {
@@ -282,9 +298,9 @@ std::string EventGenerator::Next(InProcessProgram& program) {
     // The way to a save ("Enter New or Change Old Data", "Enter/Change Data", "Save New Data and Exit")
     // is taken more often than its share, so that every run saves now and then.
     const int toSave = !screen                                               ? 0
-                       : screen->kind() == shell::ViewState::Main            ? 1006
-                       : screen->kind() == shell::ViewState::EntryDateSelect ? 1020
-                       : screen->kind() == shell::ViewState::EnterData       ? entry::kSaveAndExit
+                       : screen->kind() == shell::ViewState::Main            ? shell::kCmdEnterData
+                       : screen->kind() == shell::ViewState::EntryDateSelect ? shell::kCmdOpenSecondLevel
+                       : screen->kind() == shell::ViewState::EnterData       ? shell::kCmdSaveAndExit
                                                                              : 0;
     if (toSave && Pick(4) == 0) {
       for (const auto& b : buttons) {
@@ -294,7 +310,7 @@ std::string EventGenerator::Next(InProcessProgram& program) {
     if (!buttons.empty()) {
       const platform::PushButton* b = buttons[std::size_t(Pick(int(buttons.size())))].get();
       // "Exit Program" ends the run; it is pressed less often so that runs go deep.
-      if (input == app.MainWindow() && b->id() == 1010 && Pick(10) != 0) {
+      if (input == app.MainWindow() && b->id() == shell::kCmdExitProgram && Pick(10) != 0) {
         b = buttons[std::size_t(Pick(int(buttons.size()) - 1))].get();
       }
       return "click " + point(buttonRect(*b));
@@ -309,14 +325,11 @@ std::string EventGenerator::Next(InProcessProgram& program) {
   if (roll < 59) {
     // A menu item of the window that takes input, grayed ones included.
     std::vector<int> ids;
-    std::function<void(const platform::MenuDef&)> collect = [&](const platform::MenuDef& items) {
-      for (const auto& item : items) {
-        if (item.id > 0) ids.push_back(item.id);
-        collect(item.popup);
-      }
-    };
-    if (input->GetMenu()) collect(input->GetMenu()->def());
-    if (ids.empty()) ids = {12, 109, 601, 101, 301, 1131};
+    if (input->GetMenu()) MenuItems(input->GetMenu()->def(), ids);
+    if (ids.empty()) {
+      ids = {shell::kCmdAbout,       shell::kCmdHelpFrequencyAnalyzer, shell::kCmdNumberFirst,
+             shell::kCmdPeriodFirst, shell::kCmdGoBackFirst,           shell::kCmdHelpChartDateSelect};
+    }
     return "menu " + std::to_string(ids[std::size_t(Pick(int(ids.size())))]);
   }
   if (roll < 64) {
@@ -353,12 +366,47 @@ std::string EventGenerator::Next(InProcessProgram& program) {
   }
   if (roll < 99) {
     // A command without a control, as the platform routes a menu choice, whatever the menus show.
-    static const int kIds[] = {12,   101,  106,  109,  118,  301,  304,  401,   404,   601,   617,  644,  717,
-                               721,  1000, 1005, 1009, 1010, 1013, 1015, 1016,  1017,  1019,  1020, 1021, 1022,
-                               1023, 1024, 1025, 1026, 1131, 1151, 1162, 11115, 11116, 11117, 11118};
+    static const int kIds[] = {shell::kCmdAbout,
+                               shell::kCmdPeriodFirst,
+                               shell::kCmdPeriodLast,
+                               shell::kCmdHelpFrequencyAnalyzer,
+                               shell::kCmdHelpRandomGenerator,
+                               shell::kCmdGoBackFirst,
+                               shell::kCmdGoBackLast,
+                               shell::kCmdGoForwardFirst,
+                               shell::kCmdGoForwardLast,
+                               shell::kCmdNumberFirst,
+                               shell::kCmdNumberBase + 17,
+                               shell::kCmdNumberLast,
+                               shell::kCmdPeriodButtonFirst,
+                               shell::kCmdPeriodButtonLast,
+                               shell::kCmdFrequencyAnalyses,
+                               shell::kCmdPatterns,
+                               shell::kCmdRandomGenerator,
+                               shell::kCmdExitProgram,
+                               shell::kCmdExit,
+                               shell::kCmdNumberDown,
+                               shell::kCmdNumberUp,
+                               shell::kCmdExitSecondLevel,
+                               shell::kCmdNewRandomNumbers,
+                               shell::kCmdOpenSecondLevel,
+                               shell::kCmdOneDrawBack,
+                               shell::kCmdOneDrawAhead,
+                               shell::kCmdEightDrawsBack,
+                               shell::kCmdEightDrawsAhead,
+                               shell::kCmdFirstEnteredDraw,
+                               shell::kCmdLastEnteredDraw,
+                               shell::kCmdHelpChartDateSelect,
+                               shell::kCmdHelpEntryDateSelect,
+                               shell::kCmdHelpTrendGraph,
+                               shell::kRefreshDateDisplay,
+                               shell::kRefreshPatterns,
+                               shell::kRefreshSkipTable,
+                               shell::kRefreshEntry};
     return "command " + std::to_string(kIds[Pick(int(sizeof kIds / sizeof kIds[0]))]);
   }
-  return Pick(2) ? "state" : "menustate active " + std::to_string(Pick(2) ? 12 : 1151);
+  return Pick(2) ? "state"
+                 : "menustate active " + std::to_string(Pick(2) ? shell::kCmdAbout : shell::kCmdHelpEntryDateSelect);
 }
 
 std::optional<data::DrawHistory> StartingHistory(int start) {

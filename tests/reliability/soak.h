@@ -13,12 +13,13 @@
 
 #include "platform/gdi/gdi.h"
 #include "reliability/in_process_program.h"
+#include "shell/screen_table.h"
 
 namespace reliability {
 
 // What runs went through: the events at rest in each ViewState, those with a dialog open, the saves.
 struct Coverage {
-  std::array<long, 14> inViewState{};
+  std::array<long, shell::kViewStates> inViewState{};
   long withDialog = 0;
   int saves = 0;
   void Add(const Coverage& other);

@@ -13,6 +13,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/menu.h"
+#include "shell/ids.h"
 #include "support/test_support.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(Soak, RandomInputKeepsEveryInvariant) {
   std::printf(
       "[ soak ] %ld events in %d runs of the program, %d draws saved, %ld events with a dialog open, seed %llu\n",
       r.events, r.runs, r.coverage.saves, r.coverage.withDialog, static_cast<unsigned long long>(seed));
-  std::printf("[ soak ] events at rest in ViewState 0..13:");
+  std::printf("[ soak ] events at rest in ViewState 0..%d:", shell::kViewStates - 1);
   for (long n : r.coverage.inViewState) std::printf(" %ld", n);
   std::printf("\n");
   ASSERT_FALSE(r.failure) << *r.failure;
@@ -69,8 +70,8 @@ TEST(SoakChecks, EachCheckCatchesItsFault) {
        "focus: on \"Halvern Analyzer\""},
       {"About enabled while a screen is open",
        [](InProcessProgram& p) {
-         p.app().MainWindow()->GetMenu()->EnableMenuItem(12, platform::MF_ENABLED);
-         return [&p] { p.app().MainWindow()->GetMenu()->EnableMenuItem(12, platform::MF_GRAYED); };
+         p.app().MainWindow()->GetMenu()->EnableMenuItem(shell::kCmdAbout, platform::MF_ENABLED);
+         return [&p] { p.app().MainWindow()->GetMenu()->EnableMenuItem(shell::kCmdAbout, platform::MF_GRAYED); };
        },
        "menus: main window item 12 enabled"},
       {"a pen left alive",
@@ -104,7 +105,8 @@ TEST(SoakChecks, EachCheckCatchesItsFault) {
     SCOPED_TRACE(fault.name);
     InProcessProgram program(1, "");
     InvariantChecker checker(program);
-    const std::vector<std::string> script{"command 1006", "command 1020"};
+    const std::vector<std::string> script{"command " + std::to_string(shell::kCmdEnterData),
+                                          "command " + std::to_string(shell::kCmdOpenSecondLevel)};
     std::size_t next = 0;
     program.Run([&]() -> std::optional<std::string> {
       EXPECT_EQ(checker.Check(), std::nullopt);

@@ -15,7 +15,10 @@
 
 #include "data/history_file.h"
 #include "reliability/reliability_support.h"
+#include "shell/ids.h"
 #include "support/test_support.h"
+
+using testing_support::Command;
 
 namespace {
 
@@ -26,9 +29,10 @@ bool LockHeld(const std::string& path) {
 }
 
 std::string NewDrawScript() {
-  std::string script = "command 1006\ncommand 1022\ncommand 1020\n";
+  std::string script =
+      Command(shell::kCmdEnterData) + Command(shell::kCmdOneDrawAhead) + Command(shell::kCmdOpenSecondLevel);
   for (int n : {4, 8, 15, 16, 23, 42}) script += reliability::ClickNumberLine(n) + "\n";
-  return script + "command 1000\nstate\n";
+  return script + Command(shell::kCmdSaveAndExit) + "state\n";
 }
 
 TEST(StaleLock, ACopyKilledWithSigkillLeavesNoStaleLock) {

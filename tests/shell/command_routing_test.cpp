@@ -13,8 +13,10 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/push_button.h"
 #include "shell/commands.h"
+#include "shell/ids.h"
 #include "shell/main_window.h"
 #include "shell/program_resources.h"
+#include "shell/screen_table.h"
 
 namespace {
 
@@ -23,13 +25,28 @@ using platform::Rect;
 using shell::AnalyzerWindow;
 using shell::ViewState;
 
+std::vector<shell::ScreenInfo> Level(shell::ScreenLevel level) {
+  std::vector<shell::ScreenInfo> screens;
+  for (const shell::ScreenInfo& s : shell::Screens())
+    if (s.level == level) screens.push_back(s);
+  return screens;
+}
+std::vector<shell::ScreenInfo> FirstLevel() { return Level(shell::ScreenLevel::First); }
+std::vector<shell::ScreenInfo> SecondLevel() { return Level(shell::ScreenLevel::Second); }
+bool IsSelector(ViewState kind) {
+  for (const shell::ScreenInfo& s : SecondLevel())
+    if (s.parent == kind) return true;
+  return false;
+}
+
 // A screen of kind k as the screen units write them: its base sets ViewState and its menu; it adds an
 // exit button.
 class StandInScreen : public AnalyzerWindow {
  public:
   StandInScreen(shell::Shell& shell, AnalyzerWindow* parent, std::string caption, int kind)
       : AnalyzerWindow(shell, parent, std::move(caption), ViewState(kind)) {
-    AddButton(kind >= 11 ? 1017 : 1013, "Exit", 423, 395, 209, 40);
+    const bool second = shell::FindScreen(ViewState(kind))->level == shell::ScreenLevel::Second;
+    AddButton(second ? shell::kCmdExitSecondLevel : shell::kCmdExit, "Exit", 423, 395, 209, 40);
   }
   void Paint(platform::HDC, const Rect& paintRect) override { paints.push_back(paintRect); }
   std::vector<Rect> paints;
@@ -40,10 +57,12 @@ class ShellCommands : public ::testing::Test {
   ShellCommands() {
     shell::AddProgramResources(resources);
     shell::RegisterShellCommands(shell);
-    for (int k = 1; k <= 13; ++k)
+    for (const shell::ScreenInfo& screen : shell::Screens()) {
+      const int k = int(screen.kind);
       shell.screens[std::size_t(k)] = [k](shell::Shell& s, AnalyzerWindow* parent, std::string caption) {
         return std::make_unique<StandInScreen>(s, parent, std::move(caption), k);
       };
+    }
     // The Skipping Habit Table's refresh routine, as its unit registers it.
     shell.commands.add(
         shell::kRefreshSkipTable, shell::kRefreshSkipTable,
@@ -61,8 +80,12 @@ class ShellCommands : public ::testing::Test {
   int OpenWindows() { return int(app->desktop().windows().size()); }
   MenuItemState MainItem(int id) { return main->GetMenu()->state(id); }
   void ExpectMainItems(MenuItemState expected) {
-    EXPECT_EQ(MainItem(12), expected);
-    for (int id = 109; id <= 118; ++id) EXPECT_EQ(MainItem(id), expected) << id;
+    EXPECT_EQ(MainItem(shell::kCmdAbout), expected);
+    for (const shell::ScreenInfo& s : FirstLevel()) {
+      const int id = shell::LaunchHelpItem(s.openCommand);
+      EXPECT_NE(id, 0) << s.caption;
+      EXPECT_EQ(MainItem(id), expected) << id;
+    }
   }
 
   platform::Resources resources;
@@ -76,14 +99,18 @@ class ShellCommands : public ::testing::Test {
 TEST(CommandTable, AKindsOwnRowTakesPrecedenceOverTheRowForEveryKind) {
   shell::CommandTable table;
   std::vector<int> ran;
-  table.add(1000, 1009, [&](AnalyzerWindow&, int id) { ran.push_back(id); });
+  table.add(shell::kCmdFrequencyAnalyses, shell::kCmdRandomGenerator,
+            [&](AnalyzerWindow&, int id) { ran.push_back(id); });
   table.add(
-      1000, 1000, [&](AnalyzerWindow&, int id) { ran.push_back(-id); }, ViewState::EnterData);
-  ASSERT_NE(table.find(1000, ViewState::EnterData), nullptr);
-  ASSERT_NE(table.find(1000, ViewState::Main), nullptr);
-  EXPECT_NE(table.find(1000, ViewState::EnterData), table.find(1000, ViewState::Main));
-  EXPECT_EQ(table.find(1001, ViewState::EnterData), table.find(1001, ViewState::Main));
-  EXPECT_EQ(table.find(1010, ViewState::Main), nullptr);
+      shell::kCmdSaveAndExit, shell::kCmdSaveAndExit, [&](AnalyzerWindow&, int id) { ran.push_back(-id); },
+      ViewState::EnterData);
+  ASSERT_NE(table.find(shell::kCmdSaveAndExit, ViewState::EnterData), nullptr);
+  ASSERT_NE(table.find(shell::kCmdSaveAndExit, ViewState::Main), nullptr);
+  EXPECT_NE(table.find(shell::kCmdSaveAndExit, ViewState::EnterData),
+            table.find(shell::kCmdSaveAndExit, ViewState::Main));
+  EXPECT_EQ(table.find(shell::kCmdRegressionAnalyses, ViewState::EnterData),
+            table.find(shell::kCmdRegressionAnalyses, ViewState::Main));
+  EXPECT_EQ(table.find(shell::kCmdExitProgram, ViewState::Main), nullptr);
   EXPECT_EQ(table.find(999, ViewState::EnterData), nullptr);
 }
 
@@ -109,17 +136,17 @@ TEST_F(ShellCommands, TheMainWindowIsBuiltAsStartUpSaysAndItsCaptionsFit) {
     Rect rect;
   };
   const std::vector<Button> expected = {
-      {1000, "Frequency Analyses", {10, 260, 239, 295}},
-      {1001, "Regression Analyses", {30, 295, 259, 330}},
-      {1002, "Conjunction Analyses", {50, 330, 279, 365}},
-      {1003, "'OVERDUE' Chart", {70, 365, 299, 400}},
-      {1004, "Frequency Chart", {90, 400, 319, 435}},
-      {1005, "Patterns", {399, 260, 628, 295}},
-      {1008, "Skipping Habit Table", {379, 295, 608, 330}},
-      {1007, "Archives and Trend Analyses", {359, 330, 588, 365}},
-      {1006, "Enter New or Change Old Data", {339, 365, 568, 400}},
-      {1009, "Random Generator", {319, 400, 548, 435}},
-      {1010, "Exit Program", {259, 260, 379, 330}},
+      {shell::kCmdFrequencyAnalyses, "Frequency Analyses", {10, 260, 239, 295}},
+      {shell::kCmdRegressionAnalyses, "Regression Analyses", {30, 295, 259, 330}},
+      {shell::kCmdConjunctionAnalyses, "Conjunction Analyses", {50, 330, 279, 365}},
+      {shell::kCmdOverdueChart, "'OVERDUE' Chart", {70, 365, 299, 400}},
+      {shell::kCmdFrequencyChart, "Frequency Chart", {90, 400, 319, 435}},
+      {shell::kCmdPatterns, "Patterns", {399, 260, 628, 295}},
+      {shell::kCmdSkippingHabit, "Skipping Habit Table", {379, 295, 608, 330}},
+      {shell::kCmdArchives, "Archives and Trend Analyses", {359, 330, 588, 365}},
+      {shell::kCmdEnterData, "Enter New or Change Old Data", {339, 365, 568, 400}},
+      {shell::kCmdRandomGenerator, "Random Generator", {319, 400, 548, 435}},
+      {shell::kCmdExitProgram, "Exit Program", {259, 260, 379, 330}},
   };
   ASSERT_EQ(main->buttons().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -133,8 +160,10 @@ TEST_F(ShellCommands, TheMainWindowIsBuiltAsStartUpSaysAndItsCaptionsFit) {
 }
 
 TEST_F(ShellCommands, EachLaunchButtonOpensItsScreenOnceAndExitComesBack) {
-  for (int id = 1000; id <= 1009; ++id) {
+  for (const shell::ScreenInfo& s : FirstLevel()) {
+    const int id = s.openCommand;
     const ViewState k = shell::LaunchedViewState(id);
+    EXPECT_EQ(k, s.kind);
     SCOPED_TRACE(id);
     Send(id);
     StandInScreen* screen = Active();
@@ -145,31 +174,33 @@ TEST_F(ShellCommands, EachLaunchButtonOpensItsScreenOnceAndExitComesBack) {
     EXPECT_EQ(state.ViewState, k);
     ExpectMainItems(MenuItemState::Grayed);
     // While a screen is open, every launch button and "Exit Program" are ignored.
-    for (int other : {1000, 1004, 1009, 1010}) Send(other);
+    for (int other : {FirstLevel().front().openCommand, shell::kCmdFrequencyChart, FirstLevel().back().openCommand,
+                      shell::kCmdExitProgram})
+      Send(other);
     EXPECT_EQ(state.ViewState, k);
     EXPECT_EQ(OpenWindows(), 2);
-    Send(1013);
+    Send(shell::kCmdExit);
     EXPECT_EQ(state.ViewState, ViewState::Main);
     EXPECT_EQ(OpenWindows(), 1);
     ExpectMainItems(MenuItemState::Enabled);
   }
-  EXPECT_EQ(shell::LaunchedViewState(1000), ViewState::FrequencyAnalyzer);
-  EXPECT_EQ(shell::LaunchedViewState(1009), ViewState::RandomGenerator);
-  EXPECT_EQ(shell::LaunchedViewState(1010), ViewState::Main);
+  EXPECT_EQ(shell::LaunchedViewState(shell::kCmdFrequencyAnalyses), ViewState::FrequencyAnalyzer);
+  EXPECT_EQ(shell::LaunchedViewState(shell::kCmdRandomGenerator), ViewState::RandomGenerator);
+  EXPECT_EQ(shell::LaunchedViewState(shell::kCmdExitProgram), ViewState::Main);
   EXPECT_STREQ(shell::ScreenCaption(ViewState::EntryDateSelect), "Enter New or Change Old Data - Select Date");
   EXPECT_STREQ(shell::ScreenCaption(ViewState::TrendDateSelect), "Archives - Trend Graph Select Date");
   EXPECT_STREQ(shell::ScreenCaption(ViewState::Main), "");
 }
 
 TEST_F(ShellCommands, AScreenNoUnitRegisteredIsNotOpened) {
-  shell.screens[3] = nullptr;
-  Send(1002);
+  shell.screens[std::size_t(ViewState::ConjunctionAnalyzer)] = nullptr;
+  Send(shell::kCmdConjunctionAnalyses);
   EXPECT_EQ(state.ViewState, ViewState::Main);
   EXPECT_EQ(OpenWindows(), 1);
   ExpectMainItems(MenuItemState::Enabled);
-  // 1013 and 1017 in state 0 leave the MainWindow alone.
-  Send(1013);
-  Send(1017);
+  // The two exits in state 0 leave the MainWindow alone.
+  Send(shell::kCmdExit);
+  Send(shell::kCmdExitSecondLevel);
   EXPECT_EQ(OpenWindows(), 1);
   EXPECT_FALSE(main->destroyed());
 }
@@ -180,17 +211,23 @@ TEST_F(ShellCommands, SecondLevelScreensOpenFromTheirDateSelectionAndGoBack) {
     ViewState first, second;
     std::vector<int> grayed;  // in the date-selection screen's menu
   };
-  const std::vector<Case> cases = {
-      {1004, ViewState::ChartDateSelect, ViewState::FrequencyChart, {1131, 301, 302, 303, 304, 401, 402, 403, 404}},
-      {1006, ViewState::EntryDateSelect, ViewState::EnterData, {1151}},
-      {1007, ViewState::TrendDateSelect, ViewState::TrendGraph, {1161, 301, 302, 303, 304, 401, 402, 403, 404}},
-  };
+  std::vector<Case> cases;
+  for (const shell::ScreenInfo& s : SecondLevel()) {
+    const shell::ScreenInfo& selector = *shell::FindScreen(s.parent);
+    Case c{selector.openCommand, selector.kind, s.kind, {selector.helpItem}};
+    if (s.graysDrawSteps) {
+      for (int id = shell::kCmdGoBackFirst; id <= shell::kCmdGoBackLast; ++id) c.grayed.push_back(id);
+      for (int id = shell::kCmdGoForwardFirst; id <= shell::kCmdGoForwardLast; ++id) c.grayed.push_back(id);
+    }
+    cases.push_back(c);
+  }
+  ASSERT_FALSE(cases.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.launch);
     Send(c.launch);
     StandInScreen* selection = Active();
     ASSERT_EQ(selection->kind(), c.first);
-    Send(1020);
+    Send(shell::kCmdOpenSecondLevel);
     StandInScreen* second = Active();
     ASSERT_EQ(second->kind(), c.second);
     EXPECT_EQ(second->parent(), selection);
@@ -198,49 +235,51 @@ TEST_F(ShellCommands, SecondLevelScreensOpenFromTheirDateSelectionAndGoBack) {
     EXPECT_EQ(state.ViewState, c.second);
     for (int id : c.grayed) EXPECT_EQ(selection->GetMenu()->state(id), MenuItemState::Grayed) << id;
     // The selection screen's own exit and open commands wait until the second screen is gone.
-    app->SendCommand(selection, 1013);
-    app->SendCommand(selection, 1020);
-    Send(1013);
-    Send(1020);
+    app->SendCommand(selection, shell::kCmdExit);
+    app->SendCommand(selection, shell::kCmdOpenSecondLevel);
+    Send(shell::kCmdExit);
+    Send(shell::kCmdOpenSecondLevel);
     app->DispatchPending();
     EXPECT_EQ(state.ViewState, c.second);
     EXPECT_EQ(OpenWindows(), 3);
-    Send(1017);
+    Send(shell::kCmdExitSecondLevel);
     EXPECT_EQ(state.ViewState, c.first);
     EXPECT_EQ(Active(), selection);
     EXPECT_EQ(OpenWindows(), 2);
     for (int id : c.grayed) EXPECT_EQ(selection->GetMenu()->state(id), MenuItemState::Enabled) << id;
     ExpectMainItems(MenuItemState::Grayed);
-    Send(1013);
+    Send(shell::kCmdExit);
     EXPECT_EQ(state.ViewState, ViewState::Main);
     ExpectMainItems(MenuItemState::Enabled);
   }
 }
 
 TEST_F(ShellCommands, SecondLevelOpensOnlyFromTheThreeDateSelections) {
-  for (int launch : {1000, 1001, 1005, 1008, 1009}) {
-    Send(launch);
+  for (const shell::ScreenInfo& s : FirstLevel()) {
+    if (IsSelector(s.kind)) continue;
+    Send(s.openCommand);
     const ViewState k = state.ViewState;
-    Send(1020);
+    Send(shell::kCmdOpenSecondLevel);
     EXPECT_EQ(state.ViewState, k);
     EXPECT_EQ(OpenWindows(), 2);
     // A first-level screen has no second-level exit: the command leaves it as it is.
-    Send(1017);
+    Send(shell::kCmdExitSecondLevel);
     EXPECT_EQ(state.ViewState, k);
     EXPECT_EQ(OpenWindows(), 2);
-    Send(1013);
+    Send(shell::kCmdExit);
   }
 }
 
 TEST_F(ShellCommands, NumberAndPeriodChangesRepaintTheViewRegionOrRefreshTheSkipTable) {
-  Send(1001);  // Regression Analyzer
+  Send(shell::kCmdRegressionAnalyses);  // Regression Analyzer
   StandInScreen* regression = Active();
   struct Step {
     int id;
     int tested;
   };
-  for (Step s : {Step{644, 44}, Step{1016, 1}, Step{1015, 44}, Step{1015, 43}, Step{601, 1}, Step{1015, 44},
-                 Step{1016, 1}, Step{1016, 2}}) {
+  using namespace shell;
+  for (Step s : {Step{kCmdNumberLast, 44}, Step{kCmdNumberUp, 1}, Step{kCmdNumberDown, 44}, Step{kCmdNumberDown, 43},
+                 Step{kCmdNumberFirst, 1}, Step{kCmdNumberDown, 44}, Step{kCmdNumberUp, 1}, Step{kCmdNumberUp, 2}}) {
     SCOPED_TRACE(s.id);
     regression->paints.clear();
     Send(s.id);
@@ -248,36 +287,38 @@ TEST_F(ShellCommands, NumberAndPeriodChangesRepaintTheViewRegionOrRefreshTheSkip
     EXPECT_EQ(regression->paints, std::vector<Rect>{shell::ViewRegion});
   }
   EXPECT_TRUE(refreshedOn.empty());
-  Send(1013);
+  Send(shell::kCmdExit);
 
-  Send(1008);  // Skipping Habit Table
+  Send(shell::kCmdSkippingHabit);  // Skipping Habit Table
   StandInScreen* skipping = Active();
   skipping->paints.clear();
-  for (int id : {617, 1016, 1015, 101, 106}) Send(id);
+  for (int id : {shell::kCmdNumberBase + 17, shell::kCmdNumberUp, shell::kCmdNumberDown, shell::kCmdPeriodFirst,
+                 shell::kCmdPeriodLast})
+    Send(id);
   EXPECT_EQ(state.TestedNumber, 17);
   EXPECT_EQ(state.TimePeriod, 6);
   EXPECT_EQ(refreshedOn, std::vector<AnalyzerWindow*>(5, skipping));
   EXPECT_TRUE(skipping->paints.empty());
-  Send(1013);
+  Send(shell::kCmdExit);
 
-  Send(1000);  // Frequency Analyzer: the period buttons
+  Send(shell::kCmdFrequencyAnalyses);  // Frequency Analyzer: the period buttons
   StandInScreen* frequency = Active();
-  for (int id = 717; id <= 721; ++id) {
+  for (int id = shell::kCmdPeriodButtonFirst; id <= shell::kCmdPeriodButtonLast; ++id) {
     frequency->paints.clear();
     Send(id);
-    EXPECT_EQ(state.TimePeriod, id - 716);
+    EXPECT_EQ(state.TimePeriod, id - shell::kCmdPeriodButtonFirst + 1);
     EXPECT_EQ(frequency->paints, std::vector<Rect>{shell::ViewRegion});
   }
   EXPECT_EQ(refreshedOn.size(), 5u);
 }
 
 TEST_F(ShellCommands, GenerateDrawsANewSetAndRepaints) {
-  Send(1009);
+  Send(shell::kCmdRandomGenerator);
   StandInScreen* random = Active();
   std::set<std::array<std::uint8_t, 6>> sets{state.RandomSet};
   for (int i = 0; i < 5; ++i) {
     random->paints.clear();
-    Send(1019);
+    Send(shell::kCmdNewRandomNumbers);
     std::set<int> numbers(state.RandomSet.begin(), state.RandomSet.end());
     EXPECT_EQ(numbers.size(), 6u);
     EXPECT_GE(*numbers.begin(), 1);
@@ -290,7 +331,7 @@ TEST_F(ShellCommands, GenerateDrawsANewSetAndRepaints) {
 
 TEST_F(ShellCommands, ExitProgramClosesTheMainWindowAndReleasesItsPicture) {
   platform::GdiCounts before = platform::LiveGdiObjects();
-  Send(1010);
+  Send(shell::kCmdExitProgram);
   EXPECT_TRUE(app->MainWindow() == nullptr || app->MainWindow()->destroyed());
   EXPECT_EQ(platform::LiveGdiObjects().bitmaps, before.bitmaps - 1);
 }

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/ids.h"
+#include "shell/main_window.h"
+#include "shell/screen_table.h"
 #include "support/golden.h"
 #include "support/test_support.h"
 
@@ -71,27 +74,42 @@ std::string Windows(std::initializer_list<const char*> captions) {
   return "\"" + text + "\"";
 }
 
-// The launch buttons in Tab order (their order of creation), with the screen each opens.
+using testing_support::Command;
+std::string MenuAbout() { return testing_support::Menu(shell::kCmdAbout); }
+
+// The Tab presses from no focus to the main window button id: its place in the button table, from 1.
+int TabsTo(int id) {
+  const auto buttons = shell::MainWindowButtons();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].id == id) return int(i) + 1;
+  ADD_FAILURE() << "no main window button " << id;
+  return 0;
+}
+
+// The screen table's first-level screens, each with the Tabs that reach its launch button.
 struct Launch {
   int tabs;
-  const char* view;
+  std::string view;
   const char* caption;
 };
-const Launch kLaunches[] = {
-    {1, "1", "Frequency Analyzer"},
-    {2, "2", "Regression Analyzer"},
-    {3, "3", "Conjunction Analyzer"},
-    {4, "4", "'OVERDUE' Chart"},
-    {5, "5", "Frequency Chart - Select Date"},
-    {6, "6", "Patterns"},
-    {7, "9", "Skipping Habit Table"},
-    {8, "8", "Archives - Trend Graph Select Date"},
-    {9, "7", "Enter New or Change Old Data - Select Date"},
-    {10, "10", "Random Numbers Generator"},
-};
+std::vector<Launch> Launches() {
+  std::vector<Launch> launches;
+  for (const shell::ScreenInfo& s : shell::Screens()) {
+    if (s.level == shell::ScreenLevel::First)
+      launches.push_back({TabsTo(s.openCommand), std::to_string(int(s.kind)), s.caption});
+  }
+  return launches;
+}
+
+// True for a date selector: a second-level screen opens from it.
+bool IsSelector(shell::ViewState kind) {
+  for (const shell::ScreenInfo& s : shell::Screens())
+    if (s.level == shell::ScreenLevel::Second && s.parent == kind) return true;
+  return false;
+}
 
 TEST(Keyboard, TabThenReturnOrSpacePressesEachLaunchButton) {
-  for (const Launch& l : kLaunches) {
+  for (const Launch& l : Launches()) {
     for (const char* key : {"Return", "space"}) {
       SCOPED_TRACE(std::string(l.caption) + " with " + key);
       auto state = StateAfter(Tabs(l.tabs) + "key " + key + "\n");
@@ -106,8 +124,9 @@ TEST(Keyboard, TheFocusWrapsAroundAndShiftTabGoesBack) {
     std::string keys;
     const char* view;
   };
+  const int buttons = int(shell::MainWindowButtons().size());
   const Case cases[] = {
-      {Tabs(12) + Keys("Return"), "1"},            // past "Exit Program" back to the first button
+      {Tabs(buttons + 1) + Keys("Return"), "1"},   // past the last button back to the first
       {Keys("shift+Tab shift+Tab Return"), "10"},  // from no focus, backwards: Exit Program, Random
       {Tabs(3) + Keys("shift+Tab Return"), "2"},
   };
@@ -118,8 +137,9 @@ TEST(Keyboard, TheFocusWrapsAroundAndShiftTabGoesBack) {
 }
 
 TEST(Keyboard, ExitProgramAltF4AndTheSystemMenuCloseEndTheProgram) {
-  for (const std::string& keys : {Tabs(11) + Keys("Return"), Keys("shift+Tab space"), Keys("alt+F4"),
-                                  Keys("F10 Left Return Down Return"), Keys("alt Left Down Down Return")}) {
+  for (const std::string& keys :
+       {Tabs(TabsTo(shell::kCmdExitProgram)) + Keys("Return"), Keys("shift+Tab space"), Keys("alt+F4"),
+        Keys("F10 Left Return Down Return"), Keys("alt Left Down Down Return")}) {
     SCOPED_TRACE(keys);
     RunResult r = RunHalvern(keys + "state\n", kSeed);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -132,29 +152,24 @@ TEST(Keyboard, ExitProgramAltF4AndTheSystemMenuCloseEndTheProgram) {
 TEST(Keyboard, EveryScreenOpensAndClosesByKeyboard) {
   struct Case {
     std::string open;
-    const char* view;
+    std::string view;
     std::string exit;
-    const char* backTo;
+    std::string backTo;
   };
-  const std::string chart = Tabs(5) + Keys("Return"), entry = Tabs(9) + Keys("Return"),
-                    trend = Tabs(8) + Keys("Return");
-  const Case cases[] = {
-      {Tabs(1) + Keys("Return"), "1", Keys("shift+Tab Return"), "0"},
-      {Tabs(2) + Keys("Return"), "2", Keys("shift+Tab Return"), "0"},
-      {Tabs(3) + Keys("Return"), "3", Keys("shift+Tab Return"), "0"},
-      {Tabs(4) + Keys("Return"), "4", Keys("shift+Tab Return"), "0"},
-      {chart, "5", Keys("Tab Tab Return"), "0"},
-      {Tabs(6) + Keys("Return"), "6", Keys("shift+Tab Return"), "0"},
-      {entry, "7", Keys("Tab Tab Return"), "0"},
-      {trend, "8", Keys("Tab Tab Return"), "0"},
-      {Tabs(7) + Keys("Return"), "9", Keys("shift+Tab Return"), "0"},
-      {Tabs(10) + Keys("Return"), "10", Keys("shift+Tab space"), "0"},
-      {chart + Keys("Tab Return"), "11", Keys("shift+Tab Return"), "5"},
-      {trend + Keys("Tab Return"), "12", Keys("shift+Tab Return"), "8"},
-      {entry + Keys("Tab Return"), "13", Keys("shift+Tab Return"), "7"},
-  };
+  std::vector<Case> cases;
+  for (const shell::ScreenInfo& s : shell::Screens()) {
+    const std::string view = std::to_string(int(s.kind));
+    if (s.level == shell::ScreenLevel::First) {
+      const std::string exit = IsSelector(s.kind) ? Keys("Tab Tab Return") : Keys("shift+Tab Return");
+      cases.push_back({Tabs(TabsTo(s.openCommand)) + Keys("Return"), view, exit, "0"});
+    } else {
+      // The open button is a selector's first.
+      const std::string parent = Tabs(TabsTo(shell::FindScreen(s.parent)->openCommand)) + Keys("Return");
+      cases.push_back({parent + Keys("Tab Return"), view, Keys("shift+Tab Return"), std::to_string(int(s.parent))});
+    }
+  }
   for (const Case& c : cases) {
-    SCOPED_TRACE("ViewState " + std::string(c.view));
+    SCOPED_TRACE("ViewState " + c.view);
     EXPECT_EQ(StateAfter(c.open)["ViewState"], c.view);
     EXPECT_EQ(StateAfter(c.open + c.exit)["ViewState"], c.backTo);
     // The keys go on working in the window that came back: Tab and Return press one of its buttons.
@@ -171,14 +186,21 @@ TEST(Keyboard, ScreenButtonsDoWhatTheirClicksDo) {
     std::string click;  // desktop pixel inside the same button
   };
   const Case cases[] = {
-      {"Frequency Analyzer: 6 Months", "command 1000\n", Tabs(3) + Keys("space"), "click 268 454\n"},
-      {"Regression Analyzer: Number UP", "command 1001\n", Tabs(2) + Keys("Return"), "click 320 454\n"},
-      {"Skipping Habit Table: Number UP", "command 1008\n", Tabs(2) + Keys("space"), "click 320 454\n"},
-      {"Frequency Chart - Select Date: 8 Draws Back", "command 1004\n", Tabs(4) + Keys("Return"), "click 86 409\n"},
-      {"Trend Graph - Select Date: 1 Draw Ahead", "command 1007\n", Tabs(6) + Keys("space"), "click 236 369\n"},
-      {"Entry - Select Date: 1 Draw Ahead", "command 1006\n", Tabs(5) + Keys("Return"), "click 236 369\n"},
-      {"Random Numbers Generator: Generate", "command 1009\n", Tabs(1) + Keys("Return"), "click 213 450\n"},
-      {"Trend Graph: Number DN", "command 1007\ncommand 1020\n", Tabs(1) + Keys("space"), "click 112 454\n"},
+      {"Frequency Analyzer: 6 Months", Command(shell::kCmdFrequencyAnalyses), Tabs(3) + Keys("space"),
+       "click 268 454\n"},
+      {"Regression Analyzer: Number UP", Command(shell::kCmdRegressionAnalyses), Tabs(2) + Keys("Return"),
+       "click 320 454\n"},
+      {"Skipping Habit Table: Number UP", Command(shell::kCmdSkippingHabit), Tabs(2) + Keys("space"),
+       "click 320 454\n"},
+      {"Frequency Chart - Select Date: 8 Draws Back", Command(shell::kCmdFrequencyChart), Tabs(4) + Keys("Return"),
+       "click 86 409\n"},
+      {"Trend Graph - Select Date: 1 Draw Ahead", Command(shell::kCmdArchives), Tabs(6) + Keys("space"),
+       "click 236 369\n"},
+      {"Entry - Select Date: 1 Draw Ahead", Command(shell::kCmdEnterData), Tabs(5) + Keys("Return"), "click 236 369\n"},
+      {"Random Numbers Generator: Generate", Command(shell::kCmdRandomGenerator), Tabs(1) + Keys("Return"),
+       "click 213 450\n"},
+      {"Trend Graph: Number DN", Command(shell::kCmdArchives) + Command(shell::kCmdOpenSecondLevel),
+       Tabs(1) + Keys("space"), "click 112 454\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,23 +222,27 @@ TEST(Keyboard, MenusAreWalkedWithTheArrowsAndChosenWithReturn) {
     int item;
   };
   const Case cases[] = {
-      {"About by F10", "", Keys("F10 Return Return"), 12},
-      {"About by Alt", "", Keys("alt Down Return"), 12},
-      {"the second Help item", "", Keys("alt Right Down Down Return"), 110},
-      {"the last Help item, Up from the first", "", Keys("F10 Right Return Up Return"), 118},
-      {"a screen's Help", "command 1000\n", Keys("F10 Return Return"), 109},
-      {"a number in a cascade", "command 1001\n", Keys("F10 Return Down Down Right Down Return"), 616},
-      {"the second pop-up of the bar", "command 1008\n", Keys("F10 Right Down Down Down Return"), 103},
-      {"Go Back", "command 1004\n", Keys("F10 Return Down Return"), 302},
-      {"Go Forward", "command 1007\n", Keys("F10 Right Return Return"), 401},
+      {"About by F10", "", Keys("F10 Return Return"), shell::kCmdAbout},
+      {"About by Alt", "", Keys("alt Down Return"), shell::kCmdAbout},
+      {"the second Help item", "", Keys("alt Right Down Down Return"), shell::kCmdHelpRegressionAnalyzer},
+      {"the last Help item, Up from the first", "", Keys("F10 Right Return Up Return"), shell::kCmdHelpRandomGenerator},
+      {"a screen's Help", Command(shell::kCmdFrequencyAnalyses), Keys("F10 Return Return"),
+       shell::kCmdHelpFrequencyAnalyzer},
+      {"a number in a cascade", Command(shell::kCmdRegressionAnalyses), Keys("F10 Return Down Down Right Down Return"),
+       shell::kCmdNumberBase + 16},
+      {"the second pop-up of the bar", Command(shell::kCmdSkippingHabit), Keys("F10 Right Down Down Down Return"),
+       shell::kCmdPeriodFirst + 2},
+      {"Go Back", Command(shell::kCmdFrequencyChart), Keys("F10 Return Down Return"), shell::kCmdGoBackFirst + 1},
+      {"Go Forward", Command(shell::kCmdArchives), Keys("F10 Right Return Return"), shell::kCmdGoForwardFirst},
       // The menus mark no access keys: a letter opens the bar's menu whose title starts with it, then
       // highlights the next item starting with it, and chooses it when it is the only one.
-      {"About, the only item, by letters", "", Keys("F10 a a"), 12},
-      {"the next Frequency item", "", Keys("alt h f Return"), 113},
-      {"round to the first again", "", Keys("F10 h f f Return"), 109},
-      {"R twice: Regression, then Random", "", Keys("F10 h r r Return"), 118},
-      {"the only S", "", Keys("F10 h s"), 117},
-      {"a screen's pop-up, then its item", "command 1008\n", Keys("F10 t p p p Return"), 104},
+      {"About, the only item, by letters", "", Keys("F10 a a"), shell::kCmdAbout},
+      {"the next Frequency item", "", Keys("alt h f Return"), shell::kCmdHelpFrequencyChart},
+      {"round to the first again", "", Keys("F10 h f f Return"), shell::kCmdHelpFrequencyAnalyzer},
+      {"R twice: Regression, then Random", "", Keys("F10 h r r Return"), shell::kCmdHelpRandomGenerator},
+      {"the only S", "", Keys("F10 h s"), shell::kCmdHelpSkippingHabit},
+      {"a screen's pop-up, then its item", Command(shell::kCmdSkippingHabit), Keys("F10 t p p p Return"),
+       shell::kCmdPeriodFirst + 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,10 +272,10 @@ TEST(Keyboard, EscapeBacksOutOfMenusOneLevelAtATime) {
        "\"Halvern Analyzer|Frequency Analyzer\""},
       {"bar left by F10", "", Keys("F10 F10 Tab Return"), "1", "\"Halvern Analyzer|Frequency Analyzer\""},
       {"bar left by Alt", "", Keys("alt alt Tab Return"), "1", "\"Halvern Analyzer|Frequency Analyzer\""},
-      {"cascade closed, its pop-up still open", "command 1001\n",
+      {"cascade closed, its pop-up still open", Command(shell::kCmdRegressionAnalyses),
        Keys("F10 Return Down Down Right Escape Down Right Return"), "22", "\"Halvern Analyzer|Regression Analyzer\""},
-      {"nothing chosen", "command 1001\n", Keys("F10 Return Down Right Escape Escape Escape"), "1",
-       "\"Halvern Analyzer|Regression Analyzer\""},
+      {"nothing chosen", Command(shell::kCmdRegressionAnalyses), Keys("F10 Return Down Right Escape Escape Escape"),
+       "1", "\"Halvern Analyzer|Regression Analyzer\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,20 +294,23 @@ TEST(Keyboard, DialogsEndByKeyboardAndHoldTheKeysWhileOpen) {
     const char* windows;
   };
   const Case cases[] = {
-      {"open", "menu 12\n", "\"Halvern Analyzer|About \""},
-      {"Return", "menu 12\n" + Keys("Return"), "\"Halvern Analyzer\""},
-      {"Escape", "menu 12\n" + Keys("Escape"), "\"Halvern Analyzer\""},
-      {"Tab to OK, Space", "menu 12\n" + Keys("Tab space"), "\"Halvern Analyzer\""},
+      {"open", MenuAbout(), "\"Halvern Analyzer|About \""},
+      {"Return", MenuAbout() + Keys("Return"), "\"Halvern Analyzer\""},
+      {"Escape", MenuAbout() + Keys("Escape"), "\"Halvern Analyzer\""},
+      {"Tab to OK, Space", MenuAbout() + Keys("Tab space"), "\"Halvern Analyzer\""},
       // F10 enters the dialog's own system menu, not the main window's menu bar.
-      {"system menu Close", "menu 12\n" + Keys("F10 Return Return"), "\"Halvern Analyzer\""},
-      {"system menu left, then Escape", "menu 12\n" + Keys("F10 Escape Escape"), "\"Halvern Analyzer\""},
+      {"system menu Close", MenuAbout() + Keys("F10 Return Return"), "\"Halvern Analyzer\""},
+      {"system menu left, then Escape", MenuAbout() + Keys("F10 Escape Escape"), "\"Halvern Analyzer\""},
       // Tab stays among the dialog's buttons: Return presses OK, and no launch button.
-      {"Tab stays in the dialog", "menu 12\n" + Keys("Tab Tab Tab Return"), "\"Halvern Analyzer\""},
+      {"Tab stays in the dialog", MenuAbout() + Keys("Tab Tab Tab Return"), "\"Halvern Analyzer\""},
       // Then the keys go to the main window again.
-      {"focus back", "menu 12\n" + Keys("Escape Tab Return"), "\"Halvern Analyzer|Frequency Analyzer\""},
-      {"help over a screen", "command 1001\nmenu 110\n",
+      {"focus back", MenuAbout() + Keys("Escape Tab Return"), "\"Halvern Analyzer|Frequency Analyzer\""},
+      {"help over a screen",
+       Command(shell::kCmdRegressionAnalyses) + "menu " + std::to_string(shell::kCmdHelpRegressionAnalyzer) + "\n",
        "\"Halvern Analyzer|Regression Analyzer|Regression Analyses Help\""},
-      {"help ended, focus back on the screen", "command 1001\nmenu 110\n" + Keys("Return shift+Tab Return"),
+      {"help ended, focus back on the screen",
+       Command(shell::kCmdRegressionAnalyses) + "menu " + std::to_string(shell::kCmdHelpRegressionAnalyzer) + "\n" +
+           Keys("Return shift+Tab Return"),
        "\"Halvern Analyzer\""},
   };
   for (const Case& c : cases) {
@@ -347,8 +376,8 @@ TEST(Keyboard, PrintScreenSavesTheDesktopInThePicturesFolder) {
     SCOPED_TRACE(key);
     const std::string pictures = MakeTempDir() + "/My Pictures";
     const std::string dir = MakeTempDir();
-    const std::string script = "command 1000\nscreenshot before.png\nkey " + std::string(key) +
-                               "\nscreenshot told.png\nkey F2\nscreenshot after.png\n";
+    const std::string script = Command(shell::kCmdFrequencyAnalyses) + "screenshot before.png\nkey " +
+                               std::string(key) + "\nscreenshot told.png\nkey F2\nscreenshot after.png\n";
     testing_support::ShellRun ran = RunWithEnvironment(dir, script, "XDG_PICTURES_DIR='" + pictures + "'");
     EXPECT_EQ(ran.exitCode, 0) << ran.output;
     auto pngs = PngsIn(pictures);

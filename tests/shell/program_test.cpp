@@ -10,10 +10,15 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/history_file.h"
+#include "shell/ids.h"
+#include "shell/main_window.h"
+#include "shell/program_resources.h"
+#include "shell/screen_table.h"
 #include "support/test_support.h"
 
 namespace {
@@ -48,9 +53,18 @@ RunResult RunOk(const std::string& script, const std::vector<std::string>& args 
   return r;
 }
 
+using testing_support::Command;
+using testing_support::Menu;
+
 // A click in the middle of a MainWindow button, in desktop pixels.
-std::string ClickButton(int x, int y, int width, int height) {
-  return "click " + std::to_string(1 + x + width / 2) + " " + std::to_string(39 + y + height / 2) + "\n";
+std::string ClickButton(const shell::ButtonDef& b) {
+  return "click " + std::to_string(1 + b.x + b.width / 2) + " " + std::to_string(39 + b.y + b.height / 2) + "\n";
+}
+
+const shell::ButtonDef& MainButton(int id) {
+  for (const shell::ButtonDef& b : shell::MainWindowButtons())
+    if (b.id == id) return b;
+  throw std::logic_error("no main window button " + std::to_string(id));
 }
 
 struct Launch {
@@ -59,26 +73,34 @@ struct Launch {
   int viewState;
   std::string caption;
 };
+// The first-level screens from the screen table, with a click on the main window button that opens each.
 const std::vector<Launch>& Launches() {
-  static const std::vector<Launch> launches = {
-      {1000, ClickButton(10, 260, 229, 35), 1, "Frequency Analyzer"},
-      {1001, ClickButton(30, 295, 229, 35), 2, "Regression Analyzer"},
-      {1002, ClickButton(50, 330, 229, 35), 3, "Conjunction Analyzer"},
-      {1003, ClickButton(70, 365, 229, 35), 4, "'OVERDUE' Chart"},
-      {1004, ClickButton(90, 400, 229, 35), 5, "Frequency Chart - Select Date"},
-      {1005, ClickButton(399, 260, 229, 35), 6, "Patterns"},
-      {1008, ClickButton(379, 295, 229, 35), 9, "Skipping Habit Table"},
-      {1007, ClickButton(359, 330, 229, 35), 8, "Archives - Trend Graph Select Date"},
-      {1006, ClickButton(339, 365, 229, 35), 7, "Enter New or Change Old Data - Select Date"},
-      {1009, ClickButton(319, 400, 229, 35), 10, "Random Numbers Generator"},
-  };
+  static const std::vector<Launch> launches = [] {
+    std::vector<Launch> all;
+    for (const shell::ScreenInfo& s : shell::Screens()) {
+      if (s.level == shell::ScreenLevel::First)
+        all.push_back({s.openCommand, ClickButton(MainButton(s.openCommand)), int(s.kind), s.caption});
+    }
+    return all;
+  }();
   return launches;
 }
-const std::string kExitProgram = ClickButton(259, 260, 120, 70);
+const Launch& LaunchOf(shell::ViewState kind) {
+  for (const Launch& l : Launches())
+    if (l.viewState == int(kind)) return l;
+  throw std::logic_error("no launch button opens ViewState " + std::to_string(int(kind)));
+}
+const std::string kExitProgram = ClickButton(MainButton(shell::kCmdExitProgram));
 
+// About and the main window's help item of every launch button.
+std::vector<int> MainItemIds() {
+  std::vector<int> ids{shell::kCmdAbout};
+  for (const Launch& l : Launches()) ids.push_back(shell::LaunchHelpItem(l.id));
+  return ids;
+}
 std::string MainItems() {
-  std::string s = "menustate main 12\n";
-  for (int id = 109; id <= 118; ++id) s += "menustate main " + std::to_string(id) + "\n";
+  std::string s;
+  for (int id : MainItemIds()) s += "menustate main " + std::to_string(id) + "\n";
   return s;
 }
 
@@ -88,18 +110,19 @@ TEST(Program, InspectionCommandsRefuseWordsTheyDoNotTake) {
   struct Case {
     std::string line, reason;
   };
+  const std::string about = std::to_string(shell::kCmdAbout);
   const Case cases[] = {
       {"state now", "state takes no arguments"},
       {"menustate", "usage: menustate main|active|owner ID"},
       {"menustate main", "usage: menustate main|active|owner ID"},
-      {"menustate main 12 13", "usage: menustate main|active|owner ID"},
-      {"menustate main 12abc", "usage: menustate main|active|owner ID"},
+      {"menustate main " + about + " 13", "usage: menustate main|active|owner ID"},
+      {"menustate main " + about + "abc", "usage: menustate main|active|owner ID"},
       {"menustate main -", "usage: menustate main|active|owner ID"},
-      {"menustate nowhere 12", "menustate: no window \"nowhere\" (main, active or owner)"},
+      {"menustate nowhere " + about, "menustate: no window \"nowhere\" (main, active or owner)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    RunResult r = RunHalvern("menustate main 12\n" + c.line + "\nstate\n");
+    RunResult r = RunHalvern("menustate main " + std::to_string(shell::kCmdAbout) + "\n" + c.line + "\nstate\n");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;
     EXPECT_EQ(r.err, "script:2: " + c.reason + "\n");
@@ -107,7 +130,10 @@ TEST(Program, InspectionCommandsRefuseWordsTheyDoNotTake) {
 }
 
 TEST(Program, StartsInStateZeroWithTheBuiltInHistory) {
-  RunResult r = RunOk("state\nmenustate main 12\nmenustate active 109\nmenustate owner 12\nmenustate main 601\n");
+  const std::string about = std::to_string(shell::kCmdAbout);
+  RunResult r = RunOk("state\nmenustate main " + about + "\nmenustate active " +
+                      std::to_string(shell::kCmdHelpFrequencyAnalyzer) + "\nmenustate owner " + about +
+                      "\nmenustate main " + std::to_string(shell::kCmdNumberFirst) + "\n");
   std::vector<std::string> out = Lines(r.out);
   ASSERT_EQ(out.size(), 5u) << r.out;
   EXPECT_TRUE(std::regex_match(out[0], std::regex("ViewState=0 TestedNumber=1 TimePeriod=-?\\d+ DrawCursor=-?\\d+ "
@@ -130,7 +156,7 @@ TEST(Program, TheMainWindowPaintsItsGreenFrameThenItsPicture) {
   // The first paint happens before the script's first line; a screen that comes and goes uncovers the
   // whole main window, which paints again.
   std::vector<std::string> main;
-  for (const std::string& line : testing_support::TraceOf(Launches()[0].click + "command 1013\n"))
+  for (const std::string& line : testing_support::TraceOf(Launches()[0].click + Command(shell::kCmdExit)))
     if (line.starts_with("[Halvern Analyzer]")) main.push_back(line);
   EXPECT_EQ(main, (std::vector<std::string>{"[Halvern Analyzer] RoundRect 224 30 416 211 20 20 solid 1 007f00 007f00",
                                             "[Halvern Analyzer] BitBlt 237 42 166 158"}));
@@ -141,25 +167,28 @@ TEST(Program, EachLaunchButtonOpensItsScreenAndExitReturnsToTheMainWindow) {
   for (const Launch& l : Launches()) {
     script += l.click + "state\n" + MainItems();
     // Neither another launch button nor "Exit Program" acts while the screen is open.
-    script += "command 1000\ncommand 1009\ncommand 1010\nstate\n";
-    script += "command 1013\nstate\n" + MainItems();
+    script +=
+        Command(Launches().front().id) + Command(Launches().back().id) + Command(shell::kCmdExitProgram) + "state\n";
+    script += Command(shell::kCmdExit) + "state\n" + MainItems();
   }
   RunResult r = RunOk(script);
   std::vector<std::string> out = Lines(r.out);
-  ASSERT_EQ(out.size(), Launches().size() * 25) << r.out;
+  const std::ptrdiff_t items = std::ptrdiff_t(MainItemIds().size()), lines = 3 + 2 * items;
+  ASSERT_EQ(out.size(), Launches().size() * std::size_t(lines)) << r.out;
   for (std::size_t i = 0; i < Launches().size(); ++i) {
     const Launch& l = Launches()[i];
     SCOPED_TRACE(l.caption);
-    auto at = out.begin() + std::ptrdiff_t(i * 25);
+    auto at = out.begin() + std::ptrdiff_t(i) * lines;
     auto open = Fields(at[0]);
     EXPECT_EQ(open["ViewState"], std::to_string(l.viewState));
     EXPECT_EQ(open["Windows"], "Halvern Analyzer|" + l.caption);
-    EXPECT_EQ(std::vector<std::string>(at + 1, at + 12), std::vector<std::string>(11, "grayed"));
-    EXPECT_EQ(Fields(at[12]), open);
-    auto back = Fields(at[13]);
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 1 + items), std::vector<std::string>(std::size_t(items), "grayed"));
+    EXPECT_EQ(Fields(at[1 + items]), open);
+    auto back = Fields(at[2 + items]);
     EXPECT_EQ(back["ViewState"], "0");
     EXPECT_EQ(back["Windows"], "Halvern Analyzer");
-    EXPECT_EQ(std::vector<std::string>(at + 14, at + 25), std::vector<std::string>(11, "enabled"));
+    EXPECT_EQ(std::vector<std::string>(at + 3 + items, at + lines),
+              std::vector<std::string>(std::size_t(items), "enabled"));
   }
 }
 
@@ -170,30 +199,29 @@ TEST(Program, SecondLevelScreensComeAndGoAboveTheirDateSelection) {
     std::string firstCaption, secondCaption;
     std::vector<int> grayed;
   };
-  const std::vector<Case> cases = {
-      {Launches()[4].click,
-       5,
-       11,
-       "Frequency Chart - Select Date",
-       "Frequency Chart",
-       {1131, 301, 302, 303, 304, 401, 402, 403, 404}},
-      {Launches()[8].click, 7, 13, "Enter New or Change Old Data - Select Date", "Enter New Data", {1151}},
-      {Launches()[7].click,
-       8,
-       12,
-       "Archives - Trend Graph Select Date",
-       "Trend Graph",
-       {1161, 301, 302, 303, 304, 401, 402, 403, 404}},
-  };
+  std::vector<Case> cases;
+  for (const shell::ScreenInfo& s : shell::Screens()) {
+    if (s.level != shell::ScreenLevel::Second) continue;
+    const shell::ScreenInfo& parent = *shell::FindScreen(s.parent);
+    Case c{LaunchOf(s.parent).click, int(s.parent), int(s.kind), parent.caption, s.caption, {parent.helpItem}};
+    if (s.graysDrawSteps) {
+      for (int id = shell::kCmdGoBackFirst; id <= shell::kCmdGoBackLast; ++id) c.grayed.push_back(id);
+      for (int id = shell::kCmdGoForwardFirst; id <= shell::kCmdGoForwardLast; ++id) c.grayed.push_back(id);
+    }
+    cases.push_back(c);
+  }
+  ASSERT_FALSE(cases.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.second);
     std::string items;
     for (int id : c.grayed) items += "menustate owner " + std::to_string(id) + "\n";
     std::string after;
     for (int id : c.grayed) after += "menustate active " + std::to_string(id) + "\n";
-    // 1013 and 1020 while the second screen is open do nothing; then 1017 goes back, and 1013 leaves.
-    RunResult r = RunOk(c.launch + "command 1020\nstate\n" + items + "command 1013\ncommand 1020\nstate\n" +
-                        "command 1017\nstate\n" + after + "command 1013\nstate\n");
+    // Exit and the open button while the second screen is open do nothing; then its exit goes back, and
+    // the selector's exit leaves.
+    const std::string exit = Command(shell::kCmdExit), openSecond = Command(shell::kCmdOpenSecondLevel);
+    RunResult r = RunOk(c.launch + openSecond + "state\n" + items + exit + openSecond + "state\n" +
+                        Command(shell::kCmdExitSecondLevel) + "state\n" + after + exit + "state\n");
     std::vector<std::string> out = Lines(r.out);
     std::size_t n = c.grayed.size();
     ASSERT_EQ(out.size(), 4 + 2 * n) << r.out;
@@ -214,10 +242,12 @@ TEST(Program, SecondLevelScreensComeAndGoAboveTheirDateSelection) {
 
 TEST(Program, TestedNumberAndTimePeriodCommands) {
   // Regression Analyzer, then the Skipping Habit Table (whose refresh draws at once).
-  RunResult r =
-      RunOk(Launches()[1].click + "menu 644\nstate\ncommand 1016\nstate\ncommand 1015\nstate\ncommand 1013\n" +
-            Launches()[6].click + "menu 617\nmenu 103\nstate\nmenu 999\ncommand 1013\n" + Launches()[0].click +
-            "command 721\nstate\n");
+  RunResult r = RunOk(LaunchOf(shell::ViewState::RegressionAnalyzer).click + Menu(shell::kCmdNumberLast) + "state\n" +
+                      Command(shell::kCmdNumberUp) + "state\n" + Command(shell::kCmdNumberDown) + "state\n" +
+                      Command(shell::kCmdExit) + LaunchOf(shell::ViewState::SkippingHabit).click +
+                      Menu(shell::kCmdNumberBase + 17) + Menu(shell::kCmdPeriodFirst + 2) + "state\nmenu 999\n" +
+                      Command(shell::kCmdExit) + LaunchOf(shell::ViewState::FrequencyAnalyzer).click +
+                      Command(shell::kCmdPeriodButtonLast) + "state\n");
   std::vector<std::string> out = Lines(r.out);
   ASSERT_EQ(out.size(), 6u) << r.out;
   EXPECT_EQ(Fields(out[0])["TestedNumber"], "44");
@@ -236,38 +266,29 @@ struct HelpCase {
   std::string caption;
 };
 
+// The caption of the dialog that the resources tie to a help item (the resource test checks each
+// caption's text).
+std::string HelpCaption(int item) {
+  static const platform::Resources resources = [] {
+    platform::Resources r;
+    shell::AddProgramResources(r);
+    return r;
+  }();
+  for (const shell::DialogCommand& d : shell::DialogCommands())
+    if (d.id == item) return resources.dialog(d.templateName)->caption;
+  return "(no help dialog for " + std::to_string(item) + ")";
+}
+
+// Every item of the main window's menu, then the one help item of every screen of the screen table.
 std::vector<HelpCase> HelpCases() {
-  const auto& L = Launches();
-  std::string main = "";
-  std::string chart = L[4].click + "command 1020\n", entry = L[8].click + "command 1020\n",
-              trend = L[7].click + "command 1020\n";
-  return {
-      {main, 12, "Halvern Analyzer", "About "},
-      {main, 109, "Halvern Analyzer", "Frequency Analyses Help"},
-      {main, 110, "Halvern Analyzer", "Regression Analyses Help"},
-      {main, 111, "Halvern Analyzer", "Conjunction Analyses Help"},
-      {main, 112, "Halvern Analyzer", "'OVERDUE' Chart Analyses Help"},
-      {main, 113, "Halvern Analyzer", "Frequency Chart Help"},
-      {main, 114, "Halvern Analyzer", "'PATTERNS' Analyses Help"},
-      {main, 115, "Halvern Analyzer", "Enter New or Change Old Data Help"},
-      {main, 116, "Halvern Analyzer", "Archives and Trend Graph Help"},
-      {main, 117, "Halvern Analyzer", "Skipping Habit Table Help"},
-      {main, 118, "Halvern Analyzer", "Random Number Generator Help"},
-      {L[0].click, 109, "Frequency Analyzer", "Frequency Analyses Help"},
-      {L[1].click, 110, "Regression Analyzer", "Regression Analyses Help"},
-      {L[2].click, 111, "Conjunction Analyzer", "Conjunction Analyses Help"},
-      {L[3].click, 112, "'OVERDUE' Chart", "'OVERDUE' Chart Analyses Help"},
-      {L[4].click, 1131, "Frequency Chart - Select Date", "Frequency Chart - Select Date Help"},
-      {L[5].click, 114, "Patterns", "'PATTERNS' Analyses Help"},
-      {L[8].click, 1151, "Enter New or Change Old Data - Select Date",
-       "Enter New or Change Old Data - Select Date Help"},
-      {L[7].click, 1161, "Archives - Trend Graph Select Date", "Archives and Trend Graph - Select Date Help"},
-      {L[6].click, 117, "Skipping Habit Table", "Skipping Habit Table Help"},
-      {L[9].click, 118, "Random Numbers Generator", "Random Number Generator Help"},
-      {chart, 1132, "Frequency Chart", "Frequency Chart Help"},
-      {trend, 1162, "Trend Graph", "Trend Graph Help"},
-      {entry, 1152, "Enter New Data", "Enter New or Change Old Data Help"},
-  };
+  std::vector<HelpCase> cases;
+  for (int id : MainItemIds()) cases.push_back({"", id, shell::kMainCaption, HelpCaption(id)});
+  for (const shell::ScreenInfo& s : shell::Screens()) {
+    const std::string open = s.level == shell::ScreenLevel::First ? LaunchOf(s.kind).click
+                                                                  : LaunchOf(s.parent).click + Command(s.openCommand);
+    cases.push_back({open, s.helpItem, s.caption, HelpCaption(s.helpItem)});
+  }
+  return cases;
 }
 
 TEST(Program, EveryHelpItemOpensItsDialogWhichEndsWithOkAndWithEscape) {
@@ -291,7 +312,7 @@ TEST(Program, ExitProgramAndTheEndOfTheScriptEndWithExitCodeZero) {
   RunResult ended = RunHalvern(kExitProgram + "state\n");
   EXPECT_EQ(ended.exitCode, 0) << ended.err;
   EXPECT_EQ(ended.out, "");
-  RunResult closed = RunHalvern(Launches()[0].click + "command 1010\nstate\n");
+  RunResult closed = RunHalvern(Launches()[0].click + Command(shell::kCmdExitProgram) + "state\n");
   EXPECT_EQ(closed.exitCode, 0);
   EXPECT_EQ(Fields(closed.out)["ViewState"], "1");
   RunResult empty = RunHalvern("");
@@ -332,8 +353,10 @@ TEST(Program, BadScriptLinesAndBadOptions) {
         << r.err;
     EXPECT_EQ(r.out, "");
   }
-  for (const char* line : {"menustate main", "menustate nowhere 12", "state now", "menustate main x"}) {
-    RunResult r = RunHalvern("state\n" + std::string(line) + "\nstate\n");
+  for (const std::string& line :
+       {std::string("menustate main"), "menustate nowhere " + std::to_string(shell::kCmdAbout),
+        std::string("state now"), std::string("menustate main x")}) {
+    RunResult r = RunHalvern("state\n" + line + "\nstate\n");
     EXPECT_EQ(r.exitCode, 2) << line;
     EXPECT_EQ(Lines(r.out).size(), 1u) << line;
     EXPECT_NE(r.err.find(":2:"), std::string::npos) << r.err;

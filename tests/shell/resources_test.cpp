@@ -10,6 +10,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "shell/commands.h"
+#include "shell/ids.h"
 #include "shell/program_resources.h"
 
 namespace {
@@ -49,6 +50,8 @@ std::vector<std::string> HelpItems(const MenuDef& menu) {
   return out;
 }
 
+// The menu dumps spell every item's id as a number: scripts and users send those numbers, so their values
+// are part of the program's interface and are pinned here once, against the names in shell/ids.h.
 struct MenuCase {
   const char* name;
   std::vector<std::string> bar;
@@ -131,7 +134,7 @@ TEST(ProgramMenus, NumberToTestHasSevenColumnsOfNumbers) {
       EXPECT_EQ(sub.id, 0);
       for (const MenuItemDef& item : sub.popup) {
         ++n;
-        EXPECT_EQ(item.id, 600 + n);
+        EXPECT_EQ(item.id, shell::kCmdNumberBase + n);
         std::string expected = std::to_string(n);
         if (n == 8 || n == 9) expected = "  " + expected;
         EXPECT_EQ(item.text, expected);
@@ -139,9 +142,9 @@ TEST(ProgramMenus, NumberToTestHasSevenColumnsOfNumbers) {
     }
     EXPECT_EQ(n, 44);
     platform::Menu menu(*ProgramResources().menu(name));
-    EXPECT_EQ(menu.state(601), platform::MenuItemState::Enabled);
-    EXPECT_EQ(menu.state(644), platform::MenuItemState::Enabled);
-    EXPECT_EQ(menu.state(645), platform::MenuItemState::Absent);
+    EXPECT_EQ(menu.state(shell::kCmdNumberFirst), platform::MenuItemState::Enabled);
+    EXPECT_EQ(menu.state(shell::kCmdNumberLast), platform::MenuItemState::Enabled);
+    EXPECT_EQ(menu.state(shell::kCmdNumberLast + 1), platform::MenuItemState::Absent);
   }
 }
 
@@ -172,18 +175,18 @@ TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
   // The first text of each, and how many there are, with the caption and the frame; the texts' exact
   // wording is checked in full for a sample below.
   const std::vector<DialogCase> cases = {
-      {12, "About ", 84, 14, 150, 145, {"Halvern Analyzer", "for MS-Windows 3.0 and Up"}},
-      {109,
+      {shell::kCmdAbout, "About ", 84, 14, 150, 145, {"Halvern Analyzer", "for MS-Windows 3.0 and Up"}},
+      {shell::kCmdHelpFrequencyAnalyzer,
        "Frequency Analyses Help",
        70,
        14,
        182,
        38,
        {"Analyze how many Times Numbers were drawn during Indicated Period of Time."}},
-      {110, "Regression Analyses Help", 22, 14, 274, 149, {}},
-      {111, "Conjunction Analyses Help", 68, 14, 182, 70, {}},
-      {112, "'OVERDUE' Chart Analyses Help", 67, 14, 186, 81, {}},
-      {113,
+      {shell::kCmdHelpRegressionAnalyzer, "Regression Analyses Help", 22, 14, 274, 149, {}},
+      {shell::kCmdHelpConjunctionAnalyzer, "Conjunction Analyses Help", 68, 14, 182, 70, {}},
+      {shell::kCmdHelpOverdueChart, "'OVERDUE' Chart Analyses Help", 67, 14, 186, 81, {}},
+      {shell::kCmdHelpFrequencyChart,
        "Frequency Chart Help",
        67,
        14,
@@ -191,16 +194,16 @@ TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
        54,
        {"Analyze Number of Times Numbers were drawn from Friday November 18, 1983 to Selected Date.",
         "First select End-Date for the Chart, then View the Chart."}},
-      {1131, "Frequency Chart - Select Date Help", 65, 14, 191, 150, {}},
-      {1132,
+      {shell::kCmdHelpChartDateSelect, "Frequency Chart - Select Date Help", 65, 14, 191, 150, {}},
+      {shell::kCmdHelpFrequencyChartScreen,
        "Frequency Chart Help",
        86,
        14,
        149,
        48,
        {"Analyze Number of Times Numbers were drawn from Friday November 18, 1983 to Selected Date."}},
-      {114, "'PATTERNS' Analyses Help", 63, 14, 197, 87, {}},
-      {115,
+      {shell::kCmdHelpPatterns, "'PATTERNS' Analyses Help", 63, 14, 197, 87, {}},
+      {shell::kCmdHelpEnterData,
        "Enter New or Change Old Data Help",
        95,
        14,
@@ -208,9 +211,9 @@ TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
        74,
        {"Entering Numbers of New Draw or Changing Number(s) of Old Data.",
         "First Select Date for Input, then Enter New or Change Old Number(s), and Finally Save the Input."}},
-      {1151, "Enter New or Change Old Data - Select Date Help", 57, 14, 207, 112, {}},
-      {1152, "Enter New or Change Old Data Help", 18, 14, 280, 123, {}},
-      {116,
+      {shell::kCmdHelpEntryDateSelect, "Enter New or Change Old Data - Select Date Help", 57, 14, 207, 112, {}},
+      {shell::kCmdHelpEnterDataScreen, "Enter New or Change Old Data Help", 18, 14, 280, 123, {}},
+      {shell::kCmdHelpArchives,
        "Archives and Trend Graph Help",
        86,
        14,
@@ -218,9 +221,9 @@ TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
        63,
        {"Analyze Frequency Trend Graph of Number Drawing from Selected Date.",
         "First select Start-Date for Graph, then View the Graph."}},
-      {1161, "Archives and Trend Graph - Select Date Help", 65, 14, 190, 149, {}},
-      {1162, "Trend Graph Help", 76, 14, 169, 101, {}},
-      {117,
+      {shell::kCmdHelpTrendDateSelect, "Archives and Trend Graph - Select Date Help", 65, 14, 190, 149, {}},
+      {shell::kCmdHelpTrendGraph, "Trend Graph Help", 76, 14, 169, 101, {}},
+      {shell::kCmdHelpSkippingHabit,
        "Skipping Habit Table Help",
        61,
        14,
@@ -231,7 +234,7 @@ TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
         "3. Past 6 Months", "4. Past 3 Months", "5. Past 6 Weeks", "6. Since Friday November 18, 1983",
         "To select Number for Testing use: Up/Dn Buttons, or choose a Number from Pop-Up 'Number to Test' "
         "Menu."}},
-      {118,
+      {shell::kCmdHelpRandomGenerator,
        "Random Number Generator Help",
        79,
        14,
@@ -242,8 +245,14 @@ TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
   };
   std::set<int> commands;
   for (const shell::DialogCommand& d : shell::DialogCommands()) commands.insert(d.id);
-  EXPECT_EQ(commands,
-            (std::set<int>{12, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 1131, 1132, 1151, 1152, 1161, 1162}));
+  EXPECT_EQ(
+      commands,
+      (std::set<int>{shell::kCmdAbout, shell::kCmdHelpFrequencyAnalyzer, shell::kCmdHelpRegressionAnalyzer,
+                     shell::kCmdHelpConjunctionAnalyzer, shell::kCmdHelpOverdueChart, shell::kCmdHelpFrequencyChart,
+                     shell::kCmdHelpPatterns, shell::kCmdHelpEnterData, shell::kCmdHelpArchives,
+                     shell::kCmdHelpSkippingHabit, shell::kCmdHelpRandomGenerator, shell::kCmdHelpChartDateSelect,
+                     shell::kCmdHelpFrequencyChartScreen, shell::kCmdHelpEntryDateSelect,
+                     shell::kCmdHelpEnterDataScreen, shell::kCmdHelpTrendDateSelect, shell::kCmdHelpTrendGraph}));
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.command);
     const DialogDef& d = DialogOfCommand(c.command);
@@ -255,7 +264,7 @@ TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
     if (!c.texts.empty()) {
       EXPECT_EQ(TextsOf(d), c.texts);
     }
-    EXPECT_EQ(d.systemFont10, c.command == 12);
+    EXPECT_EQ(d.systemFont10, c.command == shell::kCmdAbout);
     // One OK button, 40 × 18, ending the dialog with id 1.
     int buttons = 0;
     for (const DialogItemDef& item : d.items)
@@ -297,7 +306,7 @@ TEST(ProgramDialogs, HelpDialogsHoldOnlyLeftTextsAndTheAboutBoxItsFrameAndIcon) 
             "Clicking 'Save New Data and Exit' (top) Button. To abandon Entering just Click 'Exit without Saving' "
             "Button.");
   for (const shell::DialogCommand& c : shell::DialogCommands()) {
-    if (c.id == 12) continue;
+    if (c.id == shell::kCmdAbout) continue;
     for (const DialogItemDef& item : ProgramResources().dialog(c.templateName)->items)
       EXPECT_TRUE(item.kind == Kind::LeftText || item.kind == Kind::Button) << c.templateName;
   }
@@ -414,8 +423,9 @@ TEST(ScreenTable, EveryScreenFindsItsMenuHelpAndParentInTheResources) {
     // The draw steps are grayed exactly where the parent's menu has them.
     const MenuDef* parentMenu = ProgramResources().menu(parent->menu);
     ASSERT_NE(parentMenu, nullptr);
-    for (int id : {301, 304, 401, 404}) EXPECT_EQ(HasItem(*parentMenu, id), screen.graysDrawSteps) << id;
+    for (int id : {shell::kCmdGoBackFirst, shell::kCmdGoBackLast, shell::kCmdGoForwardFirst, shell::kCmdGoForwardLast})
+      EXPECT_EQ(HasItem(*parentMenu, id), screen.graysDrawSteps) << id;
   }
   EXPECT_EQ(shell::FindScreen(shell::ViewState::Main), nullptr);
-  EXPECT_EQ(shell::ScreenOpenedBy(shell::ViewState::Main, 1010), nullptr);
+  EXPECT_EQ(shell::ScreenOpenedBy(shell::ViewState::Main, shell::kCmdExitProgram), nullptr);
 }

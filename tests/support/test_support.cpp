@@ -115,6 +115,12 @@ RunResult RunHalvern(const std::string& script, const std::vector<std::string>& 
   return RunHalvernArgs(all, script);
 }
 
+std::string Command(int id) { return "command " + std::to_string(id) + "\n"; }
+std::string Menu(int id) { return "menu " + std::to_string(id) + "\n"; }
+std::string MenuState(const std::string& window, int id) {
+  return "menustate " + window + " " + std::to_string(id) + "\n";
+}
+
 std::vector<std::string> TraceOf(const std::string& script, const std::vector<std::string>& args) {
   std::string dir = MakeTempDir();
   std::string path = dir + "/trace.txt";

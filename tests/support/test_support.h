@@ -32,6 +32,12 @@ std::string ReadFile(const std::string& path);
 std::vector<std::string> ReadLines(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
 
+// Script lines that send a command id, choose a menu item or ask for an item's state
+// ("menustate main ID"); each ends with its newline.
+std::string Command(int id);
+std::string Menu(int id);
+std::string MenuState(const std::string& window, int id);
+
 // Runs script headless with a trace written to a temporary file and returns the trace's lines.
 std::vector<std::string> TraceOf(const std::string& script, const std::vector<std::string>& args = {});
 
