@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FolderOf(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? "." : parent.string();
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The standard stream a name stands for (/dev/stdout, /dev/fd/1, /proc/self/fd/1), or -1.
@@ -130,6 +125,11 @@ std::string KeptFiles::Refusal(const std::string& output) const {
   const std::string what = KeptAs(output);
   if (what.empty()) return {};
   return EscapeBytes(output) + " is " + what + "; write to another file";
+}
+
+std::string FolderOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? "." : parent.string();
 }
 
 std::string PlaceOf(const std::string& path) {

@@ -37,6 +37,8 @@ class KeptFiles {
 // path as an absolute name with every symbolic link of its last part followed (a link that dangles gives
 // the name it points to) and its folder's real path: the place a write through path lands.
 std::string PlaceOf(const std::string& path);
+// The folder part of path, "." for a bare name.
+std::string FolderOf(const std::string& path);
 
 // Writes bytes to path, following symbolic links to the file they name, through a temporary file in that
 // file's folder (PATH.tmp-PID-XXXXXX), synced and renamed into place (an existing file keeps its

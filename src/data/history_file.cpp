@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using base::FileSizeSignalIgnored;
+using base::FolderOf;
 using base::WriteAll;
 
 constexpr std::size_t kLargestImage = std::size_t(kArchiveOffset) + 6 * std::size_t(kMaxDraws);
@@ -41,11 +42,6 @@ std::string ErrnoText(int e) { return std::strerror(e); }
 
 // A file name as the messages show it: a name is outside input, and its bytes must not act on the terminal.
 std::string Shown(const std::string& name) { return base::EscapeBytes(name); }
-
-std::string FolderOf(const std::string& path) {
-  fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? "." : parent.string();
-}
 
 // Creates the folder and any missing parents, private to the user: the history is the user's own record.
 bool MakeFolders(const std::string& folder, std::string* error) {
@@ -231,24 +227,6 @@ bool RenameAside(const std::string& from, const std::string& base, std::string* 
   }
   *err = EEXIST;
   return false;
-}
-
-// path with every symbolic link of its last part followed (a link that dangles gives the name it points
-// to; a loop gives the path as it is), then its folder's real path.
-std::string FollowLinks(const std::string& path) {
-  std::error_code ec;
-  fs::path p = fs::absolute(path, ec);
-  if (ec) p = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    fs::path next = fs::read_symlink(p, ec);
-    if (ec) break;
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
-  if (ec) return p.lexically_normal().string();
-  return (folder / p.filename()).string();
 }
 
 std::string Hex64(std::uint64_t v) {
@@ -479,7 +457,7 @@ void HistoryFile::step(SaveStep s) const {
   if (ProcessSaveHook()) ProcessSaveHook()(s);
 }
 
-std::string HistoryFile::target() const { return pinned_.empty() ? FollowLinks(path_) : pinned_; }
+std::string HistoryFile::target() const { return pinned_.empty() ? base::PlaceOf(path_) : pinned_; }
 
 std::string HistoryFile::instanceKey() const {
   const std::string file = target();
@@ -585,7 +563,7 @@ HistoryFile::LockResult HistoryFile::lockTargetFile(std::string* error) {
 HistoryFile::LockResult HistoryFile::lock(std::string* error, pid_t* holder) {
   if (holder) *holder = 0;
   if (locked_) return LockResult::Locked;
-  pinned_ = FollowLinks(path_);
+  pinned_ = base::PlaceOf(path_);
   locked_ = true;
   pid_t pid = 0;
   std::string why;

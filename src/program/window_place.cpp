@@ -3,12 +3,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "base/files.h"
 
 namespace program {
 
@@ -44,19 +44,11 @@ bool WriteWindowPlace(const std::string& path, const platform::WindowPlace& plac
     error = "cannot create " + target.parent_path().string() + ": " + ec.message();
     return false;
   }
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << place.x << " " << place.y << " " << place.scale << "\n";
-    if (!out.flush()) {
-      error = "cannot write " + temporary + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    error = "cannot write " + path + ": " + ec.message();
-    std::filesystem::remove(temporary, ec);
+  std::string why;
+  if (!base::WriteFileAtomically(
+          path, std::to_string(place.x) + " " + std::to_string(place.y) + " " + std::to_string(place.scale) + "\n",
+          &why)) {
+    error = why;
     return false;
   }
   return true;
