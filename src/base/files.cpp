@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -125,6 +127,18 @@ std::string KeptFiles::Refusal(const std::string& output) const {
   const std::string what = KeptAs(output);
   if (what.empty()) return {};
   return EscapeBytes(output) + " is " + what + "; write to another file";
+}
+
+std::string UserFile(const char* xdgVariable, const char* underHome, const std::string& name) {
+  const std::string tail = "/halvern-analyzer/" + name;
+  if (const char* xdg = std::getenv(xdgVariable); xdg && xdg[0] == '/') return xdg + tail;
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  }
+  return home + underHome + tail;
 }
 
 std::string FolderOf(const std::string& path) {

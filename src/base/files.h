@@ -37,6 +37,9 @@ class KeptFiles {
 // path as an absolute name with every symbolic link of its last part followed (a link that dangles gives
 // the name it points to) and its folder's real path: the place a write through path lands.
 std::string PlaceOf(const std::string& path);
+// name in the program's folder of one of the user's XDG folders: $xdgVariable (when an absolute path) +
+// "/halvern-analyzer/" + name, else the home folder ($HOME, else the user's entry) + underHome + the same.
+std::string UserFile(const char* xdgVariable, const char* underHome, const std::string& name);
 // The folder part of path, "." for a bare name.
 std::string FolderOf(const std::string& path);
 

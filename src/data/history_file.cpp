@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -422,15 +421,7 @@ bool OverwriteInPlace(const std::string& target, const std::vector<std::uint8_t>
 
 std::string DefaultHistoryPath() {
   if (const char* data = std::getenv("HALVERN_DATA"); data && *data) return data;
-  const std::string tail = "/halvern-analyzer/history.dat";
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg + tail;
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
-    home = pw->pw_dir;
-  }
-  return home + "/.local/share" + tail;
+  return base::UserFile("XDG_DATA_HOME", "/.local/share", "history.dat");
 }
 
 HistoryFile::HistoryFile(std::string path) : path_(std::move(path)) {}

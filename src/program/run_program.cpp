@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "base/quote.h"
 #include "data/builtin_notice.h"
 #include "data/history_access.h"
@@ -323,12 +324,7 @@ bool StandardOutputWritten() {
 
 // Where the choice not to show the generated-history notice again is kept: a file in the user's config
 // folder ($XDG_CONFIG_HOME, else ~/.config).
-std::string NoticeOffPath() {
-  const std::string tail = "/halvern-analyzer/no-generated-history-notice";
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg + tail;
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.config" + tail;
-}
+std::string NoticeOffPath() { return base::UserFile("XDG_CONFIG_HOME", "/.config", "no-generated-history-notice"); }
 
 void KeepNoticeOff() {
   const std::filesystem::path path = NoticeOffPath();

@@ -1,9 +1,5 @@
 #include "program/window_place.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,17 +8,7 @@
 
 namespace program {
 
-std::string WindowPlacePath() {
-  const std::string tail = "/halvern-analyzer/window";
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') return xdg + tail;
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
-    home = pw->pw_dir;
-  }
-  return home + "/.local/state" + tail;
-}
+std::string WindowPlacePath() { return base::UserFile("XDG_STATE_HOME", "/.local/state", "window"); }
 
 std::optional<platform::WindowPlace> ReadWindowPlace(const std::string& path) {
   std::ifstream in(path);
