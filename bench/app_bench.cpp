@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/archive_counts.h"
 #include "archive/frequency_chart.h"
 #include "bench_program.h"
 #include "data/draw_history.h"
@@ -201,7 +202,7 @@ const data::DrawHistory& EvenlyGrownHistory() {
 
 // How many scale ticks the Frequency Chart of history shows at its newest draw.
 std::size_t NewestChartTicks(const data::DrawHistory& history) {
-  return archive::ArchiveTicks(archive::ArchiveScaleOf(archive::ArchiveCounts(history, history.DrawCount() - 1)))
+  return archive::ArchiveTicks(analysis::ArchiveScaleOf(analysis::ArchiveCounts(history, history.DrawCount() - 1)))
       .size();
 }
 

@@ -10,9 +10,10 @@
 
 #include "analyses/conjunction_analyzer.h"
 #include "analyses/frequency_analyzer.h"
-#include "analyses/overdue_chart.h"
-#include "analyses/regression_analyzer.h"
-#include "analyses/skipping_habit.h"
+#include "analysis/archive_counts.h"
+#include "analysis/overdue.h"
+#include "analysis/regression.h"
+#include "analysis/skips.h"
 #include "app_bench.h"
 #include "archive/frequency_chart.h"
 #include "archive/trend_graph.h"
@@ -79,20 +80,20 @@ void RegisterScaleBenchmarks(const int (&sizes)[3]) {
   RegisterComputation(sizes, "Frequency Analyzer picture, 2 years",
                       [](const data::DrawHistory& h) { Keep(analyses::FrequencyPictureOf(h, 1)); });
   RegisterComputation(sizes, "Regression Analyzer rows, 5 periods", [](const data::DrawHistory& h) {
-    const analyses::Hits hits = analyses::HitsOf(h, kTested);
-    for (int p = 1; p <= 5; ++p) Keep(analyses::RegressionRowOf(hits, p));
+    const analysis::Hits hits = analysis::HitsOf(h, kTested);
+    for (int p = 1; p <= 5; ++p) Keep(analysis::RegressionRowOf(hits, p));
   });
   RegisterComputation(sizes, "Conjunction Analyzer picture, 2 years",
                       [](const data::DrawHistory& h) { Keep(analyses::ConjunctionPictureOf(h, 1, kTested)); });
   RegisterComputation(sizes, "'OVERDUE' chart picture",
-                      [](const data::DrawHistory& h) { Keep(analyses::OverduePictureOf(h)); });
+                      [](const data::DrawHistory& h) { Keep(analysis::OverduePictureOf(h)); });
   RegisterComputation(sizes, "skip table, past 2 years",
-                      [](const data::DrawHistory& h) { Keep(analyses::CountSkips(h, kTested, 1)); });
+                      [](const data::DrawHistory& h) { Keep(analysis::CountSkips(h, kTested, 1)); });
   RegisterComputation(sizes, "skip table, since 1983 (whole archive)",
-                      [](const data::DrawHistory& h) { Keep(analyses::CountSkips(h, kTested, 6)); });
+                      [](const data::DrawHistory& h) { Keep(analysis::CountSkips(h, kTested, 6)); });
   RegisterComputation(sizes, "Frequency Chart to the newest draw", [](const data::DrawHistory& h) {
-    const auto counts = archive::ArchiveCounts(h, h.DrawCount() - 1);
-    const archive::ArchiveScale scale = archive::ArchiveScaleOf(counts);
+    const auto counts = analysis::ArchiveCounts(h, h.DrawCount() - 1);
+    const analysis::ArchiveScale scale = analysis::ArchiveScaleOf(counts);
     Keep(archive::ArchiveTicks(scale));
     for (int n = 1; n <= 44; ++n) Keep(archive::ArchiveBarOf(counts, scale, n));
   });

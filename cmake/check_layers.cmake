@@ -12,18 +12,19 @@ set(below_platform/gdi base platform/gfx)
 set(below_platform/ui base platform/gfx platform/gdi)
 set(below_platform/backend base platform/gfx platform/gdi platform/ui)
 set(below_data base)
+set(below_analysis base data)
 set(below_shell base platform/gfx platform/gdi platform/ui data resources)
 set(below_resources ${below_shell} shell)
 foreach(screens analyses archive entry random)
-  set(below_${screens} ${below_shell} shell)
+  set(below_${screens} ${below_shell} shell analysis)
 endforeach()
-set(below_report base data analyses archive)
-set(below_program base platform/gfx platform/gdi platform/ui platform/backend data shell resources analyses archive
-    entry random report)
+set(below_report base data analysis)
+set(below_program base platform/gfx platform/gdi platform/ui platform/backend data analysis shell resources analyses
+    archive entry random report)
 # src/main.cpp, the process's entry, calls the program.
 set(below_. program)
-set(layers base platform/gfx platform/gdi platform/ui platform/backend data shell resources analyses archive entry
-    random report program .)
+set(layers base platform/gfx platform/gdi platform/ui platform/backend data analysis shell resources analyses archive
+    entry random report program .)
 
 # The layer of a path under src/: platform's sub-folders are layers of their own.
 function(layer_of path out)

@@ -1,6 +1,5 @@
 #include "analyses/conjunction_analyzer.h"
 
-#include <cassert>
 #include <cmath>
 #include <memory>
 
@@ -47,21 +46,7 @@ int ConjunctionTestedNumber(int clickX, int tested) {
 
 std::string_view TimesWord(int drawnCount) { return drawnCount == 1 ? "Time" : "Times"; }
 
-NumberCounts CountConjunctions(const data::DrawHistory& history, int period, int tested) {
-  assert(period >= 1 && period <= 6);
-  assert(tested >= 1 && tested <= 44);
-  NumberCounts count{};
-  for (int k = data::PeriodFirstRow[std::size_t(period)]; k <= data::kRingSlots; ++k) {
-    const data::DrawRecord& row = history.WorkingTable(k);
-    bool holdsTested = false;
-    for (std::uint8_t m : row) holdsTested = holdsTested || m == tested;
-    if (!holdsTested) continue;
-    for (std::uint8_t m : row) ++count[m];
-  }
-  return count;
-}
-
-std::vector<ScaleTick> ConjunctionTicks(int minCount, const PeriodScale& scale) {
+std::vector<ScaleTick> ConjunctionTicks(int minCount, const analysis::PeriodScale& scale) {
   std::vector<ScaleTick> ticks;
   double height = 0;
   int y = 0;
@@ -77,13 +62,13 @@ std::vector<ScaleTick> ConjunctionTicks(int minCount, const PeriodScale& scale) 
 
 ConjunctionPicture ConjunctionPictureOf(const data::DrawHistory& history, int period, int tested) {
   ConjunctionPicture p;
-  p.count = CountConjunctions(history, period, tested);
+  p.count = analysis::CountConjunctions(history, period, tested);
   p.drawnCount = p.count[std::size_t(tested)];
   p.count[std::size_t(tested)] = 0;
-  p.range = RangeOf(p.count, tested);
-  p.scale = ScaleOf(p.range, kFullHeight);
+  p.range = analysis::RangeOf(p.count, tested);
+  p.scale = analysis::ScaleOf(p.range, kFullHeight);
   p.ticks = ConjunctionTicks(p.range.minCount, p.scale);
-  for (int n = 1; n <= 44; ++n)
+  for (int n = 1; n <= analysis::kPoolSize; ++n)
     if (n != tested) p.bars[std::size_t(n)] = BarOf(n, p.count[std::size_t(n)], p.range, p.scale);
   return p;
 }

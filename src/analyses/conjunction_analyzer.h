@@ -29,19 +29,16 @@ std::string_view TimesWord(int drawnCount);
 
 // Everything the Conjunction Analyzer draws for a period and a tested number.
 struct ConjunctionPicture {
-  NumberCounts count{};  // draws shared with the tested number; its own entry is 0
-  int drawnCount = 0;    // draws of the period that hold the tested number
-  CountRange range;      // over the 43 other numbers
-  PeriodScale scale;
+  analysis::NumberCounts count{};  // draws shared with the tested number; its own entry is 0
+  int drawnCount = 0;              // draws of the period that hold the tested number
+  analysis::CountRange range;      // over the 43 other numbers
+  analysis::PeriodScale scale;
   std::vector<shell::ScaleTick> ticks;  // the labelled ticks, lowest first
   shell::ChartBars bars{};              // the tested number has none (left a stub, not drawn)
 };
-// How often each number was drawn together with tested in WorkingTable rows PeriodFirstRow[period]..208;
-// entry tested counts the draws that hold tested.
-NumberCounts CountConjunctions(const data::DrawHistory& history, int period, int tested);
 // The labelled ticks of the conjunction scale: heights k × scale while height + scale stays below 360, for
 // the values minCount + k that are multiples of labelStep, drawn while below 340.
-std::vector<shell::ScaleTick> ConjunctionTicks(int minCount, const PeriodScale& scale);
+std::vector<shell::ScaleTick> ConjunctionTicks(int minCount, const analysis::PeriodScale& scale);
 ConjunctionPicture ConjunctionPictureOf(const data::DrawHistory& history, int period, int tested);
 
 class ConjunctionAnalyzerWindow : public shell::AnalyzerWindow {

@@ -1,6 +1,5 @@
 #include "analyses/frequency_analyzer.h"
 
-#include <cassert>
 #include <cmath>
 #include <memory>
 
@@ -53,39 +52,11 @@ std::string_view PeriodTitle(int period) {
 
 void AddPeriodButtons(shell::AnalyzerWindow& window) { shell::AddButtons(window, kPeriodButtons); }
 
-NumberCounts CountPeriod(const data::DrawHistory& history, int period) {
-  assert(period >= 1 && period <= 6);
-  NumberCounts count{};
-  for (int k = data::PeriodFirstRow[std::size_t(period)]; k <= data::kRingSlots; ++k)
-    for (std::uint8_t m : history.WorkingTable(k)) ++count[m];
-  return count;
-}
-
-CountRange RangeOf(const NumberCounts& count, int skip) {
-  CountRange range{32000, 1};
-  for (int n = 1; n <= 44; ++n) {
-    if (n == skip) continue;
-    if (count[std::size_t(n)] > range.maxCount) range.maxCount = count[std::size_t(n)];
-    if (count[std::size_t(n)] < range.minCount) range.minCount = count[std::size_t(n)];
-  }
-  return range;
-}
-
-PeriodScale ScaleOf(const CountRange& range, int fullHeight) {
-  int span = range.maxCount - range.minCount;
-  if (span <= 0) span = 1;  // every count equal: no spread to scale, so all bars are stubs
-  PeriodScale s;
-  s.scale = int(std::trunc(double(fullHeight) / span));
-  if (s.scale == 0) s.scale = 1;
-  s.labelStep = int(std::trunc(16.0 / s.scale)) + 1;
-  return s;
-}
-
-shell::ChartBar BarOf(int n, int count, const CountRange& range, const PeriodScale& scale) {
+shell::ChartBar BarOf(int n, int count, const analysis::CountRange& range, const analysis::PeriodScale& scale) {
   return shell::BarAt(n, (count - range.minCount) * scale.scale, count != range.minCount);
 }
 
-std::vector<ScaleTick> FrequencyTicks(int minCount, const PeriodScale& scale) {
+std::vector<ScaleTick> FrequencyTicks(int minCount, const analysis::PeriodScale& scale) {
   std::vector<ScaleTick> ticks;
   double height = 0;
   for (int k = 1;; ++k) {
@@ -101,11 +72,12 @@ std::vector<ScaleTick> FrequencyTicks(int minCount, const PeriodScale& scale) {
 
 FrequencyPicture FrequencyPictureOf(const data::DrawHistory& history, int period) {
   FrequencyPicture p;
-  p.count = CountPeriod(history, period);
-  p.range = RangeOf(p.count);
-  p.scale = ScaleOf(p.range, kFullHeight);
+  p.count = analysis::CountPeriod(history, period);
+  p.range = analysis::RangeOf(p.count);
+  p.scale = analysis::ScaleOf(p.range, kFullHeight);
   p.ticks = FrequencyTicks(p.range.minCount, p.scale);
-  for (int n = 1; n <= 44; ++n) p.bars[std::size_t(n)] = BarOf(n, p.count[std::size_t(n)], p.range, p.scale);
+  for (int n = 1; n <= analysis::kPoolSize; ++n)
+    p.bars[std::size_t(n)] = BarOf(n, p.count[std::size_t(n)], p.range, p.scale);
   return p;
 }
 

@@ -1,10 +1,8 @@
 #include "analyses/overdue_chart.h"
 
-#include <cassert>
-#include <cmath>
 #include <memory>
 
-#include "analyses/frequency_analyzer.h"
+#include "analysis/overdue.h"
 #include "platform/gdi/gdi.h"
 #include "shell/chart_kit.h"
 #include "shell/ids.h"
@@ -19,69 +17,12 @@ using namespace shell::palette;
 using platform::PS_DOT;
 using platform::PS_SOLID;
 
-// The chance that a given number is among the six drawn.
-constexpr double kExpectedFrequency = 6.0 / 44.0;
-constexpr int kFullHeight = 331;
-// Spreads below this are rounding noise of equal ratings, not a spread to scale.
-constexpr double kNoSpread = 1e-9;
-
 // The fixed rating axis: levels 0..10, 33 pixels apart.
-constexpr int kLevelPixels = 33;
+constexpr int kLevelPixels = analysis::kOverdueLevelPixels;
 constexpr int kLevelTextX = 18;
 constexpr int kGuideLeft = 45;
 
 }  // namespace
-
-SegmentRows SegmentOf(int segment) {
-  assert(segment >= 1 && segment <= 5);
-  return {data::PeriodFirstRow[std::size_t(segment)], data::PeriodFirstRow[std::size_t(segment) + 1] - 1};
-}
-
-OverdueRatings RawOverdueRatings(const data::DrawHistory& history) {
-  OverdueRatings rating{};
-  for (int p = 1; p <= 5; ++p) {
-    NumberCounts count{};
-    const SegmentRows rows = SegmentOf(p);
-    for (int k = rows.first; k <= rows.last; ++k)
-      for (std::uint8_t m : history.WorkingTable(k)) ++count[m];
-    const double divisor = data::OverdueDivisor[std::size_t(p)];
-    for (int n = 1; n <= 44; ++n)
-      rating[std::size_t(n)] = rating[std::size_t(n)] - p * (count[std::size_t(n)] / divisor - kExpectedFrequency);
-  }
-  return rating;
-}
-
-int OverdueScale(double lowRating, double highRating) {
-  double span = highRating - lowRating;
-  if (span < kNoSpread) span = 1;
-  int scale = int(std::trunc(kFullHeight / span));
-  return scale == 0 ? 1 : scale;
-}
-
-int OverdueBarHeight(double rating, int scale) { return 4 * int(std::trunc(rating * (scale * 0.25))); }
-
-OverduePicture OverduePictureOf(const OverdueRatings& raw) {
-  OverduePicture p;
-  p.rating = raw;
-  p.lowRating = 0;
-  p.highRating = -200;
-  for (int n = 1; n <= 44; ++n) {
-    if (p.rating[std::size_t(n)] < p.lowRating) p.lowRating = p.rating[std::size_t(n)];
-    if (p.rating[std::size_t(n)] > p.highRating) p.highRating = p.rating[std::size_t(n)];
-  }
-  if (p.lowRating < 0) {
-    p.highRating -= p.lowRating;
-    for (int n = 1; n <= 44; ++n) p.rating[std::size_t(n)] -= p.lowRating;
-    p.lowRating = 0;
-  }
-  p.scale = OverdueScale(p.lowRating, p.highRating);
-  for (int n = 1; n <= 44; ++n) p.height[std::size_t(n)] = OverdueBarHeight(p.rating[std::size_t(n)], p.scale);
-  return p;
-}
-
-OverduePicture OverduePictureOf(const data::DrawHistory& history) {
-  return OverduePictureOf(RawOverdueRatings(history));
-}
 
 OverdueChartWindow::OverdueChartWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::OverdueChart) {
@@ -98,7 +39,7 @@ void OverdueChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
 
   shell::DrawChartAxis(dc);
 
-  const OverduePicture p = OverduePictureOf(state().history);
+  const analysis::OverduePicture p = analysis::OverduePictureOf(state().history);
 
   platform::SetTextColor(dc, kDarkBlue);
   for (int k = 0; k <= 10; ++k) {

@@ -1,9 +1,9 @@
 #include "analyses/regression_analyzer.h"
 
-#include <cassert>
 #include <cmath>
 #include <memory>
 
+#include "analysis/periods.h"
 #include "platform/gdi/gdi.h"
 #include "shell/ids.h"
 #include "shell/palette.h"
@@ -47,7 +47,6 @@ constexpr int kLabelX = 10;
 constexpr int kCorLabelX = 280, kCorrelationX = 310, kBracketX = 370;
 constexpr int kFactorLabelX = 130, kFactorX = 205;
 constexpr int kFreqLabelX = 470, kFrequencyX = 510, kExpectedX = 570;
-constexpr const char* kNoCorrelation = "--.---";
 // 6 numbers of 44: the same for every number and period.
 constexpr const char* kExpectedFrequency = "{13.64%}";
 
@@ -62,77 +61,15 @@ void PutWhole(platform::HDC dc, const FixedText& t) {
 
 }  // namespace
 
-Hits HitsOf(const data::DrawHistory& history, int number) {
-  assert(number >= 1 && number <= 44);
-  Hits hit{};
-  for (int k = 1; k <= data::kRingSlots; ++k)
-    for (std::uint8_t m : history.WorkingTable(k))
-      if (m == number) hit[std::size_t(k)] = 1;
-  return hit;
-}
-
-RegressionFit FitPeriod(const Hits& hit, int period) {
-  assert(period >= 1 && period <= 5);
-  const int s = data::PeriodFirstRow[std::size_t(period)];
-  RegressionFit f;
-  f.n = data::PeriodLength[std::size_t(period)];
-  const double n = f.n;
-  double sumX = 0, sumY = 0;
-  for (int k = s; k <= data::kRingSlots; ++k) {
-    sumX += k - s + 1;
-    sumY += hit[std::size_t(k)];
-  }
-  f.xMean = sumX / n;
-  f.yMean = sumY / n;
-  for (int k = s; k <= data::kRingSlots; ++k) {
-    double dx = (k - s + 1) - f.xMean;
-    double dy = hit[std::size_t(k)] - f.yMean;
-    f.sxy += dx * dy;
-    f.sxx += dx * dx;
-    f.syy += dy * dy;
-  }
-  f.b = f.sxy / f.sxx;
-  f.a = f.yMean - f.b * f.xMean;
-  f.cov = f.sxy / n;
-  f.sigmaX = std::sqrt(f.sxx / n);
-  f.sigmaY = std::sqrt(f.syy / n);
-  // A number never drawn in the period, or drawn in every draw of it, has no spread: no correlation.
-  f.hasCorrelation = f.sigmaX != 0 && f.sigmaY != 0;
-  if (f.hasCorrelation) f.r = (f.cov / f.sigmaX) / f.sigmaY;
-  f.yHat0 = f.a;
-  f.yHatN = n * f.b + f.a;
-  f.g = (f.yHatN - f.yHat0) / n;
-  return f;
-}
-
-std::string CorrelationText(const RegressionFit& fit) {
-  return shell::PadLeft(fit.hasCorrelation ? shell::Fixed(fit.r, 4) : kNoCorrelation, kCorrelationChars);
-}
-
-std::string BracketText(const RegressionFit& fit) {
-  std::string number = fit.hasCorrelation ? shell::Fixed(100 * fit.r * fit.r, 3) : kNoCorrelation;
-  return "{" + shell::PadLeft(number, 6) + "%}";
-}
-
-std::string FactorText(double factor) { return shell::PadLeft(shell::Fixed(factor, 2), kFactorChars); }
-
-std::string FrequencyText(double percent) { return shell::PadLeft(shell::Fixed(percent, 2), 5) + "%"; }
-
-RegressionRow RegressionRowOf(const Hits& hit, int period) {
-  RegressionRow row;
-  row.fit = FitPeriod(hit, period);
-  row.correlation = CorrelationText(row.fit);
-  row.bracket = BracketText(row.fit);
-  // The change of the fitted drawing rate over 1000 draws.
-  row.factor = FactorText(1000 * row.fit.g);
-  row.frequency = FrequencyText(100 * row.fit.yMean);
-  row.y0 = int(std::trunc(kHitPixels * row.fit.yHat0));
-  row.yn = int(std::trunc(kHitPixels * row.fit.yHatN));
-  row.d = row.yn - row.y0;
+RegressionLine RegressionLineOf(const analysis::RegressionFit& fit, int period) {
+  RegressionLine line;
+  line.y0 = int(std::trunc(kHitPixels * fit.yHat0));
+  line.yn = int(std::trunc(kHitPixels * fit.yHatN));
+  line.d = line.yn - line.y0;
   const int base = LineBaseY(period);
-  row.lineStart = {DrawX(data::PeriodFirstRow[std::size_t(period)]), base + row.d};
-  row.lineEnd = {kLineRightX, base};
-  return row;
+  line.lineStart = {DrawX(analysis::PeriodFirstRow[std::size_t(period)]), base + line.d};
+  line.lineEnd = {kLineRightX, base};
+  return line;
 }
 
 RegressionAnalyzerWindow::RegressionAnalyzerWindow(shell::Shell& shell, shell::AnalyzerWindow* parent,
@@ -159,7 +96,7 @@ void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetTextColor(dc, kYellow);
   shell::PutText(dc, kTestedX, kTestedY, shell::NumberText(tested, 2), 2);
 
-  const Hits hit = HitsOf(state().history, tested);
+  const analysis::Hits hit = analysis::HitsOf(state().history, tested);
   for (int k = 1; k <= data::kRingSlots; ++k)
     if (hit[std::size_t(k)])
       shell::DrawLine(dc, DrawX(k), kMarkFoot, DrawX(k), kMarkFoot - kHitPixels, PS_SOLID, 2, kPurple);
@@ -167,19 +104,20 @@ void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   for (int p = 1; p <= 5; ++p) {
     const PeriodRowStyle& style = kPeriodRows[std::size_t(p)];
     const int y = RowY(p);
-    const RegressionRow row = RegressionRowOf(hit, p);
+    const analysis::RegressionRow row = analysis::RegressionRowOf(hit, p);
+    const RegressionLine line = RegressionLineOf(row.fit, p);
     std::string label = style.label;
     platform::SetTextColor(dc, style.color);
     shell::PutText(dc, kLabelX, y, label, int(label.size()));
     shell::PutText(dc, kCorLabelX, y, "Cor=", 4);
-    shell::PutText(dc, kCorrelationX, y, row.correlation, kCorrelationChars);
-    shell::PutText(dc, kBracketX, y, row.bracket, kBracketChars);
+    shell::PutText(dc, kCorrelationX, y, row.correlation, analysis::kCorrelationChars);
+    shell::PutText(dc, kBracketX, y, row.bracket, analysis::kBracketChars);
     shell::PutText(dc, kFactorLabelX, y, "Reg.Factor=", 11);
-    shell::PutText(dc, kFactorX, y, row.factor, kFactorChars);
+    shell::PutText(dc, kFactorX, y, row.factor, analysis::kFactorChars);
     shell::PutText(dc, kFreqLabelX, y, "Freq=", 5);
-    shell::PutText(dc, kFrequencyX, y, row.frequency, kFrequencyChars);
+    shell::PutText(dc, kFrequencyX, y, row.frequency, analysis::kFrequencyChars);
     shell::PutText(dc, kExpectedX, y, kExpectedFrequency, 8);
-    shell::DrawLine(dc, row.lineStart.x, row.lineStart.y, row.lineEnd.x, row.lineEnd.y, PS_SOLID, 3, style.color);
+    shell::DrawLine(dc, line.lineStart.x, line.lineStart.y, line.lineEnd.x, line.lineEnd.y, PS_SOLID, 3, style.color);
   }
 }
 

@@ -17,8 +17,6 @@ namespace palette = shell::palette;
 
 namespace {
 
-constexpr double kTallestBar = 331;  // pixels
-constexpr double kMinScale = 0.1;
 constexpr int kScaleTop = 350;   // ticks continue while the next one stays below this height
 constexpr int kTickLimit = 335;  // ticks at this height and above are not drawn
 constexpr const char* kFirstDrawDate = "Friday November 18, 1983";
@@ -33,25 +31,7 @@ constexpr shell::ButtonDef kButtons[] = {{shell::kCmdExitSecondLevel, "Exit", 38
 
 }  // namespace
 
-std::array<int, 45> ArchiveCounts(const data::DrawHistory& history, int lastDraw) {
-  return history.CountsThrough(lastDraw);
-}
-
-ArchiveScale ArchiveScaleOf(const std::array<int, 45>& counts) {
-  ArchiveScale s;
-  s.maxCount = 1;
-  s.minCount = 32000;
-  for (int n = 1; n <= 44; ++n) {
-    if (counts[n] > s.maxCount) s.maxCount = counts[n];
-    if (counts[n] < s.minCount) s.minCount = counts[n];
-  }
-  const int range = std::max(s.maxCount - s.minCount, 1);
-  s.scale = std::max(kTallestBar / range, kMinScale);
-  s.labelStep = int(16 / s.scale) + 1;
-  return s;
-}
-
-std::vector<ScaleTick> ArchiveTicks(const ArchiveScale& s) {
+std::vector<ScaleTick> ArchiveTicks(const analysis::ArchiveScale& s) {
   std::vector<ScaleTick> ticks;
   double accumulator = 0.0;
   int y = 0;
@@ -66,7 +46,8 @@ std::vector<ScaleTick> ArchiveTicks(const ArchiveScale& s) {
   return ticks;
 }
 
-shell::ChartBar ArchiveBarOf(const std::array<int, 45>& counts, const ArchiveScale& s, int n) {
+shell::ChartBar ArchiveBarOf(const std::array<int, analysis::kPoolSize + 1>& counts, const analysis::ArchiveScale& s,
+                             int n) {
   return shell::BarAt(n, int((counts[n] - s.minCount) * s.scale), counts[n] != s.minCount);
 }
 
@@ -75,10 +56,10 @@ FrequencyChartWindow::FrequencyChartWindow(shell::Shell& shell, shell::AnalyzerW
   shell::AddButtons(*this, kButtons);
 }
 
-const std::array<int, 45>& FrequencyChartWindow::CountsToCursor() {
+const std::array<int, analysis::kPoolSize + 1>& FrequencyChartWindow::CountsToCursor() {
   const shell::SharedState& st = state();
   if (st.DrawCursor != countedCursor_ || st.history.DrawCount() != countedDrawCount_) {
-    counts_ = ArchiveCounts(st.history, st.DrawCursor);
+    counts_ = analysis::ArchiveCounts(st.history, st.DrawCursor);
     countedCursor_ = st.DrawCursor;
     countedDrawCount_ = st.history.DrawCount();
   }
@@ -104,8 +85,8 @@ void FrequencyChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
   shell::DrawChartAxis(dc);
   platform::SetTextColor(dc, palette::kPurple);
 
-  const std::array<int, 45>& counts = CountsToCursor();
-  const ArchiveScale scale = ArchiveScaleOf(counts);
+  const std::array<int, analysis::kPoolSize + 1>& counts = CountsToCursor();
+  const analysis::ArchiveScale scale = analysis::ArchiveScaleOf(counts);
   shell::DrawScale(dc, ArchiveTicks(scale), scale.minCount, kScaleLayout);
 
   shell::ChartBars bars{};

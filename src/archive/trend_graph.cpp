@@ -44,31 +44,21 @@ constexpr int kLevelStep = 18, kLevels = 9;
 constexpr int kLevelTextRise = 8;
 constexpr int kZeroTextX = 624, kAboveTextX = 613, kBelowTextX = 616;
 
-bool Contains(const data::DrawHistory& history, int draw, int number) {
-  for (int j = 1; j <= 6; ++j)
-    if (history.DrawArchive(draw, j) == number) return true;
-  return false;
-}
-
 }  // namespace
 
 std::string SpanText(int drawsToNewest) {
-  if (drawsToNewest > kLongestSpan) return "600  Draws";
+  if (drawsToNewest > analysis::kLongestSpan) return "600  Draws";
   if (drawsToNewest == 1) return "1 Draw";
   return std::to_string(drawsToNewest) + "  Draws";
-}
-
-int SpanEnd(int start, int drawCount) {
-  return drawCount - start > kLongestSpan ? start + kLongestSpan - 1 : drawCount - 1;
 }
 
 std::vector<platform::Point> TrendPoints(const data::DrawHistory& history, int start, int testedNumber) {
   std::vector<platform::Point> points;
   double height = kLineStart.y;
   int x = kLineStart.x;
-  for (int i = start; i < start + kLongestSpan && i < history.DrawCount(); ++i) {
+  for (bool hit : analysis::TrendHits(history, start, testedNumber)) {
     ++x;
-    height += Contains(history, i, testedNumber) ? kRise : kFall;
+    height += hit ? kRise : kFall;
     points.push_back({x, int(height)});
   }
   return points;
@@ -94,7 +84,7 @@ void TrendGraphWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetTextColor(dc, palette::kPurple);
   PutText(dc, kSpanX, kTopY, SpanText(drawCount - start));
   PutText(dc, kDateX, kTopY, st.SelectedDateText);
-  PutText(dc, kDateX, kSecondY, data::TrendEndDateText(SpanEnd(start, drawCount)));
+  PutText(dc, kDateX, kSecondY, data::TrendEndDateText(analysis::SpanEnd(start, drawCount)));
 
   platform::SetTextColor(dc, palette::kBlue);
   PutText(dc, kTestedNumberX, kTopY, NumberText(st.TestedNumber, 2), 2);

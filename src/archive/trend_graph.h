@@ -4,18 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "analysis/trend.h"
 #include "data/draw_history.h"
 #include "platform/gfx/geometry.h"
 #include "shell/analyzer_window.h"
 
 namespace archive {
 
-inline constexpr int kLongestSpan = 600;
-
 // "600  Draws" beyond 600 draws, "1 Draw", otherwise the count and "  Draws".
 std::string SpanText(int drawsToNewest);
-// The last draw of the span that starts at start, in a history of drawCount draws.
-int SpanEnd(int start, int drawCount);
 // The points the line is drawn through after its start at (7, 220): draw start + k at x = 8 + k.
 std::vector<platform::Point> TrendPoints(const data::DrawHistory& history, int start, int testedNumber);
 

@@ -20,11 +20,6 @@ inline constexpr int kArchiveOffset = kHeaderBytes + 6 * kRingSlots;  // 1254
 inline constexpr int kMinDraws = 208;
 inline constexpr int kMaxDraws = 32767;  // DrawCount is a 16-bit signed value
 
-// Period tables, indexed by TimePeriod 1..6; entry 0 is never read.
-inline constexpr std::array<std::uint8_t, 7> PeriodFirstRow{0, 1, 105, 157, 183, 197, 209};
-inline constexpr std::array<std::uint8_t, 7> PeriodLength{0, 208, 104, 52, 26, 12, 0};
-inline constexpr std::array<std::uint8_t, 6> OverdueDivisor{0, 104, 52, 26, 13, 6};
-
 class DrawHistory {
  public:
   // Takes an image and checks every invariant (ring position, archive length, ring placement, records

@@ -6,15 +6,16 @@
 #include <cmath>
 #include <numeric>
 
-#include "analyses/frequency_analyzer.h"
-#include "analyses/overdue_chart.h"
-#include "analyses/regression_analyzer.h"
+#include "analysis/overdue.h"
+#include "analysis/period_counts.h"
+#include "analysis/pool.h"
+#include "analysis/regression.h"
 #include "report/statistics.h"
 
 namespace report {
 namespace {
 
-constexpr int kNumbers = 44;
+using analysis::kPoolSize;
 
 const char* SignalName(Signal s) {
   switch (s) {
@@ -35,7 +36,7 @@ const char* SignalName(Signal s) {
 // The six numbers with the highest value (lowest, when lowestFirst), ties to the lower number.
 template <class Value>
 std::vector<int> SixBy(const Value& value, bool lowestFirst) {
-  std::array<int, kNumbers> order;
+  std::array<int, kPoolSize> order;
   std::iota(order.begin(), order.end(), 1);
   std::partial_sort(order.begin(), order.begin() + 6, order.end(), [&](int a, int b) {
     const auto va = value[std::size_t(a)], vb = value[std::size_t(b)];
@@ -52,9 +53,9 @@ std::vector<int> SixBy(const Value& value, bool lowestFirst) {
 std::vector<double> BacktestSlopeWeights() {
   std::vector<double> weights(data::kRingSlots + 1, 0.0);
   for (int q = 1; q <= data::kRingSlots; ++q) {
-    analyses::Hits single{};
+    analysis::Hits single{};
     single[std::size_t(q)] = 1;
-    weights[std::size_t(q)] = analyses::FitPeriod(single, 1).g;
+    weights[std::size_t(q)] = analysis::FitPeriod(single, 1).g;
   }
   return weights;
 }
@@ -64,14 +65,14 @@ std::vector<int> SignalPicks(Signal signal, const data::DrawHistory& history, co
   switch (signal) {
     case Signal::MostFrequent:
     case Signal::LeastFrequent:
-      return SixBy(analyses::CountPeriod(history, 1), signal == Signal::LeastFrequent);
+      return SixBy(analysis::CountPeriod(history, 1), signal == Signal::LeastFrequent);
     case Signal::MostOverdue:
       // The chart shifts every rating by the same amount, so the raw ratings rank alike.
-      return SixBy(analyses::RawOverdueRatings(history), false);
+      return SixBy(analysis::RawOverdueRatings(history), false);
     case Signal::LongestSkip:
       return SixBy(openSkips, false);
     case Signal::SteepestRise: {
-      std::array<double, kNumbers + 1> slope{};
+      std::array<double, kPoolSize + 1> slope{};
       for (int q = 1; q <= data::kRingSlots; ++q)
         for (std::uint8_t m : history.WorkingTable(q)) slope[m] += slopeWeights[std::size_t(q)];
       return SixBy(slope, false);
@@ -88,17 +89,17 @@ std::vector<SignalRecord> Backtest(const data::DrawHistory& history, int firstSc
     const std::vector<double> weights = BacktestSlopeWeights();
     std::vector<data::DrawRecord> draws;
     for (int k = 0; k < kBacktestFirstDraw; ++k) draws.push_back(history.DrawArchive(k));
-    std::vector<int> lastSeen(kNumbers + 1, -1);
+    std::vector<int> lastSeen(kPoolSize + 1, -1);
     for (int k = 0; k < kBacktestFirstDraw; ++k)
       for (std::uint8_t m : draws[std::size_t(k)]) lastSeen[m] = k;
     // The history as it stood before draw t; only its WorkingTable is read, so a draw without numbers
     // (which cannot be appended) restarts it from its 208 newest draws.
     data::DrawHistory seen = *data::DrawHistory::fromDraws(draws, nullptr);
-    std::vector<int> open(kNumbers + 1, 0);
+    std::vector<int> open(kPoolSize + 1, 0);
     for (int t = kBacktestFirstDraw; t < count; ++t) {
       const data::DrawRecord next = history.DrawArchive(t);
       if (t >= firstScored && next[0] != 0) {
-        for (int n = 1; n <= kNumbers; ++n) open[std::size_t(n)] = t - 1 - lastSeen[std::size_t(n)];
+        for (int n = 1; n <= kPoolSize; ++n) open[std::size_t(n)] = t - 1 - lastSeen[std::size_t(n)];
         for (SignalRecord& r : records) {
           int hits = 0;
           for (int n : SignalPicks(r.signal, seen, open, weights))

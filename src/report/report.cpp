@@ -4,22 +4,26 @@
 #include <cassert>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 
-#include "analyses/frequency_analyzer.h"
-#include "analyses/overdue_chart.h"
-#include "analyses/regression_analyzer.h"
-#include "analyses/skipping_habit.h"
-#include "archive/frequency_chart.h"
+#include "analysis/archive_counts.h"
+#include "analysis/draw_shape.h"
+#include "analysis/overdue.h"
+#include "analysis/period_counts.h"
+#include "analysis/periods.h"
+#include "analysis/pool.h"
+#include "analysis/regression.h"
+#include "analysis/skips.h"
 #include "report/statistics.h"
 
 namespace report {
 namespace {
 
-constexpr int kNumbers = 44;
+using analysis::kPoolSize;
 
 // The first draw index of a period.
 int PeriodStart(const data::DrawHistory& history, int period) {
-  return period == kWholeHistory ? 0 : history.DrawCount() - data::PeriodLength[std::size_t(period)];
+  return period == kWholeHistory ? 0 : history.DrawCount() - analysis::PeriodLength[std::size_t(period)];
 }
 
 // The draws of a period from draw index `from` on, newest last.
@@ -46,13 +50,13 @@ class Family {
 };
 
 void AddFrequencyTests(PeriodFrequency& f, Family& family) {
-  for (int n = 1; n <= kNumbers; ++n) family.Add(f.pValue[std::size_t(n)], &f.differs[std::size_t(n)]);
+  for (int n = 1; n <= kPoolSize; ++n) family.Add(f.pValue[std::size_t(n)], &f.differs[std::size_t(n)]);
   family.Add(f.chiP, &f.chiDiffers);
 }
 
 void SetSignificant(PeriodFrequency& f) {
   f.significant.clear();
-  for (int n = 1; n <= kNumbers; ++n)
+  for (int n = 1; n <= kPoolSize; ++n)
     if (f.differs[std::size_t(n)]) f.significant.push_back(n);
 }
 
@@ -90,13 +94,13 @@ CombinationTable TopCombinations(const data::DrawHistory& history, int period, i
   // A given pair is in a fair draw with chance (6·5)/(44·43), a triplet (6·5·4)/(44·43·42).
   table.expected = table.draws * (size == 2 ? 30.0 / (44.0 * 43.0) : 120.0 / (44.0 * 43.0 * 42.0));
   std::vector<Combination> all;
-  for (int a = 1; a <= kNumbers; ++a)
-    for (int b = a + 1; b <= kNumbers; ++b) {
+  for (int a = 1; a <= kPoolSize; ++a)
+    for (int b = a + 1; b <= kPoolSize; ++b) {
       if (size == 2) {
         all.push_back({{a, b, 0}, count[std::size_t(key(a, b, 0))]});
         continue;
       }
-      for (int c = b + 1; c <= kNumbers; ++c) all.push_back({{a, b, c}, count[std::size_t(key(a, b, c))]});
+      for (int c = b + 1; c <= kPoolSize; ++c) all.push_back({{a, b, c}, count[std::size_t(key(a, b, c))]});
     }
   // Stable: ties keep number order.
   std::stable_sort(all.begin(), all.end(),
@@ -112,22 +116,16 @@ CombinationTable TopCombinations(const data::DrawHistory& history, int period, i
 std::vector<Distribution> Distributions(const data::DrawHistory& history, int eraStart) {
   std::array<int, 7> odd{}, low{};
   std::array<int, 6> consecutive{};
-  std::vector<int> sum(250, 0);
+  std::vector<int> sum(analysis::kMostSum + 1, 0);
   int draws = 0;
   ForEachDraw(history, kWholeHistory, eraStart, [&](const auto& n) {
     if (!IsRecorded(n)) return;
     ++draws;
-    int o = 0, l = 0, s = 0, c = 0;
-    for (int i = 0; i < 6; ++i) {
-      o += n[i] % 2;
-      l += n[i] <= 22;
-      s += n[i];
-      if (i > 0 && n[i] == n[i - 1] + 1) ++c;
-    }
-    ++odd[std::size_t(o)];
-    ++low[std::size_t(l)];
-    ++sum[std::size_t(s)];
-    ++consecutive[std::size_t(c)];
+    const analysis::DrawShape shape = analysis::ShapeOf(n);
+    ++odd[std::size_t(shape.odd)];
+    ++low[std::size_t(shape.low)];
+    ++sum[std::size_t(shape.sum)];
+    ++consecutive[std::size_t(shape.consecutive)];
   });
   const std::vector<double> split = OddCountChances();
   std::vector<Distribution> out;
@@ -143,11 +141,9 @@ std::vector<Distribution> Distributions(const data::DrawHistory& history, int er
 
   const std::vector<double> sumChance = SumChances();
   Distribution sums{"sum", "The sum of the six numbers", "Sum", draws, {}, {}, false};
-  constexpr int kLeast = 1 + 2 + 3 + 4 + 5 + 6, kMost = 39 + 40 + 41 + 42 + 43 + 44, kBand = 10;
-  for (int from = kLeast; from <= kMost; from += kBand) {
-    const int to = std::min(kMost, from + kBand - 1);
-    DistributionRow row{std::to_string(from) + "-" + std::to_string(to), 0, 0};
-    for (int s = from; s <= to; ++s) {
+  for (const analysis::SumBand& band : analysis::SumBands()) {
+    DistributionRow row{std::to_string(band.from) + "-" + std::to_string(band.to), 0, 0};
+    for (int s = band.from; s <= band.to; ++s) {
       row.observed += sum[std::size_t(s)];
       row.chance += sumChance[std::size_t(s)];
     }
@@ -181,7 +177,7 @@ std::optional<int> PeriodFromText(const std::string& text) {
 }
 
 std::string PeriodTag(int period) {
-  return period == kWholeHistory ? "all" : std::to_string(data::PeriodLength[std::size_t(period)]);
+  return period == kWholeHistory ? "all" : std::to_string(analysis::PeriodLength[std::size_t(period)]);
 }
 
 std::string PeriodName(int period, int drawCount) {
@@ -217,14 +213,14 @@ PeriodFrequency FrequencyFrom(const data::DrawHistory& history, int period, int 
   PeriodFrequency f;
   f.period = period;
   if (period == kWholeHistory) {
-    const std::array<int, 45> counts = archive::ArchiveCounts(history, history.DrawCount() - 1);
+    const std::array<int, kPoolSize + 1> counts = analysis::ArchiveCounts(history, history.DrawCount() - 1);
     std::copy(counts.begin(), counts.end(), f.count.begin());
   } else {
-    const analyses::NumberCounts counts = analyses::CountPeriod(history, period);
+    const analysis::NumberCounts counts = analysis::CountPeriod(history, period);
     std::copy(counts.begin(), counts.end(), f.count.begin());
   }
   // A record of zeros adds six to entry 0.
-  const int length = period == kWholeHistory ? history.DrawCount() : data::PeriodLength[std::size_t(period)];
+  const int length = period == kWholeHistory ? history.DrawCount() : analysis::PeriodLength[std::size_t(period)];
   f.draws = length - f.count[0] / 6;
   f.count[0] = 0;
   f.testedFrom = std::max(eraStart, PeriodStart(history, period));
@@ -241,7 +237,7 @@ PeriodFrequency FrequencyFrom(const data::DrawHistory& history, int period, int 
   f.expected = f.testedDraws * kFairShare;
   f.chiSquare = FairDrawChiSquare(f.testedCount.data(), f.testedDraws);
   f.chiP = f.testedDraws > 0 ? ChiSquareUpperTail(f.chiSquare, kChiSquareDegrees) : 1.0;
-  for (int n = 1; n <= kNumbers; ++n) {
+  for (int n = 1; n <= kPoolSize; ++n) {
     f.pValue[std::size_t(n)] =
         f.testedDraws > 0 ? BinomialTwoSided(f.testedCount[std::size_t(n)], f.testedDraws, kFairShare) : 1.0;
     if (f.pValue[std::size_t(n)] < f.pValue[std::size_t(f.lowestP)]) f.lowestP = n;
@@ -273,7 +269,8 @@ Report BuildReport(const data::DrawHistory& history, const std::vector<int>& per
       if (IsRecorded(history.ArchiveNumbers(k))) ++(k < r.eraStart ? early : later);
     for (std::size_t t = 0; t < tickets.size(); ++t) {
       TicketRow row{tickets[t], matches[t], {}};
-      const std::array<double, 7> first = MatchChances(tickets[t], kFirstPool), second = MatchChances(tickets[t], 44);
+      const std::array<double, 7> first = MatchChances(tickets[t], kFirstPool),
+                                  second = MatchChances(tickets[t], kPoolSize);
       for (std::size_t k = 0; k <= 6; ++k) row.expected[k] = early * first[k] + later * second[k];
       r.tickets.push_back(std::move(row));
     }
@@ -282,8 +279,8 @@ Report BuildReport(const data::DrawHistory& history, const std::vector<int>& per
     if (std::find(periods.begin(), periods.end(), p) != periods.end()) r.periods.push_back(p);
   for (int p : r.periods) r.frequency.push_back(FrequencyFrom(history, p, r.eraStart));
 
-  for (int n = 1; n <= kNumbers; ++n) {
-    const analyses::SkipRun run = analyses::SkipsSinceFirstDraw(history, n);
+  for (int n = 1; n <= kPoolSize; ++n) {
+    const analysis::SkipRun run = analysis::SkipsSinceFirstDraw(history, n);
     SkipFigures& s = r.skips[std::size_t(n)];
     s.sinceLast = run.open;
     s.skips = int(run.lengths.size());
@@ -295,8 +292,8 @@ Report BuildReport(const data::DrawHistory& history, const std::vector<int>& per
     s.average = s.skips ? double(total) / s.skips : 0;
   }
 
-  const analyses::OverduePicture overdue = analyses::OverduePictureOf(history);
-  for (int n = 1; n <= kNumbers; ++n) {
+  const analysis::OverduePicture overdue = analysis::OverduePictureOf(history);
+  for (int n = 1; n <= kPoolSize; ++n) {
     r.overdueRating[std::size_t(n)] = overdue.rating[std::size_t(n)];
     r.overdueHeight[std::size_t(n)] = overdue.height[std::size_t(n)];
   }
@@ -304,15 +301,15 @@ Report BuildReport(const data::DrawHistory& history, const std::vector<int>& per
   for (int p : r.periods)
     if (p != kWholeHistory) r.regressionPeriods.push_back(p);
   if (!r.regressionPeriods.empty()) {
-    std::vector<analyses::Hits> hits;
-    for (int n = 0; n <= kNumbers; ++n) hits.push_back(n ? analyses::HitsOf(history, n) : analyses::Hits{});
+    std::vector<analysis::Hits> hits;
+    for (int n = 0; n <= kPoolSize; ++n) hits.push_back(n ? analysis::HitsOf(history, n) : analysis::Hits{});
     for (int p : r.regressionPeriods) {
-      std::array<RegressionFigures, 45> rows{};
-      const int first = data::PeriodFirstRow[std::size_t(p)];
+      std::array<RegressionFigures, kPoolSize + 1> rows{};
+      const int first = analysis::PeriodFirstRow[std::size_t(p)];
       // A period reaching back before the 6-of-44 draws has no fair law to test its trend against.
       const bool testable = PeriodStart(history, p) >= r.eraStart;
-      for (int n = 1; n <= kNumbers; ++n) {
-        const analyses::RegressionRow row = analyses::RegressionRowOf(hits[std::size_t(n)], p);
+      for (int n = 1; n <= kPoolSize; ++n) {
+        const analysis::RegressionRow row = analysis::RegressionRowOf(hits[std::size_t(n)], p);
         RegressionFigures& f = rows[std::size_t(n)];
         f.factor = TrimBlanks(row.factor);
         f.correlation = TrimBlanks(row.correlation);
@@ -321,7 +318,8 @@ Report BuildReport(const data::DrawHistory& history, const std::vector<int>& per
         f.hasCorrelation = row.fit.hasCorrelation;
         f.r = row.fit.r;
         f.percent = 100 * row.fit.yMean;
-        f.p = testable ? PositionTrendP(hits[std::size_t(n)].data() + first, data::PeriodLength[std::size_t(p)]) : 1;
+        f.p =
+            testable ? PositionTrendP(hits[std::size_t(n)].data() + first, analysis::PeriodLength[std::size_t(p)]) : 1;
       }
       r.regression.push_back(rows);
     }
@@ -337,7 +335,7 @@ Report BuildReport(const data::DrawHistory& history, const std::vector<int>& per
   Family family;
   for (PeriodFrequency& f : r.frequency) AddFrequencyTests(f, family);
   for (auto& rows : r.regression)
-    for (int n = 1; n <= kNumbers; ++n) family.Add(rows[std::size_t(n)].p, &rows[std::size_t(n)].differs);
+    for (int n = 1; n <= kPoolSize; ++n) family.Add(rows[std::size_t(n)].p, &rows[std::size_t(n)].differs);
   for (CombinationTable& c : r.combinations) family.Add(c.highest.pAtLeast, &c.differs);
   for (Distribution& d : r.distributions) family.Add(d.fit.p, &d.differs);
   std::array<bool, kSignals> backtestDiffers{};

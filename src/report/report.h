@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/overdue.h"
+#include "analysis/periods.h"
+#include "analysis/pool.h"
 #include "data/draw_history.h"
 #include "data/ticket_check.h"
 #include "report/backtest.h"
@@ -14,7 +17,7 @@
 namespace report {
 
 // The report's periods: TimePeriod 1..5 (the 208, 104, 52, 26 and 12 newest draws) and kWholeHistory.
-inline constexpr int kWholeHistory = 6;
+using analysis::kWholeHistory;
 inline constexpr std::array<int, 6> kAllPeriods{1, 2, 3, 4, 5, kWholeHistory};
 
 // "208", "104", "52", "26", "12" or "all" to its period; nothing for any other text.
@@ -36,16 +39,16 @@ int SixOf44Start(const data::DrawHistory& history);
 // period's; the tests take only its draws of the 6-of-44 game.
 struct PeriodFrequency {
   int period = 0;
-  int draws = 0;                // recorded draws of the period (a record of zeros holds no numbers)
-  std::array<int, 45> count{};  // entries 1..44
-  int testedFrom = 0;           // the first draw index of the tested draws
-  int testedDraws = 0;          // recorded draws tested
-  std::array<int, 45> testedCount{};
-  double expected = 0;              // 6/44 of the tested draws
-  std::array<double, 45> pValue{};  // two-sided binomial, entries 1..44
+  int draws = 0;  // recorded draws of the period (a record of zeros holds no numbers)
+  std::array<int, analysis::kPoolSize + 1> count{};  // entries 1..44
+  int testedFrom = 0;                                // the first draw index of the tested draws
+  int testedDraws = 0;                               // recorded draws tested
+  std::array<int, analysis::kPoolSize + 1> testedCount{};
+  double expected = 0;                                   // 6/44 of the tested draws
+  std::array<double, analysis::kPoolSize + 1> pValue{};  // two-sided binomial, entries 1..44
   double chiSquare = 0, chiP = 1;
-  int lowestP = 1;                 // the number with the lowest p-value
-  std::array<bool, 45> differs{};  // after Holm's correction over the whole family
+  int lowestP = 1;                                      // the number with the lowest p-value
+  std::array<bool, analysis::kPoolSize + 1> differs{};  // after Holm's correction over the whole family
   bool chiDiffers = false;
   std::vector<int> significant;  // the numbers that differ from chance after the correction, ascending
 };
@@ -114,18 +117,18 @@ struct Report {
   std::array<bool, kSignals> backtestDiffers{};
   std::vector<int> periods;  // the periods asked for, in the order of kAllPeriods
   std::vector<PeriodFrequency> frequency;
-  std::array<SkipFigures, 45> skips{};
-  std::array<double, 45> overdueRating{};                     // shifted, lowest 0, as the chart computes it
-  std::array<int, 45> overdueHeight{};                        // the chart's bar in pixels; 33 pixels a level of 0..10
-  std::vector<int> regressionPeriods;                         // the recent periods among those asked for
-  std::vector<std::array<RegressionFigures, 45>> regression;  // one per regressionPeriods entry
+  std::array<SkipFigures, analysis::kPoolSize + 1> skips{};
+  std::array<double, analysis::kPoolSize + 1> overdueRating{};  // shifted, lowest 0, as the chart computes it
+  std::array<int, analysis::kPoolSize + 1> overdueHeight{};     // the chart's bar in pixels; 33 pixels a level of 0..10
+  std::vector<int> regressionPeriods;                           // the recent periods among those asked for
+  std::vector<std::array<RegressionFigures, analysis::kPoolSize + 1>> regression;  // one per regressionPeriods entry
   std::vector<CombinationTable> combinations;
   std::vector<Distribution> distributions;
   std::vector<TicketRow> tickets;  // in the order of the tickets file; empty when none was given
 };
 
 inline constexpr int kTopCombinations = 20;
-inline constexpr int kOverdueLevelPixels = 33;
+using analysis::kOverdueLevelPixels;
 
 // The report of history for the periods asked for (a non-empty subset of kAllPeriods), with the matches of
 // each of the tickets, checked as --check checks them.

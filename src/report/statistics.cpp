@@ -4,11 +4,14 @@
 #include <cassert>
 #include <cmath>
 
+#include "analysis/draw_shape.h"
+#include "analysis/pool.h"
+
 namespace report {
 namespace {
 
-constexpr int kBallCount = 44;
-constexpr int kDrawn = 6;
+using analysis::kPoolSize;
+constexpr int kDrawn = analysis::kNumbersDrawn;
 
 // The regularized lower incomplete gamma P(a, x) by its series (converges fast for x < a + 1).
 double LowerGammaSeries(double a, double x) {
@@ -124,27 +127,28 @@ double FairDrawChiSquare(const int* counts45, int draws) {
   if (draws <= 0) return 0;
   const double expected = draws * kFairShare;
   double sum = 0;
-  for (int n = 1; n <= kBallCount; ++n) sum += (counts45[n] - expected) * (counts45[n] - expected) / expected;
-  return sum * 43.0 / 38.0;
+  for (int n = 1; n <= kPoolSize; ++n) sum += (counts45[n] - expected) * (counts45[n] - expected) / expected;
+  return sum * (kPoolSize - 1) / (kPoolSize - kDrawn);
 }
 
 std::vector<double> OddCountChances() {
   std::vector<double> chances(kDrawn + 1);
-  const double all = Choose(kBallCount, kDrawn);
-  for (int k = 0; k <= kDrawn; ++k) chances[std::size_t(k)] = Choose(22, k) * Choose(22, kDrawn - k) / all;
+  const double all = Choose(kPoolSize, kDrawn);
+  for (int k = 0; k <= kDrawn; ++k)
+    chances[std::size_t(k)] = Choose(kPoolSize / 2, k) * Choose(kPoolSize / 2, kDrawn - k) / all;
   return chances;
 }
 
 std::vector<double> SumChances() {
   // ways[k][s]: the sets of k different numbers from those seen so far that add up to s.
-  constexpr int kMostSum = 39 + 40 + 41 + 42 + 43 + 44;
+  constexpr int kMostSum = analysis::kMostSum;
   std::vector<std::vector<double>> ways(kDrawn + 1, std::vector<double>(kMostSum + 1, 0.0));
   ways[0][0] = 1;
-  for (int number = 1; number <= kBallCount; ++number)
+  for (int number = 1; number <= kPoolSize; ++number)
     for (int k = kDrawn; k >= 1; --k)
       for (int s = kMostSum; s >= number; --s)
         ways[std::size_t(k)][std::size_t(s)] += ways[std::size_t(k - 1)][std::size_t(s - number)];
-  const double all = Choose(kBallCount, kDrawn);
+  const double all = Choose(kPoolSize, kDrawn);
   std::vector<double> chances(kMostSum + 1);
   for (int s = 0; s <= kMostSum; ++s) chances[std::size_t(s)] = ways[kDrawn][std::size_t(s)] / all;
   return chances;
@@ -154,9 +158,9 @@ std::vector<double> ConsecutivePairChances() {
   // A set of six with exactly j adjacent pairs is five gaps of which j are closed (C(5, j)), and the
   // 6 − j runs placed among the 39 numbers left over with room between them (C(39, 6 − j)).
   std::vector<double> chances(kDrawn);
-  const double all = Choose(kBallCount, kDrawn);
+  const double all = Choose(kPoolSize, kDrawn);
   for (int j = 0; j < kDrawn; ++j)
-    chances[std::size_t(j)] = Choose(kDrawn - 1, j) * Choose(kBallCount - kDrawn + 1, kDrawn - j) / all;
+    chances[std::size_t(j)] = Choose(kDrawn - 1, j) * Choose(kPoolSize - kDrawn + 1, kDrawn - j) / all;
   return chances;
 }
 

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/pool.h"
+
 namespace report {
 
-// The chance that a number is among the six of a fair draw, 6/44.
-inline constexpr double kFairShare = 6.0 / 44.0;
-// The level of every test the report states, and the numbers a per-number test is corrected across.
+using analysis::kFairShare;
+// The level of every test the report states.
 inline constexpr double kSignificanceLevel = 0.01;
-inline constexpr int kNumbersTested = 44;
 
 // P(X >= x) for X chi-square distributed with df degrees of freedom (df >= 1, x >= 0).
 double ChiSquareUpperTail(double x, int df);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "analysis/pool.h"
 #include "data/draw_calendar.h"
 #include "report/statistics.h"
 
@@ -44,7 +45,7 @@ Table FrequencyTable(const PeriodFrequency& f, int drawCount) {
   t.headers = {"Number", "Drawn", "Share"};
   if (part) t.headers.push_back("Drawn in the 6-of-44 draws");
   for (const char* h : {"Expected", "Difference", "p", "Differs from chance"}) t.headers.push_back(h);
-  for (int n = 1; n <= 44; ++n) {
+  for (int n = 1; n <= analysis::kPoolSize; ++n) {
     const int c = f.count[std::size_t(n)], tested = f.testedCount[std::size_t(n)];
     std::vector<std::string> row{std::to_string(n), std::to_string(c), Percent(f.draws ? double(c) / f.draws : 0)};
     if (part) row.push_back(std::to_string(tested));
@@ -185,7 +186,7 @@ std::vector<Table> ReportTables(const Report& r) {
       "scale. Neither is a chance of being drawn.";
   skips.headers = {"Number", "Draws since drawn", "Longest skip",       "Average skip",
                    "Skips",  "'OVERDUE' rating",  "On the chart (0-10)"};
-  for (int n = 1; n <= 44; ++n) {
+  for (int n = 1; n <= analysis::kPoolSize; ++n) {
     const SkipFigures& s = r.skips[std::size_t(n)];
     skips.rows.push_back({std::to_string(n), std::to_string(s.sinceLast), std::to_string(s.longest),
                           FixedText(s.average, 2), std::to_string(s.skips),
@@ -206,7 +207,7 @@ std::vector<Table> ReportTables(const Report& r) {
         "correlation of drawn / not drawn with time. p: how likely a trend this steep is by chance, given how "
         "often the number was drawn (rank-sum test of the draws' positions).";
     reg.headers = {"Number", "Reg.factor", "Cor", "Freq", "p", "Differs from chance"};
-    for (int n = 1; n <= 44; ++n) {
+    for (int n = 1; n <= analysis::kPoolSize; ++n) {
       const RegressionFigures& f = r.regression[i][std::size_t(n)];
       reg.rows.push_back(
           {std::to_string(n), f.factor, f.correlation, f.frequency, PValueText(f.p), Verdict(f.differs)});

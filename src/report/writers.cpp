@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "analysis/pool.h"
 #include "data/builtin_notice.h"
 #include "report/tables.h"
 
@@ -92,7 +93,7 @@ bool LooksNumeric(const std::string& text) {
 std::string FrequencyChart(const PeriodFrequency& f, int drawCount) {
   constexpr int kWidth = 640, kHeight = 262, kFoot = 210, kTallest = 180;
   int most = 1;
-  for (int n = 1; n <= 44; ++n) most = std::max(most, f.count[std::size_t(n)]);
+  for (int n = 1; n <= analysis::kPoolSize; ++n) most = std::max(most, f.count[std::size_t(n)]);
   const double top = std::max<double>(most, f.expected);
   std::ostringstream s;
   s << "<div class=\"chart\"><svg class=\"chart\" viewBox=\"0 0 " << kWidth << " " << kHeight
@@ -105,7 +106,7 @@ std::string FrequencyChart(const PeriodFrequency& f, int drawCount) {
   s << "<line x1=\"40\" y1=\"12\" x2=\"40\" y2=\"" << kFoot << "\" stroke=\"#007f00\" stroke-width=\"3\"/>\n";
   s << "<text x=\"34\" y=\"" << kFoot + 4 << "\" class=\"scale\">0</text>\n";
   s << "<text x=\"34\" y=\"" << kFoot - kTallest + 4 << "\" class=\"scale\">" << FixedText(top, 0) << "</text>\n";
-  for (int n = 1; n <= 44; ++n) {
+  for (int n = 1; n <= analysis::kPoolSize; ++n) {
     const int c = f.count[std::size_t(n)];
     const double h = c / top * kTallest;
     const int x = 13 * n + 44;

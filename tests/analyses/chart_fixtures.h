@@ -1,5 +1,6 @@
 #pragma once
-// Small histories for the chart tests: 208 draws, so that draw q - 1 is WorkingTable row q.
+// What the chart tests share: the small histories of analysis/history_fixtures.h, the clicks that open
+// the screens, and the trace lines of a paint.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,65 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/history_fixtures.h"
 #include "data/draw_history.h"
 #include "support/test_support.h"
 
 namespace chart_fixtures {
 
-using Rows = std::vector<data::DrawRecord>;  // rows[q - 1] is WorkingTable row q
-
-// rowCount draws in which number n is drawn counts[n] times (counts[0] is ignored). The counts must add
-// up to 6 × rowCount and none may exceed rowCount: the numbers are dealt out column by column, so each
-// number's draws fall in different rows.
-inline Rows RowsWithCounts(const std::array<int, 45>& counts, int rowCount) {
-  std::vector<int> deck;
-  for (int n = 1; n <= 44; ++n) deck.insert(deck.end(), std::size_t(counts[std::size_t(n)]), n);
-  EXPECT_EQ(int(deck.size()), 6 * rowCount) << "counts must fill the rows exactly";
-  Rows rows(static_cast<std::size_t>(rowCount));
-  for (int r = 0; r < rowCount; ++r) {
-    for (int j = 0; j < 6; ++j)
-      rows[std::size_t(r)][std::size_t(j)] = std::uint8_t(deck[std::size_t(r + j * rowCount)]);
-    std::sort(rows[std::size_t(r)].begin(), rows[std::size_t(r)].end());
-  }
-  return rows;
-}
-
-// rowCount draws that cycle through the numbers 1..44 other than those in absent, six to a draw.
-inline Rows CyclingRows(int rowCount, const std::set<int>& absent = {}) {
-  std::vector<int> pool;
-  for (int n = 1; n <= 44; ++n)
-    if (!absent.count(n)) pool.push_back(n);
-  Rows rows(static_cast<std::size_t>(rowCount));
-  for (int r = 0; r < rowCount; ++r) {
-    for (int j = 0; j < 6; ++j)
-      rows[std::size_t(r)][std::size_t(j)] = std::uint8_t(pool[std::size_t(6 * r + j) % pool.size()]);
-    std::sort(rows[std::size_t(r)].begin(), rows[std::size_t(r)].end());
-  }
-  return rows;
-}
-
-// Puts number into WorkingTable row q (1-based) in place of the row's smallest number; the number must
-// not be in the row already.
-inline void PutNumber(Rows& rows, int q, int number) {
-  data::DrawRecord& row = rows[std::size_t(q - 1)];
-  ASSERT_EQ(std::count(row.begin(), row.end(), number), 0);
-  row[0] = std::uint8_t(number);
-  std::sort(row.begin(), row.end());
-}
-
-// Concatenates runs of rows, oldest first.
-inline Rows Concat(std::initializer_list<Rows> parts) {
-  Rows all;
-  for (const Rows& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-inline data::DrawHistory HistoryOf(const Rows& rows) {
-  std::string error;
-  auto history = data::DrawHistory::fromDraws(rows, &error);
-  EXPECT_TRUE(history.has_value()) << error;
-  return *history;
-}
+using namespace history_fixtures;
 
 // Desktop coordinates of a click at client (x, y) of a screen, as the script's "click" wants them.
 inline std::string ClickAt(int x, int y) {

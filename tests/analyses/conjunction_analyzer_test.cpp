@@ -54,22 +54,8 @@ TEST(ConjunctionAnalyzer, PickingAreaAndColumns) {
   EXPECT_EQ(ConjunctionTestedNumber(63, 17), 2);
 }
 
-TEST(ConjunctionAnalyzer, CountsOnlyTheDrawsThatHoldTheTestedNumber) {
-  Rows rows = CyclingRows(208, {7});
-  rows[199] = {1, 2, 7, 20, 30, 40};  // row 200
-  rows[207] = {2, 3, 7, 21, 31, 41};  // row 208
-  rows[100] = {1, 2, 7, 22, 32, 42};  // row 101: outside the six weeks
-  const auto history = HistoryOf(rows);
-  const NumberCounts six = CountConjunctions(history, 5, 7);
-  EXPECT_EQ(six[7], 2);
-  EXPECT_EQ(six[2], 2);
-  EXPECT_EQ(six[1], 1);
-  EXPECT_EQ(six[22], 0);
-  EXPECT_EQ(std::accumulate(six.begin(), six.end(), 0), 12);
-  EXPECT_EQ(CountConjunctions(history, 1, 7)[2], 3);
-  const NumberCounts none = CountConjunctions(history, 6, 7);  // period 6 starts past row 208
-  EXPECT_EQ(std::accumulate(none.begin(), none.end(), 0), 0);
-
+TEST(ConjunctionAnalyzer, PictureLeavesTheTestedNumberOut) {
+  const auto history = SixWeekConjunctions();
   const ConjunctionPicture p = ConjunctionPictureOf(history, 5, 7);
   EXPECT_EQ(p.drawnCount, 2);
   EXPECT_EQ(p.count[7], 0);  // the tested number has no bar of its own
@@ -102,7 +88,7 @@ TEST(ConjunctionAnalyzer, TwoYearWorkedExample) {
 // drawn.
 TEST(ConjunctionAnalyzer, TicksStopAtTheLabelLimit) {
   struct Case {
-    CountRange range;
+    analysis::CountRange range;
     int scale, labelStep;
     std::size_t ticks;
     int lastHeight, lastValue;
@@ -112,7 +98,7 @@ TEST(ConjunctionAnalyzer, TicksStopAtTheLabelLimit) {
       {{1, 101}, 3, 6, 19, 339, 114},  // step 113 lands on 339 with the value 114, a multiple of 6: drawn
   };
   for (const Case& c : cases) {
-    const PeriodScale s = ScaleOf(c.range, 317);
+    const analysis::PeriodScale s = analysis::ScaleOf(c.range, 317);
     ASSERT_EQ(s.scale, c.scale);
     ASSERT_EQ(s.labelStep, c.labelStep);
     const auto ticks = ConjunctionTicks(c.range.minCount, s);

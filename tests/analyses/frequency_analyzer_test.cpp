@@ -13,16 +13,6 @@ using namespace chart_fixtures;
 
 const std::string kCaption = "Frequency Analyzer";
 
-// Counts 0..5 over the last 12 draws: number 1 alone is not drawn, 2 is drawn 5 times, 3 four times,
-// 4 three times, 5 twice, 6..24 twice and 25..44 once.
-std::array<int, 45> SixWeekCounts() {
-  std::array<int, 45> c{};
-  c[2] = 5, c[3] = 4, c[4] = 3, c[5] = 2;
-  for (int n = 6; n <= 24; ++n) c[std::size_t(n)] = 2;
-  for (int n = 25; n <= 44; ++n) c[std::size_t(n)] = 1;
-  return c;
-}
-
 // Counts 18..39 over all 208 draws: 1 is drawn 18 times, 2 39 times, 3..17 29 times, the rest 28 times.
 std::array<int, 45> TwoYearCounts() {
   std::array<int, 45> c{};
@@ -41,20 +31,6 @@ TEST(FrequencyAnalyzer, PeriodTitles) {
   // The title lengths the screen writes.
   EXPECT_EQ(PeriodTitle(2).size(), 21u);
   EXPECT_EQ(PeriodTitle(5).size(), 23u);
-}
-
-TEST(FrequencyAnalyzer, CountsOnlyTheRowsOfThePeriod) {
-  // 196 older draws without the numbers 1..5, then the six-week counts.
-  const auto history = HistoryOf(Concat({CyclingRows(196, {1, 2, 3, 4, 5}), RowsWithCounts(SixWeekCounts(), 12)}));
-  const NumberCounts six = CountPeriod(history, 5);
-  const auto expected = SixWeekCounts();
-  for (int n = 1; n <= 44; ++n) EXPECT_EQ(six[std::size_t(n)], expected[std::size_t(n)]) << n;
-  const NumberCounts two = CountPeriod(history, 1);
-  EXPECT_EQ(two[2], 5);  // the older rows never hold 1..5
-  EXPECT_EQ(std::accumulate(two.begin() + 1, two.end(), 0), 6 * 208);
-  // Period 6 starts past row 208: nothing is counted.
-  const NumberCounts none = CountPeriod(history, 6);
-  EXPECT_EQ(std::accumulate(none.begin(), none.end(), 0), 0);
 }
 
 TEST(FrequencyAnalyzer, SixWeekPeriodWithCountsFromZeroToFive) {
@@ -100,31 +76,16 @@ TEST(FrequencyAnalyzer, TwoYearWorkedExample) {
   EXPECT_EQ(p.bars[3].top, 355 - 11 * 15);
 }
 
-TEST(FrequencyAnalyzer, ScaleAndBarEdgeCases) {
-  struct Case {
-    CountRange range;
-    int scale, labelStep;
-  };
-  const Case cases[] = {
-      {{18, 39}, 15, 2},  {{0, 5}, 66, 1}, {{7, 8}, 331, 1},  // a span of 1: the full height
-      {{0, 1}, 331, 1},                                       // every count 0: maxCount stays at its floor 1
-      {{0, 400}, 1, 17},                                      // a span above the height still gives one pixel a count
-      {{20, 20}, 331, 1},                                     // every count equal: taken as a span of 1
-  };
-  for (const Case& c : cases) {
-    const PeriodScale s = ScaleOf(c.range, 331);
-    EXPECT_EQ(s.scale, c.scale) << c.range.minCount << ".." << c.range.maxCount;
-    EXPECT_EQ(s.labelStep, c.labelStep) << c.range.minCount << ".." << c.range.maxCount;
-  }
+TEST(FrequencyAnalyzer, TickAndBarEdgeCases) {
   // A span of 1: one labelled tick at height 331, for maxCount.
-  const auto ticks = FrequencyTicks(7, ScaleOf({7, 8}, 331));
+  const auto ticks = FrequencyTicks(7, analysis::ScaleOf({7, 8}, 331));
   ASSERT_EQ(ticks.size(), 1u);
   EXPECT_EQ(ticks[0].height, 331);
   EXPECT_EQ(ticks[0].value, 8);
   EXPECT_TRUE(ticks[0].labelled);
   // Counts equal to the minimum give stubs without guides, however many share it.
   for (int n : {1, 17, 44}) {
-    const shell::ChartBar b = BarOf(n, 20, {20, 20}, ScaleOf({20, 20}, 331));
+    const shell::ChartBar b = BarOf(n, 20, {20, 20}, analysis::ScaleOf({20, 20}, 331));
     EXPECT_EQ(b.x, 13 * n + 44);
     EXPECT_EQ(b.top, 356);
     EXPECT_FALSE(b.guide);
@@ -134,7 +95,7 @@ TEST(FrequencyAnalyzer, ScaleAndBarEdgeCases) {
 // Ticks are drawn only below height 335: a tick landing exactly on 335 is left out, one on 334 is drawn.
 TEST(FrequencyAnalyzer, TicksStopAtTheDrawingLimit) {
   struct Case {
-    CountRange range;
+    analysis::CountRange range;
     int scale;
     std::size_t ticks;
     int lastHeight, lastValue;
@@ -144,7 +105,7 @@ TEST(FrequencyAnalyzer, TicksStopAtTheDrawingLimit) {
       {{0, 150}, 2, 167, 334, 167},  // k = 167 lands on 334, just below the limit, and is drawn
   };
   for (const Case& c : cases) {
-    const PeriodScale s = ScaleOf(c.range, 331);
+    const analysis::PeriodScale s = analysis::ScaleOf(c.range, 331);
     ASSERT_EQ(s.scale, c.scale);
     const auto ticks = FrequencyTicks(c.range.minCount, s);
     ASSERT_EQ(ticks.size(), c.ticks) << "scale " << c.scale;
@@ -153,21 +114,8 @@ TEST(FrequencyAnalyzer, TicksStopAtTheDrawingLimit) {
   }
 }
 
-TEST(FrequencyAnalyzer, RangeFloorsAndSkip) {
-  NumberCounts zero{};
-  EXPECT_EQ(RangeOf(zero).minCount, 0);
-  EXPECT_EQ(RangeOf(zero).maxCount, 1);
-  NumberCounts c{};
-  for (int n = 1; n <= 44; ++n) c[std::size_t(n)] = std::int16_t(10 + n % 5);
-  c[0] = 99;  // the zero records' counter is never looked at
-  c[7] = 2;
-  EXPECT_EQ(RangeOf(c).minCount, 2);
-  EXPECT_EQ(RangeOf(c).maxCount, 14);
-  EXPECT_EQ(RangeOf(c, 7).minCount, 10);
-}
-
 // The paint of the Frequency Analyzer as its steps give it, from the counts of the period.
-std::vector<std::string> ExpectedPaint(const NumberCounts& count, int period) {
+std::vector<std::string> ExpectedPaint(const analysis::NumberCounts& count, int period) {
   std::vector<std::string> l;
   l.push_back("[" + kCaption + "] Rectangle 1 1 637 439 solid 3 ff0000 c0c0c0");
   l.push_back(LineOf(kCaption, 38, 357, 630, 357, "solid", 3, "007f00"));
@@ -210,11 +158,11 @@ std::vector<std::string> ExpectedPaint(const NumberCounts& count, int period) {
 TEST(FrequencyAnalyzerTrace, OpensOnTwoYearsOfTheBuiltInHistory) {
   const auto trace = testing_support::TraceOf(kOpenFrequencyAnalyzer);
   const auto paint = LastPaint(trace, kCaption);
-  const NumberCounts count = CountPeriod(data::BuiltinHistory(), 1);
+  const analysis::NumberCounts count = analysis::CountPeriod(data::BuiltinHistory(), 1);
   EXPECT_EQ(paint, ExpectedPaint(count, 1));
   // The built-in history's counts run from 18 to 39: the worked example's scale.
-  EXPECT_EQ(RangeOf(count).minCount, 18);
-  EXPECT_EQ(RangeOf(count).maxCount, 39);
+  EXPECT_EQ(analysis::RangeOf(count).minCount, 18);
+  EXPECT_EQ(analysis::RangeOf(count).maxCount, 39);
   EXPECT_NE(std::find(paint.begin(), paint.end(), TextOf(kCaption, 8, 350, "00007f", " 18")), paint.end());
   EXPECT_NE(std::find(paint.begin(), paint.end(), TextOf(kCaption, 8, 17, "00007f", " 40")), paint.end());
 }
@@ -223,7 +171,7 @@ TEST(FrequencyAnalyzerTrace, EveryPeriodButtonRepaintsItsPeriod) {
   for (int period : {5, 2, 3, 4, 1}) {
     const auto trace = testing_support::TraceOf(kOpenFrequencyAnalyzer + ClickPeriod(period));
     EXPECT_EQ(PaintCount(trace, kCaption), 2) << period;
-    EXPECT_EQ(LastPaint(trace, kCaption), ExpectedPaint(CountPeriod(data::BuiltinHistory(), period), period))
+    EXPECT_EQ(LastPaint(trace, kCaption), ExpectedPaint(analysis::CountPeriod(data::BuiltinHistory(), period), period))
         << "period " << period;
   }
 }
@@ -232,7 +180,7 @@ TEST(FrequencyAnalyzerTrace, SixWeekFixtureFromADataFile) {
   const auto history = HistoryOf(Concat({CyclingRows(196), RowsWithCounts(SixWeekCounts(), 12)}));
   const auto trace = testing_support::TraceOf(kOpenFrequencyAnalyzer + ClickPeriod(5), DataArgs(history));
   const auto paint = LastPaint(trace, kCaption);
-  EXPECT_EQ(paint, ExpectedPaint(CountPeriod(history, 5), 5));
+  EXPECT_EQ(paint, ExpectedPaint(analysis::CountPeriod(history, 5), 5));
   // The foot reads 0 after two blanks; the labelled ticks 1..5 stand 66 pixels apart.
   EXPECT_NE(std::find(paint.begin(), paint.end(), TextOf(kCaption, 8, 350, "00007f", "  0")), paint.end());
   EXPECT_NE(std::find(paint.begin(), paint.end(), TextOf(kCaption, 8, 17, "00007f", "  5")), paint.end());

@@ -14,45 +14,9 @@ using namespace chart_fixtures;
 
 const std::string kCaption = "Regression Analyzer";
 
-Hits HitsAt(std::initializer_list<int> rows) {
-  Hits h{};
-  for (int q : rows) h[std::size_t(q)] = 1;
-  return h;
-}
-
-TEST(RegressionAnalyzer, HitsMarkTheRowsThatHoldTheNumber) {
-  Rows rows = CyclingRows(208, {9});
-  PutNumber(rows, 1, 9);
-  PutNumber(rows, 199, 9);
-  PutNumber(rows, 208, 9);
-  const Hits hit = HitsOf(HistoryOf(rows), 9);
-  for (int q = 1; q <= 208; ++q) EXPECT_EQ(hit[std::size_t(q)], (q == 1 || q == 199 || q == 208) ? 1 : 0) << q;
-}
-
-TEST(RegressionAnalyzer, SixWeekWorkedExample) {
+TEST(RegressionAnalyzer, SixWeekWorkedExampleLine) {
   // Drawn in the 3rd and 7th draw of the last twelve (rows 199 and 203).
-  const RegressionRow row = RegressionRowOf(HitsAt({199, 203}), 5);
-  const RegressionFit& f = row.fit;
-  EXPECT_EQ(f.n, 12);
-  EXPECT_DOUBLE_EQ(f.xMean, 6.5);
-  EXPECT_NEAR(f.yMean, 2.0 / 12, 1e-12);
-  EXPECT_NEAR(f.sxx, 143, 1e-9);
-  EXPECT_NEAR(f.sxy, -3, 1e-9);
-  EXPECT_NEAR(f.syy, 1.66667, 1e-5);
-  EXPECT_NEAR(f.b, -0.020979, 1e-6);
-  EXPECT_NEAR(f.a, 0.303030, 1e-6);
-  EXPECT_NEAR(f.cov, -0.25, 1e-12);
-  EXPECT_NEAR(f.sigmaX, 3.45205, 1e-5);
-  EXPECT_NEAR(f.sigmaY, 0.372678, 1e-6);
-  ASSERT_TRUE(f.hasCorrelation);
-  EXPECT_NEAR(f.r, -0.19433, 1e-5);
-  EXPECT_NEAR(100 * f.r * f.r, 3.7763, 1e-4);
-  EXPECT_NEAR(f.yHat0, 0.303030, 1e-6);
-  EXPECT_NEAR(f.yHatN, 0.051282, 1e-6);
-  EXPECT_EQ(row.factor, " -20.98");
-  EXPECT_EQ(row.correlation, " -0.1943");
-  EXPECT_EQ(row.bracket, "{ 3.776%}");
-  EXPECT_EQ(row.frequency, "16.67%");
+  const RegressionLine row = RegressionLineOf(analysis::FitPeriod(HitsAt({199, 203}), 5), 5);
   EXPECT_EQ(row.y0, 81);
   EXPECT_EQ(row.yn, 13);
   EXPECT_EQ(row.d, -68);
@@ -60,83 +24,24 @@ TEST(RegressionAnalyzer, SixWeekWorkedExample) {
   EXPECT_EQ(row.lineEnd, (platform::Point{629, 161}));
 }
 
-TEST(RegressionAnalyzer, NumberNeverDrawnGivesDashesAndFlatLines) {
-  const Hits none{};
+TEST(RegressionAnalyzer, NumberNeverDrawnGivesFlatLines) {
+  const analysis::Hits none{};
   const int startX[] = {0, 9, 321, 477, 555, 597};
   const int baseY[] = {0, 297, 263, 229, 195, 161};
   for (int p = 1; p <= 5; ++p) {
-    const RegressionRow row = RegressionRowOf(none, p);
-    EXPECT_FALSE(row.fit.hasCorrelation) << p;
-    EXPECT_EQ(row.correlation, "  --.---") << p;
-    EXPECT_EQ(row.bracket, "{--.---%}") << p;
-    EXPECT_EQ(row.factor, "   0.00") << p;
-    EXPECT_EQ(row.frequency, " 0.00%") << p;
+    const RegressionLine row = RegressionLineOf(analysis::FitPeriod(none, p), p);
     EXPECT_EQ(row.d, 0) << p;
     EXPECT_EQ(row.lineStart, (platform::Point{startX[p], baseY[p]})) << p;
     EXPECT_EQ(row.lineEnd, (platform::Point{629, baseY[p]})) << p;
   }
 }
 
-TEST(RegressionAnalyzer, DrawnInEveryRecentDrawHasNoCorrelationAndAFullFrequency) {
-  const RegressionRow row = RegressionRowOf(HitsAt({197, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207, 208}), 5);
-  EXPECT_FALSE(row.fit.hasCorrelation);
-  EXPECT_EQ(row.correlation, "  --.---");
-  EXPECT_EQ(row.bracket, "{--.---%}");
-  // Seven characters, of which the screen writes six: the percent sign is lost.
-  EXPECT_EQ(row.frequency, "100.00%");
-  EXPECT_EQ(row.frequency.substr(0, kFrequencyChars), "100.00");
-}
-
 TEST(RegressionAnalyzer, SteepShortTrendPutsTheLineFarBelowTheChart) {
-  const RegressionRow row = RegressionRowOf(HitsAt({206, 207, 208}), 5);
-  EXPECT_NEAR(row.fit.a, -0.363636, 1e-6);
-  EXPECT_NEAR(row.fit.yHatN, 0.769231, 1e-6);
+  const RegressionLine row = RegressionLineOf(analysis::FitPeriod(HitsAt({206, 207, 208}), 5), 5);
   EXPECT_EQ(row.y0, -98);  // truncated toward zero from -98.18
   EXPECT_EQ(row.yn, 207);
   EXPECT_EQ(row.d, 305);
   EXPECT_EQ(row.lineStart, (platform::Point{597, 466}));
-}
-
-TEST(RegressionAnalyzer, SlightlyNegativeSlopeKeepsItsMinusSign) {
-  // One draw just before the middle of the two years: the slope is -0.5 / Sxx, far below 0.005 per 1000.
-  const RegressionRow row = RegressionRowOf(HitsAt({104}), 1);
-  EXPECT_LT(row.fit.b, 0);
-  EXPECT_EQ(row.factor, "  -0.00");
-  // The same draw, a little after the middle, rises as little.
-  EXPECT_EQ(RegressionRowOf(HitsAt({105}), 1).factor, "   0.00");
-}
-
-TEST(RegressionAnalyzer, TextFormsRoundHalvesAwayFromZeroAndPadToTheirWidths) {
-  struct Case {
-    double value;
-    const char* factor;
-    const char* frequency;
-  };
-  const Case cases[] = {
-      {0.125, "   0.13", " 0.13%"},  {-0.125, "  -0.13", "-0.13%"}, {0.375, "   0.38", " 0.38%"},
-      {-0.004, "  -0.00", "-0.00%"}, {2.5, "   2.50", " 2.50%"},    {-20.979, " -20.98", "-20.98%"},
-      {100, " 100.00", "100.00%"},   {0, "   0.00", " 0.00%"},      {-999.999, "-1000.00", "-1000.00%"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FactorText(c.value), c.factor) << c.value;
-    EXPECT_EQ(FrequencyText(c.value), c.frequency) << c.value;
-  }
-  RegressionFit fit;
-  fit.hasCorrelation = true;
-  const struct {
-    double r;
-    const char* correlation;
-    const char* bracket;
-  } correlations[] = {
-      {0.5, "  0.5000", "{25.000%}"},      {-0.00004, " -0.0000", "{ 0.000%}"},
-      {-0.19433, " -0.1943", "{ 3.776%}"}, {1, "  1.0000", "{100.000%}"},  // ten characters; the screen writes nine
-      {-1, " -1.0000", "{100.000%}"},
-  };
-  for (const auto& c : correlations) {
-    fit.r = c.r;
-    EXPECT_EQ(CorrelationText(fit), c.correlation) << c.r;
-    EXPECT_EQ(BracketText(fit), c.bracket) << c.r;
-  }
 }
 
 // The paint of the Regression Analyzer for tested, as its steps give it; the row values come from the
@@ -151,7 +56,7 @@ std::vector<std::string> ExpectedPaint(const data::DrawHistory& history, int tes
   l.push_back(TextOf(kCaption, 500, 3, "00007f", "Tested Number:"));
   for (int i = 1; i <= 208; ++i) l.push_back(LineOf(kCaption, 3 * i + 6, 368, 3 * i + 6, 371, "solid", 2, "00007f"));
   l.push_back(TextOf(kCaption, 610, 3, "ffff00", (tested < 10 ? " " : "") + std::to_string(tested)));
-  Hits hit{};
+  analysis::Hits hit{};
   for (int k = 1; k <= 208; ++k)
     for (int j = 1; j <= 6; ++j)
       if (history.WorkingTable(k, j) == tested) {
@@ -162,7 +67,8 @@ std::vector<std::string> ExpectedPaint(const data::DrawHistory& history, int tes
   const char* colors[] = {"", "0000ff", "007f00", "7f7f7f", "ff0000", "ff00ff"};
   const int firstRow[] = {0, 1, 105, 157, 183, 197};
   for (int p = 1; p <= 5; ++p) {
-    const RegressionRow row = RegressionRowOf(hit, p);
+    const analysis::RegressionRow row = analysis::RegressionRowOf(hit, p);
+    const RegressionLine line = RegressionLineOf(row.fit, p);
     const int y = 15 * p + 3;
     l.push_back(TextOf(kCaption, 10, y, colors[p], labels[p]));
     l.push_back(TextOf(kCaption, 280, y, colors[p], "Cor="));
@@ -174,7 +80,7 @@ std::vector<std::string> ExpectedPaint(const data::DrawHistory& history, int tes
     l.push_back(TextOf(kCaption, 510, y, colors[p], row.frequency.substr(0, 6)));
     l.push_back(TextOf(kCaption, 570, y, colors[p], "{13.64%}"));
     const int base = 365 - 34 * (p + 1);
-    l.push_back(LineOf(kCaption, 3 * firstRow[p] + 6, base + row.d, 629, base, "solid", 3, colors[p]));
+    l.push_back(LineOf(kCaption, 3 * firstRow[p] + 6, base + line.d, 629, base, "solid", 3, colors[p]));
   }
   return l;
 }
@@ -184,7 +90,7 @@ std::string ChooseNumber(int n) { return testing_support::Menu(shell::kCmdNumber
 // The number the built-in history draws, among its last twelve draws, only in the 3rd and the 7th.
 int WorkedExampleNumber() {
   for (int n = 1; n <= 44; ++n) {
-    const Hits hit = HitsOf(data::BuiltinHistory(), n);
+    const analysis::Hits hit = analysis::HitsOf(data::BuiltinHistory(), n);
     bool match = true;
     for (int q = 197; q <= 208; ++q) match = match && hit[std::size_t(q)] == (q == 199 || q == 203 ? 1 : 0);
     if (match) return n;

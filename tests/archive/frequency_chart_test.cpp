@@ -1,5 +1,5 @@
-// The Frequency Chart: counts over the archive up to the selected draw, the floating-point scale and
-// its ticks, and what the screen draws for the first draw, the first two and the whole history.
+// The Frequency Chart: the ticks and bars of the floating-point scale, and what the screen draws for the
+// first draw, the first two and the whole history.
 #include "archive/frequency_chart.h"
 
 #include <gtest/gtest.h>
@@ -25,65 +25,15 @@ using testing_support::TraceOf;
 
 const data::DrawHistory& Builtin() { return data::BuiltinHistory(); }
 
-TEST(ArchiveCounts, CountEveryNumberUpToTheSelectedDraw) {
-  const auto first = ArchiveCounts(Builtin(), 0);
-  for (int n = 1; n <= 44; ++n) {
-    const bool drawn = n == 11 || n == 14 || n == 21 || n == 25 || n == 28 || n == 33;
-    EXPECT_EQ(first[n], drawn ? 1 : 0) << n;
-  }
-  const auto two = ArchiveCounts(Builtin(), 1);
-  EXPECT_EQ(two[11], 2);
-  EXPECT_EQ(std::count(two.begin() + 1, two.end(), 1), 10);
-}
-
-TEST(ArchiveCounts, TheUnrecordedDrawAddsToNoNumber) {
-  for (int last : {0, 100, 481, 482, 483, 1259}) {
-    const auto c = ArchiveCounts(Builtin(), last);
-    const int total = std::accumulate(c.begin() + 1, c.end(), 0);
-    EXPECT_EQ(total, 6 * (last + 1) - (last >= 482 ? 6 : 0)) << last;
-    EXPECT_EQ(c[0], last >= 482 ? 6 : 0) << last;
-  }
-  // 41..44 first come up in draw 489; the foot of the scale stays 0 up to draw 502.
-  for (int n = 41; n <= 44; ++n) EXPECT_EQ(ArchiveCounts(Builtin(), 488)[n], 0) << n;
-  EXPECT_EQ(ArchiveScaleOf(ArchiveCounts(Builtin(), 502)).minCount, 0);
-  EXPECT_GT(ArchiveScaleOf(ArchiveCounts(Builtin(), 503)).minCount, 0);
-}
-
-struct ScaleCase {
-  int lastDraw;
-  int maxCount, minCount;
-  double scale;
-  int labelStep;
-};
-
-TEST(ArchiveScaleOf, MakesTheTallestBar331PixelsHigh) {
-  const ScaleCase cases[] = {
-      {0, 1, 0, 331.0, 1},
-      {1, 2, 0, 165.5, 1},
-      {1259, 205, 103, 331.0 / 102, 5},
-  };
-  for (const ScaleCase& c : cases) {
-    const ArchiveScale s = ArchiveScaleOf(ArchiveCounts(Builtin(), c.lastDraw));
-    EXPECT_EQ(s.maxCount, c.maxCount) << c.lastDraw;
-    EXPECT_EQ(s.minCount, c.minCount) << c.lastDraw;
-    EXPECT_DOUBLE_EQ(s.scale, c.scale) << c.lastDraw;
-    EXPECT_EQ(s.labelStep, c.labelStep) << c.lastDraw;
-  }
-}
-
-TEST(ArchiveScaleOf, LimitsTheScaleAndSurvivesEqualCounts) {
+TEST(ArchiveBarOf, EqualCountsGiveStubsAndTheSmallestScaleTallBars) {
   std::array<int, 45> counts{};
   counts.fill(7);
-  ArchiveScale equal = ArchiveScaleOf(counts);  // no range to divide: taken as a range of one
-  EXPECT_EQ(equal.minCount, 7);
-  EXPECT_DOUBLE_EQ(equal.scale, 331.0);
+  const analysis::ArchiveScale equal = analysis::ArchiveScaleOf(counts);
   for (int n = 1; n <= 44; ++n) EXPECT_EQ(ArchiveBarOf(counts, equal, n).top, 356);
 
   counts.fill(0);
   counts[5] = 10000;
-  const ArchiveScale wide = ArchiveScaleOf(counts);
-  EXPECT_DOUBLE_EQ(wide.scale, 0.1);
-  EXPECT_EQ(wide.labelStep, 161);
+  const analysis::ArchiveScale wide = analysis::ArchiveScaleOf(counts);
   EXPECT_EQ(ArchiveBarOf(counts, wide, 5).top, 355 - 1000);
 }
 
@@ -91,7 +41,8 @@ TEST(ArchiveTicks, AccumulateTheFractionalScale) {
   using T = std::vector<std::pair<int, int>>;
   auto ticks = [](int lastDraw, bool labelled) {
     T out;
-    for (const shell::ScaleTick& t : ArchiveTicks(ArchiveScaleOf(ArchiveCounts(Builtin(), lastDraw))))
+    for (const shell::ScaleTick& t :
+         ArchiveTicks(analysis::ArchiveScaleOf(analysis::ArchiveCounts(Builtin(), lastDraw))))
       if (t.labelled == labelled) out.emplace_back(t.height, t.value);
     return out;
   };
@@ -107,8 +58,6 @@ TEST(ArchiveTicks, AccumulateTheFractionalScale) {
   EXPECT_EQ(shortTicks.front(), (std::pair{3, 104}));
   EXPECT_EQ(shortTicks.back(), (std::pair{334, 206}));
 }
-
-// ---- The screen -------------------------------------------------------------------------------
 
 const std::string kCaption = "[Frequency Chart] ";
 

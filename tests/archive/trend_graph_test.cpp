@@ -28,10 +28,6 @@ TEST(SpanText, NamesTheDrawsToTheNewest) {
   EXPECT_EQ(SpanText(600), "600  Draws");
   EXPECT_EQ(SpanText(2), "2  Draws");
   EXPECT_EQ(SpanText(1), "1 Draw");
-  EXPECT_EQ(SpanEnd(0, 1260), 599);
-  EXPECT_EQ(SpanEnd(660, 1260), 1259);
-  EXPECT_EQ(SpanEnd(659, 1260), 1258);
-  EXPECT_EQ(SpanEnd(1259, 1260), 1259);
 }
 
 TEST(TrendPoints, NumberOneFromTheFirstDraw) {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analyses/frequency_analyzer.h"
-#include "analyses/regression_analyzer.h"
-#include "analyses/skipping_habit.h"
+#include "analysis/period_counts.h"
+#include "analysis/regression.h"
+#include "analysis/skips.h"
 #include "report/backtest.h"
 #include "report/report.h"
 #include "report/statistics.h"
@@ -113,8 +113,8 @@ TEST(BacktestTest, PicksAreTheScreensOwnFigures) {
     std::string why;
     const data::DrawHistory seen = *HistoryUpTo(h, last, &why);
     std::vector<int> open(45, 0);
-    for (int n = 1; n <= 44; ++n) open[std::size_t(n)] = analyses::SkipsSinceFirstDraw(seen, n).open;
-    const analyses::NumberCounts counts = analyses::CountPeriod(seen, 1);
+    for (int n = 1; n <= 44; ++n) open[std::size_t(n)] = analysis::SkipsSinceFirstDraw(seen, n).open;
+    const analysis::NumberCounts counts = analysis::CountPeriod(seen, 1);
     const std::vector<int> most = SignalPicks(Signal::MostFrequent, seen, open, weights);
     const std::vector<int> least = SignalPicks(Signal::LeastFrequent, seen, open, weights);
     // No number left out counts more than a pick of the most frequent, or less than one of the least.
@@ -127,7 +127,7 @@ TEST(BacktestTest, PicksAreTheScreensOwnFigures) {
       }
     }
     std::array<double, 45> slope{};
-    for (int n = 1; n <= 44; ++n) slope[std::size_t(n)] = analyses::FitPeriod(analyses::HitsOf(seen, n), 1).g;
+    for (int n = 1; n <= 44; ++n) slope[std::size_t(n)] = analysis::FitPeriod(analysis::HitsOf(seen, n), 1).g;
     const std::vector<int> rising = SignalPicks(Signal::SteepestRise, seen, open, weights);
     for (int n = 1; n <= 44; ++n)
       if (std::find(rising.begin(), rising.end(), n) == rising.end()) {
@@ -152,7 +152,7 @@ TEST(BacktestTest, TheWalkScoresWhatTheCutHistoriesPick) {
     std::string why;
     const data::DrawHistory seen = *HistoryUpTo(h, t - 1, &why);
     std::vector<int> open(45, 0);
-    for (int n = 1; n <= 44; ++n) open[std::size_t(n)] = analyses::SkipsSinceFirstDraw(seen, n).open;
+    for (int n = 1; n <= 44; ++n) open[std::size_t(n)] = analysis::SkipsSinceFirstDraw(seen, n).open;
     const data::DrawRecord next = h.DrawArchive(t);
     for (int s = 0; s < kSignals; ++s)
       for (int n : SignalPicks(Signal(s), seen, open, weights))

@@ -7,9 +7,10 @@
 #include <algorithm>
 
 #include "analyses/frequency_analyzer.h"
-#include "analyses/overdue_chart.h"
-#include "analyses/regression_analyzer.h"
-#include "analyses/skipping_habit.h"
+#include "analysis/overdue.h"
+#include "analysis/periods.h"
+#include "analysis/regression.h"
+#include "analysis/skips.h"
 #include "data/draw_calendar.h"
 #include "report/statistics.h"
 #include "report_fixtures.h"
@@ -28,7 +29,7 @@ TEST(ReportFiguresTest, AgreeWithTheScreensOnTheBuiltInHistory) {
     const analyses::FrequencyPicture screen = analyses::FrequencyPictureOf(h, p);
     for (int n = 1; n <= 44; ++n)
       EXPECT_EQ(r.frequency[std::size_t(p - 1)].count[std::size_t(n)], screen.count[std::size_t(n)]);
-    EXPECT_EQ(r.frequency[std::size_t(p - 1)].draws, data::PeriodLength[std::size_t(p)]);
+    EXPECT_EQ(r.frequency[std::size_t(p - 1)].draws, analysis::PeriodLength[std::size_t(p)]);
   }
   // The whole history holds one unrecorded draw (index 482); every count sums to six a recorded draw.
   const PeriodFrequency& whole = r.frequency.back();
@@ -37,7 +38,7 @@ TEST(ReportFiguresTest, AgreeWithTheScreensOnTheBuiltInHistory) {
   for (int n = 1; n <= 44; ++n) total += whole.count[std::size_t(n)];
   EXPECT_EQ(total, 6 * 1259);
 
-  const analyses::OverduePicture overdue = analyses::OverduePictureOf(h);
+  const analysis::OverduePicture overdue = analysis::OverduePictureOf(h);
   for (int n = 1; n <= 44; ++n) {
     EXPECT_DOUBLE_EQ(r.overdueRating[std::size_t(n)], overdue.rating[std::size_t(n)]);
     EXPECT_EQ(r.overdueHeight[std::size_t(n)], overdue.height[std::size_t(n)]);
@@ -48,7 +49,7 @@ TEST(ReportFiguresTest, AgreeWithTheScreensOnTheBuiltInHistory) {
   ASSERT_EQ(r.regressionPeriods, (std::vector<int>{1, 2, 3, 4, 5}));
   for (int n = 1; n <= 44; ++n)
     for (int p = 1; p <= 5; ++p) {
-      const analyses::RegressionRow row = analyses::RegressionRowOf(analyses::HitsOf(h, n), p);
+      const analysis::RegressionRow row = analysis::RegressionRowOf(analysis::HitsOf(h, n), p);
       const RegressionFigures& f = r.regression[std::size_t(p - 1)][std::size_t(n)];
       EXPECT_EQ(std::string(7 - std::min<std::size_t>(7, f.factor.size()), ' ') + f.factor, row.factor.substr(0, 7));
       EXPECT_EQ(f.correlation, row.correlation.substr(row.correlation.find_first_not_of(' ')));
@@ -56,10 +57,10 @@ TEST(ReportFiguresTest, AgreeWithTheScreensOnTheBuiltInHistory) {
 
   // Every skip the report reads, cut at 99 as the table cuts it, is the table of the whole archive.
   for (int n = 1; n <= 44; ++n) {
-    const analyses::SkipRun run = analyses::SkipsSinceFirstDraw(h, n);
-    analyses::SkipTable cut{};
+    const analysis::SkipRun run = analysis::SkipsSinceFirstDraw(h, n);
+    analysis::SkipTable cut{};
     for (int s : run.lengths) ++cut[std::size_t(std::min(s, 99))];
-    EXPECT_EQ(cut, analyses::CountSkips(h, n, 6)) << n;
+    EXPECT_EQ(cut, analysis::CountSkips(h, n, 6)) << n;
     EXPECT_EQ(r.skips[std::size_t(n)].skips, int(run.lengths.size()));
   }
 }

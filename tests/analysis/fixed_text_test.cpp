@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "analyses/regression_analyzer.h"
+#include "analysis/regression.h"
+#include "base/number_text.h"
 #include "data/draw_history.h"
-#include "shell/text.h"
 
-namespace shell {
+namespace base {
 namespace {
 
 // The routine Fixed replaced, kept as the reference: it prints the full decimal expansion of the exact
@@ -147,19 +147,19 @@ TEST(FixedText, WholeNumbersOfEveryMagnitude) {
 TEST(FixedText, TheRegressionValuesTheScreenShows) {
   // The correlation, its square in per cent, the trend factor and the frequency of every number and
   // period, on the built-in history and on random draw patterns.
-  std::vector<analyses::Hits> patterns;
-  for (int n = 1; n <= 44; ++n) patterns.push_back(analyses::HitsOf(data::BuiltinHistory(), n));
+  std::vector<analysis::Hits> patterns;
+  for (int n = 1; n <= 44; ++n) patterns.push_back(analysis::HitsOf(data::BuiltinHistory(), n));
   std::mt19937 random(5);
   for (int i = 0; i < 400; ++i) {
-    analyses::Hits h{};
+    analysis::Hits h{};
     const unsigned density = 2 + random() % 12;
     for (std::size_t q = 1; q < h.size(); ++q) h[q] = random() % density == 0;
     patterns.push_back(h);
   }
   std::vector<double> r, rSquared, rates;
-  for (const analyses::Hits& h : patterns)
+  for (const analysis::Hits& h : patterns)
     for (int period = 1; period <= 5; ++period) {
-      const analyses::RegressionFit fit = analyses::FitPeriod(h, period);
+      const analysis::RegressionFit fit = analysis::FitPeriod(h, period);
       if (fit.hasCorrelation) {
         r.push_back(fit.r);
         rSquared.push_back(100 * fit.r * fit.r);
@@ -173,4 +173,4 @@ TEST(FixedText, TheRegressionValuesTheScreenShows) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace base

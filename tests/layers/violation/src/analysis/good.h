@@ -1,0 +1,3 @@
+#pragma once
+// The computations using the data below them.
+#include "data/draw_history.h"
