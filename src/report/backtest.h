@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/pool.h"
 #include "data/draw_history.h"
 
 namespace report {
@@ -11,9 +12,13 @@ namespace report {
 // The draws the walk starts after: the 208 draws of a full WorkingTable and one more.
 inline constexpr int kBacktestFirstDraw = 209;
 // The numbers a fair draw of six from 44 shares with any six chosen before it, on average: 6 × 6/44.
-inline constexpr double kFairHitsPerDraw = 36.0 / 44.0;
+inline constexpr double kFairHitsPerDraw =
+    double(analysis::kNumbersDrawn * analysis::kNumbersDrawn) / analysis::kPoolSize;
 // Their variance in one draw (hypergeometric): 6 · (6/44) · (38/44) · (38/43).
-inline constexpr double kFairHitsVariance = 6.0 * (6.0 / 44.0) * (38.0 / 44.0) * (38.0 / 43.0);
+inline constexpr double kFairHitsVariance =
+    analysis::kNumbersDrawn * analysis::kFairShare *
+    (double(analysis::kPoolSize - analysis::kNumbersDrawn) / analysis::kPoolSize) *
+    (double(analysis::kPoolSize - analysis::kNumbersDrawn) / (analysis::kPoolSize - 1));
 
 enum class Signal { MostFrequent, LeastFrequent, MostOverdue, LongestSkip, SteepestRise };
 inline constexpr int kSignals = 5;

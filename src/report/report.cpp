@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "analysis/archive_counts.h"
+#include "analysis/combinations.h"
 #include "analysis/draw_shape.h"
 #include "analysis/overdue.h"
 #include "analysis/period_counts.h"
@@ -77,39 +78,22 @@ CombinationTable TopCombinations(const data::DrawHistory& history, int period, i
   table.size = size;
   table.period = period;
   table.from = std::max(eraStart, PeriodStart(history, period));
-  std::vector<int> count(45 * 45 * 45, 0);
-  auto key = [](int a, int b, int c) { return (a * 45 + b) * 45 + c; };
+  analysis::CombinationCounts counts(size);
   ForEachDraw(history, period, eraStart, [&](const auto& n) {
     if (!IsRecorded(n)) return;
     ++table.draws;
-    for (int i = 0; i < 6; ++i)
-      for (int j = i + 1; j < 6; ++j) {
-        if (size == 2) {
-          ++count[std::size_t(key(n[i], n[j], 0))];
-          continue;
-        }
-        for (int l = j + 1; l < 6; ++l) ++count[std::size_t(key(n[i], n[j], n[l]))];
-      }
+    counts.Add(n);
   });
-  // A given pair is in a fair draw with chance (6·5)/(44·43), a triplet (6·5·4)/(44·43·42).
-  table.expected = table.draws * (size == 2 ? 30.0 / (44.0 * 43.0) : 120.0 / (44.0 * 43.0 * 42.0));
-  std::vector<Combination> all;
-  for (int a = 1; a <= kPoolSize; ++a)
-    for (int b = a + 1; b <= kPoolSize; ++b) {
-      if (size == 2) {
-        all.push_back({{a, b, 0}, count[std::size_t(key(a, b, 0))]});
-        continue;
-      }
-      for (int c = b + 1; c <= kPoolSize; ++c) all.push_back({{a, b, c}, count[std::size_t(key(a, b, c))]});
-    }
+  const double share = analysis::FairCombinationShare(size);
+  table.expected = table.draws * share;
+  std::vector<Combination> all = counts.All();
   // Stable: ties keep number order.
   std::stable_sort(all.begin(), all.end(),
                    [](const Combination& x, const Combination& y) { return x.count > y.count; });
   all.resize(std::min<std::size_t>(all.size(), kTopCombinations));
   table.top = std::move(all);
-  const int items = size == 2 ? 946 : 13244;
-  const double share = size == 2 ? 30.0 / (44.0 * 43.0) : 120.0 / (44.0 * 43.0 * 42.0);
-  table.highest = HighestOfCounts(items, table.draws, share, table.top.empty() ? 0 : table.top[0].count);
+  table.highest = HighestOfCounts(analysis::CombinationsInPool(size), table.draws, share,
+                                  table.top.empty() ? 0 : table.top[0].count);
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/combinations.h"
 #include "analysis/overdue.h"
 #include "analysis/periods.h"
 #include "analysis/pool.h"
@@ -72,10 +73,7 @@ struct RegressionFigures {
   bool differs = false;
 };
 
-struct Combination {
-  std::array<int, 3> numbers{};  // ascending; a pair leaves the third 0
-  int count = 0;
-};
+using analysis::Combination;
 struct CombinationTable {
   int size = 2;  // 2 pairs, 3 triplets
   int period = 0;
