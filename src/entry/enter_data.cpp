@@ -77,35 +77,6 @@ int NumberAt(int clickX, int clickY) {
   return 7 * col + row + 1;
 }
 
-SlotChange ApplyNumber(EntrySlots slots, int n) {
-  SlotChange change;
-  bool found = false;
-  for (int k = 1; k <= 6 && !found; ++k) {
-    if (slots[k] == n) {
-      slots[k] = 0;
-      change.deselected = n;
-      found = true;
-    }
-  }
-  for (int k = 1; k <= 6 && !found; ++k) {
-    if (slots[k] == 0) {
-      slots[k] = std::uint8_t(n);
-      found = true;
-    }
-  }
-  for (int i = 1; i <= 5; ++i)
-    for (int j = i + 1; j <= 6; ++j)
-      if (slots[i] > slots[j]) std::swap(slots[i], slots[j]);
-  change.slots = slots;
-  return change;
-}
-
-std::int16_t EntryInvalidOf(const EntrySlots& slots) {
-  for (int k = 1; k <= 6; ++k)
-    if (slots[k] == 0) return 1;
-  return 0;
-}
-
 std::string SlotText(int value) { return " " + shell::NumberText(value, 2) + " "; }
 
 platform::Rect GridCell(int n) {
@@ -256,7 +227,7 @@ void EnterDataWindow::Validity() {
   platform::SetBkColor(dc, palette::kLightGrey);
 
   if (const int n = NumberAt(s.EntryClickX, s.EntryClickY)) {
-    const SlotChange change = ApplyNumber(s.EntryNumbers, n);
+    const analysis::SlotChange change = analysis::ApplyNumber(s.EntryNumbers, n);
     if (change.deselected != 0) {
       const platform::Rect box = ChosenBox(n);
       DrawFrame(dc, box.left, box.top, box.right, box.bottom, 4, palette::kLightGrey);
@@ -272,7 +243,7 @@ void EnterDataWindow::Validity() {
     DrawFrame(dc, box.left, box.top, box.right, box.bottom, 4, palette::kRed);
   }
 
-  s.EntryInvalid = EntryInvalidOf(s.EntryNumbers);
+  s.EntryInvalid = analysis::EntryInvalidOf(s.EntryNumbers);
   if (s.EntryInvalid == 0) {
     platform::SetTextColor(dc, palette::kBlue);
     PutText(dc, kValidAt.x, kValidAt.y, kValidText);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/number_sets.h"
 #include "data/draw_history.h"
 #include "platform/ui/backend.h"
 #include "shell/analyzer_window.h"
@@ -12,23 +13,11 @@
 
 namespace entry {
 
-// EntryNumbers: slots 1..6, 0 for an empty slot; entry 0 is unused.
-using EntrySlots = std::array<std::uint8_t, 7>;
-
 // True when a left click at client (x, y) lies in the grid's band and is handed to the validity routine.
 bool InGridBand(int x, int y);
 // The number whose grid cell accepts a click at (clickX, clickY), or 0 when none does.
 int NumberAt(int clickX, int clickY);
 
-struct SlotChange {
-  EntrySlots slots{};
-  int deselected = 0;  // the number removed from its slot, or 0
-};
-// A click on number n (1..44): the first slot holding n is emptied, else n fills the first empty slot,
-// else nothing changes; then the slots are sorted ascending, empty slots first.
-SlotChange ApplyNumber(EntrySlots slots, int n);
-// 1 while any slot is empty, 0 when all six are filled.
-std::int16_t EntryInvalidOf(const EntrySlots& slots);
 // A slot's text: the value in width 2 between two blanks ("  0 ", " 17 ").
 std::string SlotText(int value);
 

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <utility>
 
+#include "analysis/number_sets.h"
 #include "platform/gdi/gdi.h"
 #include "shell/ids.h"
 #include "shell/palette.h"
@@ -34,12 +35,6 @@ constexpr int kBlockLeft = -3, kBlockRight = 6;  // the lines of a block, relati
 bool GlyphCell(int digit, int row, int column) {
   assert(digit >= 0 && digit <= 9 && row >= 0 && row <= 6 && column >= 0 && column <= 2);
   return kGlyphRowPatterns[DigitGlyphs[std::size_t(digit)][std::size_t(row)]][column] == 'X';
-}
-
-void SortRandomSet(std::array<std::uint8_t, 6>& set) {
-  for (std::size_t i = 0; i < 5; ++i)
-    for (std::size_t j = i + 1; j < 6; ++j)
-      if (set[i] > set[j]) std::swap(set[i], set[j]);
 }
 
 BoxStyle RandomBoxStyle(int k) { return kBoxStyles[std::size_t(k)]; }
@@ -76,7 +71,7 @@ void RandomGeneratorWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetBkColor(dc, kLightGrey);
   shell::DrawFrame(dc, 1, 1, 636, 438, 3, kMagenta);
   auto& set = state().RandomSet;
-  SortRandomSet(set);
+  analysis::SortRandomSet(set);
   for (int k = 0; k < 6; ++k) {
     const BoxStyle style = RandomBoxStyle(k);
     platform::HPEN pen = platform::CreatePen(platform::PS_SOLID, 1, style.digit);

@@ -1,6 +1,7 @@
 #pragma once
 // Random Numbers Generator (ViewState 10): the six numbers of RandomSet, smallest first, each as block
-// digits in a coloured box. New sets are drawn by the command kCmdNewRandomNumbers, which the shell registers.
+// digits in a coloured box (analysis::SortRandomSet orders it). New sets are drawn by the command kCmdNewRandomNumbers,
+// which the shell registers.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -30,9 +31,6 @@ inline constexpr std::array<std::array<std::uint8_t, 7>, 10> DigitGlyphs{{
 
 // True when cell (row 0..6, column 0..2) of digit's glyph is filled.
 bool GlyphCell(int digit, int row, int column);
-
-// Sorts the set ascending in place by exchanging entries i < j whenever entry i is the greater.
-void SortRandomSet(std::array<std::uint8_t, 6>& set);
 
 // The style of the box at position k = 0..5 of the sorted set.
 struct BoxStyle {

@@ -1,5 +1,5 @@
-// The Enter New Data screen: the hit test, selecting and deselecting numbers, the sorted slots, the red
-// boxes and the validity message, and the save that writes the history file before it takes effect.
+// The Enter New Data screen: the hit test, the slot texts, the red boxes and the validity message
+// through the program, and the save that writes the history file before it takes effect.
 #include "entry/enter_data.h"
 
 #include <gtest/gtest.h>
@@ -47,30 +47,10 @@ TEST(EntryHitTest, AcceptsTheGridBandAndItsCellsOnly) {
   for (int y : {0, 158, 400}) EXPECT_EQ(NumberAt(1000, y), 0);
 }
 
-EntrySlots Clicks(EntrySlots slots, std::initializer_list<int> numbers) {
-  for (int n : numbers) slots = ApplyNumber(slots, n).slots;
-  return slots;
-}
-
-TEST(ApplyNumber, SelectsDeselectsAndSorts) {
-  const EntrySlots empty{};
-  EXPECT_EQ(Clicks(empty, {44, 3, 17, 44}), (EntrySlots{0, 0, 0, 0, 0, 3, 17}));
-  EXPECT_EQ(Clicks(empty, {40, 2, 33, 7, 21, 15}), (EntrySlots{0, 2, 7, 15, 21, 33, 40}));
-  const EntrySlots newest{0, 1, 2, 5, 12, 42, 44};
-  EXPECT_EQ(Clicks(newest, {30}), newest);  // six chosen: a seventh changes nothing
-  EXPECT_EQ(Clicks(newest, {42, 30}), (EntrySlots{0, 1, 2, 5, 12, 30, 44}));
-  const SlotChange off = ApplyNumber(newest, 5);
-  EXPECT_EQ(off.deselected, 5);
-  EXPECT_EQ(off.slots, (EntrySlots{0, 0, 1, 2, 12, 42, 44}));
-  EXPECT_EQ(ApplyNumber(empty, 9).deselected, 0);
-}
-
-TEST(EntryTexts, SlotsBoxesAndValidity) {
+TEST(EntryTexts, SlotsAndBoxes) {
   EXPECT_EQ(SlotText(0), "  0 ");
   EXPECT_EQ(SlotText(7), "  7 ");
   EXPECT_EQ(SlotText(17), " 17 ");
-  EXPECT_EQ(EntryInvalidOf(EntrySlots{0, 0, 2, 3, 4, 5, 6}), 1);
-  EXPECT_EQ(EntryInvalidOf(EntrySlots{0, 1, 2, 3, 4, 5, 6}), 0);
   EXPECT_EQ(GridCell(1), (platform::Rect{41, 141, 78, 176}));
   EXPECT_EQ(GridCell(44), (platform::Rect{287, 180, 324, 215}));
   EXPECT_EQ(ChosenBox(1), (platform::Rect{47, 146, 73, 172}));

@@ -49,18 +49,6 @@ TEST(RandomSets, ClockSeededSetsAreValid) {
   for (int i = 0; i < 200; ++i) EXPECT_TRUE(SixDifferentIn1To44(data::DrawRandomSet(source)));
 }
 
-TEST(RandomSets, SortExchangesIntoAscendingOrder) {
-  const std::vector<std::pair<RandomSet, RandomSet>> cases = {
-      {{44, 7, 40, 10, 1, 2}, {1, 2, 7, 10, 40, 44}},
-      {{44, 43, 42, 41, 40, 39}, {39, 40, 41, 42, 43, 44}},
-      {{3, 9, 17, 25, 31, 44}, {3, 9, 17, 25, 31, 44}},
-  };
-  for (auto [set, sorted] : cases) {
-    random_numbers::SortRandomSet(set);
-    EXPECT_EQ(set, sorted);
-  }
-}
-
 TEST(DigitGlyphs, MatchTheBlockFont) {
   const char* font[10][7] = {
       {"XXX", "X.X", "X.X", "X.X", "X.X", "X.X", "XXX"}, {".X.", ".X.", ".X.", ".X.", ".X.", ".X.", ".X."},
