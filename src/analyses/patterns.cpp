@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "analysis/pattern_marks.h"
 #include "data/draw_history.h"
 #include "platform/gdi/gdi.h"
 #include "shell/ids.h"
@@ -86,14 +87,10 @@ void PatternsWindow::HighlightRoutine() {
   {
     // 1,248 marks in two colours: one pen for each and one brush for all.
     shell::PanelRun marks(dc, 1);
-    for (int r = 1; r <= data::kRingSlots; ++r) {
-      for (std::uint8_t m : s.history.WorkingTable(r)) {
-        // A draw whose numbers are not recorded has no marks (it would otherwise stack six in a row 0).
-        if (m == 0) continue;
-        const platform::Color outline = m == s.TestedNumber ? kYellow : kPurple;
-        const int x = PatternsColumnX(r), top = PatternsMarkTop(m);
-        marks.Draw(x, top, x + 1, top + 6, outline);
-      }
+    for (const analysis::PatternMark& mark : analysis::PatternMarks(s.history)) {
+      const platform::Color outline = mark.number == s.TestedNumber ? kYellow : kPurple;
+      const int x = PatternsColumnX(mark.row), top = PatternsMarkTop(mark.number);
+      marks.Draw(x, top, x + 1, top + 6, outline);
     }
   }
   ReleaseDC(dc);

@@ -1,6 +1,6 @@
 #pragma once
 // The report of the stored history: every figure the screens draw, as numbers, with the tests of chance.
-// Every figure is computed by the screens' own functions; this unit only gathers them.
+// Every figure is computed by analysis/, which the screens draw from; this unit only gathers them.
 #include <array>
 #include <optional>
 #include <string>

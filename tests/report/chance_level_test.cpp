@@ -1,6 +1,6 @@
 // The page's tests of chance as a whole, on simulated histories: fair ones rarely show any verdict
 // 'differs' anywhere, a planted number is found, an older 6-of-40 game does not make 41-44 differ, and the
-// signals' intervals hold the fair value. Then the walk forward against the screens' own computations.
+// signals' intervals hold the fair value. Then the walk forward against the computations the screens draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,7 +104,7 @@ TEST(ChanceLevelTest, AnOlderSixOfFortyGameDoesNotMakeTheHighNumbersDiffer) {
   EXPECT_EQ(SixOf44Start(*data::DrawHistory::fromDraws(draws, nullptr)), kShortestEra);
 }
 
-// The picks of the walk, before each of a run of draws of the built-in history, against the screens' own
+// The picks of the walk, before each of a run of draws of the built-in history, against the screens'
 // figures of the history as it stood: counts, running skips and the 2-year slopes.
 TEST(BacktestTest, PicksAreTheScreensOwnFigures) {
   const data::DrawHistory& h = data::BuiltinHistory();

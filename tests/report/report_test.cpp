@@ -1,4 +1,4 @@
-// The report's figures against the screens' own computations and against small histories worked by hand,
+// The report's figures against the computations the screens draw and against small histories worked by hand,
 // and its tests of chance on simulated fair and loaded histories.
 #include "report/report.h"
 
