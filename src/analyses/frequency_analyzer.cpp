@@ -134,7 +134,7 @@ void FrequencyAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
 
   platform::SetTextColor(dc, kDarkBlue);
   shell::DrawScale(dc, p.ticks, p.range.minCount, kScaleLayout);
-  shell::DrawBars(dc, p.bars, kPurple, kGuideLeft);
+  shell::DrawBars(dc, shell::kNumberRow, p.bars, {.color = kPurple, .guideLeft = kGuideLeft});
 }
 
 }  // namespace analyses

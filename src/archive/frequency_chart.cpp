@@ -110,7 +110,7 @@ void FrequencyChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
 
   shell::ChartBars bars{};
   for (int n = 1; n <= 44; ++n) bars[std::size_t(n)] = ArchiveBarOf(counts, scale, n);
-  shell::DrawBars(dc, bars, palette::kPurple, kGuideLeft);
+  shell::DrawBars(dc, shell::kNumberRow, bars, {.color = palette::kPurple, .guideLeft = kGuideLeft});
 }
 
 }  // namespace archive

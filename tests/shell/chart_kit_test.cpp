@@ -53,7 +53,7 @@ TEST_F(ChartKit, BarsRunRightToLeftWithTheirGuidesAndSkipOneNumber) {
   bars[44] = BarAt(44, 10, true);
   bars[43] = BarAt(43, 20, true);  // skipped
   bars[2] = BarAt(2, 30, true);
-  DrawBars(dc(), bars, palette::kDarkBlue, 44, 43);
+  DrawBars(dc(), kNumberRow, bars, {.color = palette::kDarkBlue, .guideLeft = 44}, 43);
   const std::vector<std::string> trace = lines();
   ASSERT_EQ(trace.size(), 43u + 2u);
   EXPECT_EQ(trace[0], "[Chart] LineTo 616 355 616 345 solid 3 00007f");
