@@ -55,14 +55,8 @@ constexpr const char* kExpectedFrequency = "{13.64%}";
 // The time scale under the chart, a 3-pixel tick hanging from y = 368 in every draw's column, and above it
 // the marks of the tested number's draws standing on y = 365; both drawn from the oldest draw on.
 constexpr int kTickLength = 3;
-constexpr shell::BarRow kTimeRow{.first = 1,
-                                 .count = data::kRingSlots,
-                                 .leftX = DrawX(1),
-                                 .pitch = DrawX(2) - DrawX(1),
-                                 .foot = 368,
-                                 .growth = shell::BarGrowth::Down};
-constexpr shell::BarRow kMarkRow{
-    .first = 1, .count = data::kRingSlots, .leftX = DrawX(1), .pitch = DrawX(2) - DrawX(1), .foot = 365};
+constexpr shell::BarRow kTimeRow = shell::RowAt(1, data::kRingSlots, DrawX(1), 3, 368, shell::BarGrowth::Down);
+constexpr shell::BarRow kMarkRow = shell::RowAt(1, data::kRingSlots, DrawX(1), 3, 365);
 constexpr shell::BarStyle kTickStyle{.color = kDarkBlue, .width = 2, .order = shell::BarOrder::LeftToRight};
 constexpr shell::BarStyle kMarkStyle{
     .color = kPurple, .width = 2, .order = shell::BarOrder::LeftToRight, .stubs = false};
@@ -165,14 +159,13 @@ void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetTextColor(dc, kDarkBlue);
   for (const FixedText& t : kCaptions) PutWhole(dc, t);
 
-  std::array<shell::ChartBar, data::kRingSlots + 1> bars{};
-  for (int i = 1; i <= data::kRingSlots; ++i) bars[std::size_t(i)] = kTimeRow.Place(i, kTickLength, false);
-  shell::DrawBars(dc, kTimeRow, bars, kTickStyle);
+  shell::DrawEvenBars(dc, kTimeRow, kTickLength, kTickStyle);
 
   platform::SetTextColor(dc, kYellow);
   shell::PutText(dc, kTestedX, kTestedY, shell::NumberText(tested, 2), 2);
 
   const Hits hit = HitsOf(state().history, tested);
+  std::array<shell::ChartBar, data::kRingSlots + 1> bars{};
   for (int k = 1; k <= data::kRingSlots; ++k)
     bars[std::size_t(k)] = kMarkRow.Place(k, hit[std::size_t(k)] ? kHitPixels : 0, false);
   shell::DrawBars(dc, kMarkRow, bars, kMarkStyle);

@@ -91,6 +91,13 @@ void DrawBars(platform::HDC dc, const BarRow& row, std::span<const ChartBar> bar
     for (int i = row.first; i <= row.Last(); ++i) draw(i);
 }
 
+void DrawEvenBars(platform::HDC dc, const BarRow& row, int height, const BarStyle& style) {
+  if (row.count <= 0 || row.first < 0) return;
+  std::vector<ChartBar> bars(std::size_t(row.Last()) + 1);
+  for (int i = row.first; i <= row.Last(); ++i) bars[std::size_t(i)] = row.Place(i, height, false);
+  DrawBars(dc, row, bars, style);
+}
+
 int HeightOf(const LinearScale& scale, int value) {
   if (scale.maxValue <= 0 || scale.fullHeight <= 0 || value <= 0) return 0;
   if (value >= scale.maxValue) return scale.fullHeight;

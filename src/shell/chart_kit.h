@@ -58,18 +58,18 @@ struct BarRow {
   }
 };
 
+// Bars first .. first + count - 1 at x = leftX, leftX + pitch, …, growing from foot, without labels.
+constexpr BarRow RowAt(int first, int count, int leftX, int pitch, int foot, BarGrowth growth = BarGrowth::Up) {
+  return {.first = first, .count = count, .leftX = leftX, .pitch = pitch, .foot = foot, .growth = growth};
+}
 // A row of bars in the chart frame: the first bar at x = 57, labels 4 pixels to the left of their bars from
 // y = 363, one character a line, 13 pixels apart (two lines for numbers up to 99).
 constexpr BarRow FrameRow(int first, int count, int pitch) {
-  return {.first = first,
-          .count = count,
-          .leftX = 57,
-          .pitch = pitch,
-          .foot = kBarFoot,
-          .growth = BarGrowth::Up,
-          .labelDx = -4,
-          .labelY = 363,
-          .labelLineStep = 13};
+  BarRow row = RowAt(first, count, 57, pitch, kBarFoot);
+  row.labelDx = -4;
+  row.labelY = 363;
+  row.labelLineStep = 13;
+  return row;
 }
 // The numbers 1..44 in 13-pixel columns: number n's bar at x = 13n + 44, its label at 13n + 40.
 inline constexpr BarRow kNumberRow = FrameRow(1, 44, 13);
@@ -139,6 +139,9 @@ struct BarStyle {
 // guide, leaving out bar skip.
 void DrawBars(platform::HDC dc, const BarRow& row, std::span<const ChartBar> bars, const BarStyle& style,
               std::optional<int> skip = std::nullopt);
+
+// Every bar of the row at one height, without guides (a time scale's ticks, say).
+void DrawEvenBars(platform::HDC dc, const BarRow& row, int height, const BarStyle& style);
 
 // A scale from 0 at the foot to maxValue at fullHeight pixels.
 struct LinearScale {
