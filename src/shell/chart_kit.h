@@ -116,6 +116,13 @@ struct ScaleLayout {
   platform::Color tickColor = palette::kPurple;
   bool textFirst = true;  // a labelled tick writes its value before its mark (otherwise after it)
 };
+// The scale beside the chart frame's vertical axis: three-digit values at x = 8 (the foot's at y = 350),
+// long ticks from x = 35 and short ones from 37 up to the axis.
+inline constexpr ScaleLayout kFrameScale{
+    .textX = 8, .digits = 3, .footY = 350, .longLeft = 35, .shortLeft = 37, .tickRight = 39};
+// Guides in the chart frame start just right of the vertical axis.
+inline constexpr int kFrameGuideLeft = 41;
+
 // The ticks in the given order, each labelled one with its value in the current text colour, then the
 // foot label footValue, if any, at the layout's footY.
 void DrawScale(platform::HDC dc, const std::vector<ScaleTick>& ticks, std::optional<int> footValue,
