@@ -120,7 +120,7 @@ void ConjunctionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
 
   // Still in purple: the scale labels and the foot of the scale.
   shell::DrawScale(dc, p.ticks, p.range.minCount, kScaleLayout);
-  shell::DrawBars(dc, p.bars, kDarkBlue, kGuideLeft, tested);
+  shell::DrawBars(dc, shell::kNumberRow, p.bars, {.color = kDarkBlue, .guideLeft = kGuideLeft}, tested);
 }
 
 }  // namespace analyses

@@ -39,9 +39,6 @@ constexpr int kFullHeight = 331;
 constexpr int kTickLoopLimit = 350;
 constexpr int kTickDrawLimit = 335;
 constexpr int kTitleX = 450, kTitleY = 5;
-constexpr shell::ScaleLayout kScaleLayout{
-    .textX = 8, .digits = 3, .footY = 350, .longLeft = 35, .shortLeft = 37, .tickRight = 39};
-constexpr int kGuideLeft = 41;
 
 }  // namespace
 
@@ -105,8 +102,8 @@ void FrequencyAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   const FrequencyPicture p = FrequencyPictureOf(state().history, period);
 
   platform::SetTextColor(dc, kDarkBlue);
-  shell::DrawScale(dc, p.ticks, p.range.minCount, kScaleLayout);
-  shell::DrawBars(dc, p.bars, kPurple, kGuideLeft);
+  shell::DrawScale(dc, p.ticks, p.range.minCount, shell::kFrameScale);
+  shell::DrawBars(dc, shell::kNumberRow, p.bars, {.color = kPurple, .guideLeft = shell::kFrameGuideLeft});
 }
 
 }  // namespace analyses

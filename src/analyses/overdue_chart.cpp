@@ -14,13 +14,13 @@ namespace analyses {
 namespace {
 
 using namespace shell::palette;
-using platform::PS_DOT;
-using platform::PS_SOLID;
 
-// The fixed rating axis: levels 0..10, 33 pixels apart.
-constexpr int kLevelPixels = analysis::kOverdueLevelPixels;
-constexpr int kLevelTextX = 18;
-constexpr int kGuideLeft = 45;
+// The fixed rating axis: levels 0..10, each marked in blue before its value is written.
+constexpr shell::LinearScale kLevels{.maxValue = 10, .fullHeight = 10 * analysis::kOverdueLevelPixels};
+constexpr shell::ScaleLayout kLevelLayout{
+    .textX = 18, .digits = 2, .longLeft = 36, .shortLeft = 36, .tickRight = 39, .tickColor = kBlue, .textFirst = false};
+// The guides run one pixel above their bars.
+constexpr shell::BarStyle kBarStyle{.color = kDarkRed, .guideLeft = 45, .guideRise = 1};
 
 }  // namespace
 
@@ -42,20 +42,14 @@ void OverdueChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
   const analysis::OverduePicture p = analysis::OverduePictureOf(state().history);
 
   platform::SetTextColor(dc, kDarkBlue);
-  for (int k = 0; k <= 10; ++k) {
-    const int y = kLevelPixels * k;
-    if (k >= 1) shell::DrawLine(dc, 36, 355 - y, 39, 355 - y, PS_SOLID, 1, kBlue);
-    shell::PutText(dc, kLevelTextX, 347 - y, shell::NumberText(k, 2), 2);
-  }
+  shell::DrawScale(dc, shell::LinearTicks(kLevels, 1, 1), std::nullopt, kLevelLayout);
 
-  // Right to left, so that bars drawn later cover the guides of the bars to their right.
-  for (int n = 44; n >= 1; --n) {
+  shell::ChartBars bars{};
+  for (int n = 1; n <= 44; ++n) {
     const int h = p.height[std::size_t(n)];
-    const int x = shell::BarX(n);
-    const int top = shell::BarTop(h);
-    shell::DrawLine(dc, x, 355, x, top, PS_SOLID, 3, kDarkRed);
-    if (top < 355) shell::DrawLine(dc, kGuideLeft, top - 1, x, top - 1, PS_DOT, 1, kMagenta);
+    bars[std::size_t(n)] = shell::BarAt(n, h, h > 0);
   }
+  shell::DrawBars(dc, shell::kNumberRow, bars, kBarStyle);
 }
 
 }  // namespace analyses

@@ -6,6 +6,7 @@
 #include "analysis/pattern_marks.h"
 #include "data/draw_history.h"
 #include "platform/gdi/gdi.h"
+#include "shell/chart_kit.h"
 #include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
@@ -20,8 +21,11 @@ using shell::PutText;
 constexpr int kNoClick = -1;
 constexpr int kBandHeight = 7;
 
-// Time axis: one tick a draw under the marks.
-constexpr int kTickTop = 357, kTickBottom = 363;
+// Time axis: one tick a draw under the marks, hanging 6 pixels from y = 357, drawn from the oldest draw on.
+constexpr int kTickLength = 6;
+constexpr shell::BarRow kTimeRow =
+    shell::RowAt(1, data::kRingSlots, PatternsColumnX(1), 3, 357, shell::BarGrowth::Down);
+constexpr shell::BarStyle kTickStyle{.color = kDarkRed, .width = 1, .order = shell::BarOrder::LeftToRight};
 
 struct Caption {
   int x, y;
@@ -54,8 +58,7 @@ PatternsWindow::PatternsWindow(shell::Shell& shell, shell::AnalyzerWindow* paren
 void PatternsWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetBkColor(dc, kLightGrey);
   shell::DrawFrame(dc, 1, 1, 636, 438, 3, kViolet);
-  for (int r = 1; r <= data::kRingSlots; ++r)
-    shell::DrawLine(dc, PatternsColumnX(r), kTickTop, PatternsColumnX(r), kTickBottom, platform::PS_SOLID, 1, kDarkRed);
+  shell::DrawEvenBars(dc, kTimeRow, kTickLength, kTickStyle);
   platform::SetTextColor(dc, kDarkBlue);
   PutCaption(dc, kBackCaption);
   PutCaption(dc, kPresentCaption);

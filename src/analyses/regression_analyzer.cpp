@@ -5,6 +5,7 @@
 
 #include "analysis/periods.h"
 #include "platform/gdi/gdi.h"
+#include "shell/chart_kit.h"
 #include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/primitives.h"
@@ -50,9 +51,14 @@ constexpr int kFreqLabelX = 470, kFrequencyX = 510, kExpectedX = 570;
 // 6 numbers of 44: the same for every number and period.
 constexpr const char* kExpectedFrequency = "{13.64%}";
 
-// The time scale under the chart and the marks of the tested number's draws.
-constexpr int kTickTop = 368, kTickBottom = 371;
-constexpr int kMarkFoot = 365;
+// The time scale under the chart, a 3-pixel tick hanging from y = 368 in every draw's column, and above it
+// the marks of the tested number's draws standing on y = 365; both drawn from the oldest draw on.
+constexpr int kTickLength = 3;
+constexpr shell::BarRow kTimeRow = shell::RowAt(1, data::kRingSlots, DrawX(1), 3, 368, shell::BarGrowth::Down);
+constexpr shell::BarRow kMarkRow = shell::RowAt(1, data::kRingSlots, DrawX(1), 3, 365);
+constexpr shell::BarStyle kTickStyle{.color = kDarkBlue, .width = 2, .order = shell::BarOrder::LeftToRight};
+constexpr shell::BarStyle kMarkStyle{
+    .color = kPurple, .width = 2, .order = shell::BarOrder::LeftToRight, .stubs = false};
 
 void PutWhole(platform::HDC dc, const FixedText& t) {
   std::string text = t.text;
@@ -90,16 +96,16 @@ void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetTextColor(dc, kDarkBlue);
   for (const FixedText& t : kCaptions) PutWhole(dc, t);
 
-  for (int i = 1; i <= data::kRingSlots; ++i)
-    shell::DrawLine(dc, DrawX(i), kTickTop, DrawX(i), kTickBottom, PS_SOLID, 2, kDarkBlue);
+  shell::DrawEvenBars(dc, kTimeRow, kTickLength, kTickStyle);
 
   platform::SetTextColor(dc, kYellow);
   shell::PutText(dc, kTestedX, kTestedY, shell::NumberText(tested, 2), 2);
 
   const analysis::Hits hit = analysis::HitsOf(state().history, tested);
+  std::array<shell::ChartBar, data::kRingSlots + 1> bars{};
   for (int k = 1; k <= data::kRingSlots; ++k)
-    if (hit[std::size_t(k)])
-      shell::DrawLine(dc, DrawX(k), kMarkFoot, DrawX(k), kMarkFoot - kHitPixels, PS_SOLID, 2, kPurple);
+    bars[std::size_t(k)] = kMarkRow.Place(k, hit[std::size_t(k)] ? kHitPixels : 0, false);
+  shell::DrawBars(dc, kMarkRow, bars, kMarkStyle);
 
   for (int p = 1; p <= 5; ++p) {
     const PeriodRowStyle& style = kPeriodRows[std::size_t(p)];

@@ -21,9 +21,14 @@ constexpr int kScaleTop = 350;   // ticks continue while the next one stays belo
 constexpr int kTickLimit = 335;  // ticks at this height and above are not drawn
 constexpr const char* kFirstDrawDate = "Friday November 18, 1983";
 
-constexpr shell::ScaleLayout kScaleLayout{
-    .textX = 3, .digits = 4, .footY = 355, .longLeft = 35, .shortLeft = 37, .tickRight = 39};
-constexpr int kGuideLeft = 41;
+// The frame's scale with four-digit counts, from x = 3, the foot's value level with the foot.
+constexpr shell::ScaleLayout kScaleLayout = [] {
+  shell::ScaleLayout layout = shell::kFrameScale;
+  layout.textX = 3;
+  layout.digits = 4;
+  layout.footY = shell::kBarFoot;
+  return layout;
+}();
 constexpr int kTitleX = 50, kTitleY = 5;
 constexpr int kFromWordX = 5, kToWordX = 22, kDateX = 51;
 constexpr int kFromY = 395, kToY = 415;
@@ -91,7 +96,7 @@ void FrequencyChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
 
   shell::ChartBars bars{};
   for (int n = 1; n <= 44; ++n) bars[std::size_t(n)] = ArchiveBarOf(counts, scale, n);
-  shell::DrawBars(dc, bars, palette::kPurple, kGuideLeft);
+  shell::DrawBars(dc, shell::kNumberRow, bars, {.color = palette::kPurple, .guideLeft = shell::kFrameGuideLeft});
 }
 
 }  // namespace archive
