@@ -509,7 +509,14 @@ int RunProgram(int argc, char** argv, const char* version) {
   // A write past the file-size limit fails with EFBIG, and is told, instead of ending the program with
   // half a file.
   std::signal(SIGXFSZ, SIG_IGN);
-  const int code = Run(argc, argv, version);
+  int code = 0;
+  try {
+    code = Run(argc, argv, version);
+  } catch (const shell::RegistrationError& e) {
+    // A screen wired in against the screen table: said once, at start, in every build.
+    std::cerr << "halvern: " << e.what() << "\n";
+    return 1;
+  }
   // A run that failed has said why already; one that succeeded fails when its output did not get out.
   if (code == 0 && !StandardOutputWritten()) return 1;
   return code;
