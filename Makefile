@@ -119,11 +119,13 @@ format-check: deps
 	echo "format-check: all $(words $(FORMAT_FILES)) files are clang-formatted"
 
 # clang-tidy with the checks of .clang-tidy over the program's sources (LINT_FILES, a pattern of paths),
-# from the build's compile commands; the headers of src/ are checked where they are included.
+# from the build's compile commands; the headers of src/ are checked where they are included. The build
+# is GCC's: clang is told to pass over the warning options only GCC knows (-Wno-error=restrict, …)
+# instead of failing every file on them.
 LINT_FILES ?= ^$(CURDIR)/src/.*\.cpp$$
 lint: build
 	@echo "lint: clang-tidy over $(LINT_FILES)"
-	@run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet '$(LINT_FILES)' > $(BUILD)/lint.log 2>&1; status=$$?; \
+	@run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option '$(LINT_FILES)' > $(BUILD)/lint.log 2>&1; status=$$?; \
 	sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/lint.log | grep -E '(warning|error): ' | sort -u > $(BUILD)/lint-findings.txt; \
 	if [ $$status -ne 0 ] || [ -s $(BUILD)/lint-findings.txt ]; then \
 	  cat $(BUILD)/lint-findings.txt; echo "lint: findings above (whole output in $(BUILD)/lint.log)"; exit 1; fi; \

@@ -650,6 +650,47 @@ int SplitNumberGroups(std::vector<std::vector<Field>>& fields, std::size_t first
   return -1;
 }
 
+// Whether every row has a field in column col and pred holds for each.
+template <class Pred>
+bool EveryField(const std::vector<std::vector<Field>>& rows, std::size_t col, Pred pred) {
+  for (const auto& r : rows)
+    if (col >= r.size() || !pred(r[col].text)) return false;
+  return true;
+}
+
+bool IsDrawnNumber(const std::string& s) {
+  int v = 0;
+  return ParseInt(s, &v) && v <= 44;
+}
+
+bool IsTwoDigitNumber(const std::string& s) {
+  int v = 0;
+  return ParseInt(s, &v) && v >= 1 && v <= 99;
+}
+
+// A column equal in every line, or one that counts the lines (a sequence, a draw number, one that
+// starts again each year), is no column of drawn numbers. In a few lines a column of drawn numbers
+// (the smallest of each draw, say) may look so by chance, and leaving it out would shift the six:
+// below eight lines that is not told.
+constexpr std::size_t kLinesToTellACounter = 8;
+bool CountsLines(const std::vector<std::vector<Field>>& rows, std::size_t col) {
+  if (rows.size() < kLinesToTellACounter) return false;
+  std::vector<int> v;
+  for (const auto& r : rows) {
+    int x = 0;
+    ParseInt(r[col].text, &x);
+    v.push_back(x);
+  }
+  if (std::all_of(v.begin(), v.end(), [&](int x) { return x == v[0]; })) return true;
+  for (int dir : {1, -1}) {
+    bool steps = true;
+    for (std::size_t k = 1; k < v.size() && steps; ++k)
+      steps = v[k] - v[k - 1] == dir || (dir == 1 ? v[k] <= 1 : v[k - 1] <= 1);
+    if (steps) return true;
+  }
+  return false;
+}
+
 // ---- The reader ----
 
 class Reader {
@@ -664,7 +705,15 @@ class Reader {
   bool ColumnsFromHeader(const std::vector<Field>& header, std::size_t fieldCount);
   std::optional<Fault> ColumnsFromContent(const std::vector<std::vector<Field>>& rows, const std::vector<Line>& lines,
                                           bool numbersNamed);
-  std::optional<Fault> Rows(const std::vector<Line>& lines, std::size_t first);
+  void FindIndexColumn(const std::vector<std::vector<Field>>& rows);
+  // The lines as fields, the summary at the end left aside and the delimiter settled.
+  std::vector<std::vector<Field>> SplitIntoFields(std::vector<Line>& lines);
+  // Finds the first draw among the leading lines, whether a header stands above it, and leaves the title
+  // lines above that aside.
+  void LeaveTitleAside(std::vector<Line>& lines, std::vector<std::vector<Field>>& fields);
+  // The columns from the header and from dates and numbers written split or joined; whether the six
+  // numbers are named so.
+  bool SettleColumns(std::vector<std::vector<Field>>& fields, std::size_t first);
   std::optional<Fault> Dates();
   std::optional<Fault> Indices();
   std::optional<Fault> Order();
@@ -701,6 +750,11 @@ class Reader {
     int index = -1;  // the draw index found
   };
   std::vector<Row> rows_;
+
+  // The draws from the line first on, or the first line that is not one.
+  std::optional<Fault> Rows(const std::vector<Line>& lines, const std::vector<std::vector<Field>>& fields,
+                            std::size_t first);
+  std::optional<Fault> ReadRow(const Line& line, const std::vector<Field>& f, Row& row);
 };
 
 std::string Reader::Message(const Fault& f) const {
@@ -803,54 +857,22 @@ std::optional<Fault> Reader::ColumnsFromContent(const std::vector<std::vector<Fi
   if (columns_.size() < width) columns_.resize(width);
   for (std::size_t i = 0; i < columns_.size(); ++i)
     if (columns_[i].name.empty()) columns_[i].name = "column " + std::to_string(i + 1);
-  auto all = [&](std::size_t col, auto pred) {
-    for (const auto& r : rows)
-      if (col >= r.size() || !pred(r[col].text)) return false;
-    return true;
-  };
   if (dateColumn_ < 0) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-      if (columns_[i].role == Role::Ignored && all(i, IsDateField)) {
+      if (columns_[i].role == Role::Ignored && EveryField(rows, i, IsDateField)) {
         columns_[i].role = Role::Date;
         dateColumn_ = int(i);
         break;
       }
     }
   }
-  // A column equal in every line, or one that counts the lines (a sequence, a draw number, one that
-  // starts again each year), is no column of drawn numbers. In a few lines a column of drawn numbers
-  // (the smallest of each draw, say) may look so by chance, and leaving it out would shift the six:
-  // below eight lines that is not told.
-  constexpr std::size_t kLinesToTellACounter = 8;
-  auto counts = [&](std::size_t col) {
-    if (rows.size() < kLinesToTellACounter) return false;
-    std::vector<int> v;
-    for (const auto& r : rows) {
-      int x = 0;
-      ParseInt(r[col].text, &x);
-      v.push_back(x);
-    }
-    if (std::all_of(v.begin(), v.end(), [&](int x) { return x == v[0]; })) return true;
-    for (int dir : {1, -1}) {
-      bool steps = true;
-      for (std::size_t k = 1; k < v.size() && steps; ++k)
-        steps = v[k] - v[k - 1] == dir || (dir == 1 ? v[k] <= 1 : v[k - 1] <= 1);
-      if (steps) return true;
-    }
-    return false;
-  };
   int found = numbersNamed ? 6 : 0;
   for (std::size_t i = 0; i < columns_.size() && found < 6; ++i) {
     if (columns_[i].role == Role::Date || columns_[i].role == Role::Index) {
       found = 0;  // the six numbers stand side by side, and a date or an index ends their run
       continue;
     }
-    if (all(i,
-            [](const std::string& s) {
-              int v = 0;
-              return ParseInt(s, &v) && v <= 44;
-            }) &&
-        !counts(i)) {
+    if (EveryField(rows, i, IsDrawnNumber) && !CountsLines(rows, i)) {
       numberColumns_[std::size_t(found++)] = int(i);
     } else if (found > 0) {
       found = 0;
@@ -861,16 +883,8 @@ std::optional<Fault> Reader::ColumnsFromContent(const std::vector<std::vector<Fi
     // Columns of whole numbers beyond 44 are another game's numbers.
     bool larger = false;
     for (std::size_t i = 0; i < columns_.size(); ++i)
-      larger = larger || (columns_[i].role == Role::Ignored &&
-                          all(i,
-                              [](const std::string& s) {
-                                int v = 0;
-                                return ParseInt(s, &v) && v >= 1 && v <= 99;
-                              }) &&
-                          !all(i, [](const std::string& s) {
-                            int v = 0;
-                            return ParseInt(s, &v) && v <= 44;
-                          }));
+      larger = larger || (columns_[i].role == Role::Ignored && EveryField(rows, i, IsTwoDigitNumber) &&
+                          !EveryField(rows, i, IsDrawnNumber));
     return Fault{lines[sampleAt].number, lines[sampleAt].text, 0,
                  "cannot find six columns of numbers from 1 to 44 in this file",
                  larger ? "its numbers go beyond 44: the file seems to hold the draws of another game, not of 6 "
@@ -881,30 +895,34 @@ std::optional<Fault> Reader::ColumnsFromContent(const std::vector<std::vector<Fi
     columns_[std::size_t(numberColumns_[std::size_t(k)])].role = Role::Number;
     columns_[std::size_t(numberColumns_[std::size_t(k)])].position = k + 1;
   }
-  if (indexColumn_ < 0) {
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-      if (columns_[i].role != Role::Ignored || !all(i, IsIntegerField)) continue;
-      // Steps of one, up or down, all the way.
-      bool steps = rows.size() > 1;
-      int previous = 0, step = 0;
-      for (std::size_t r = 0; r < rows.size() && steps; ++r) {
-        int v = 0;
-        ParseInt(rows[r][i].text, &v);
-        if (r == 1) step = v - previous;
-        if (r >= 1 && (v - previous != step || (step != 1 && step != -1))) steps = false;
-        previous = v;
-      }
-      if (steps) {
-        columns_[i].role = Role::Index;
-        indexColumn_ = int(i);
-        break;
-      }
-    }
-  }
+  if (indexColumn_ < 0) FindIndexColumn(rows);
   return std::nullopt;
 }
 
-std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
+// The index column: the first column of whole numbers left over that steps by one, up or down, all the
+// way.
+void Reader::FindIndexColumn(const std::vector<std::vector<Field>>& rows) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].role != Role::Ignored || !EveryField(rows, i, IsIntegerField)) continue;
+    // Steps of one, up or down, all the way.
+    bool steps = rows.size() > 1;
+    int previous = 0, step = 0;
+    for (std::size_t r = 0; r < rows.size() && steps; ++r) {
+      int v = 0;
+      ParseInt(rows[r][i].text, &v);
+      if (r == 1) step = v - previous;
+      if (r >= 1 && (v - previous != step || (step != 1 && step != -1))) steps = false;
+      previous = v;
+    }
+    if (steps) {
+      columns_[i].role = Role::Index;
+      indexColumn_ = int(i);
+      break;
+    }
+  }
+}
+
+std::vector<std::vector<Field>> Reader::SplitIntoFields(std::vector<Line>& lines) {
   // Downloaded files may end in a summary ("Total: 1260 draws"): trailing lines without a date and with
   // too few numbers to be a draw are left aside and named in the report.
   std::vector<std::string> footer;
@@ -922,7 +940,10 @@ std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
     fields.push_back(SplitFields(l.text, delimiter_));
     if (delimiter_ == ' ') JoinBlankSeparatedDates(fields.back());
   }
+  return fields;
+}
 
+void Reader::LeaveTitleAside(std::vector<Line>& lines, std::vector<std::vector<Field>>& fields) {
   // The first draw is the first of the leading lines with six small numbers and no header word; the
   // line above it is the header when it names columns or has as many fields, and what stands above the
   // header (a lottery's name, a download note) is a title, left aside and named.
@@ -945,11 +966,9 @@ std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
     lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(titleEnd));
     fields.erase(fields.begin(), fields.begin() + std::ptrdiff_t(titleEnd));
   }
-  const std::size_t first = result_.header ? 1 : 0;
-  if (first >= lines.size())
-    return Fault{lines[0].number, lines[0].text, 0, "the file has a header line and no draws",
-                 "a result file has one draw a line below its header"};
+}
 
+bool Reader::SettleColumns(std::vector<std::vector<Field>>& fields, std::size_t first) {
   // Dates and numbers as files write them, brought to one field a date and one field a number.
   SpellCompactDates(fields, first);
   forcedDate_ = JoinSplitDates(fields, first, result_.header);
@@ -979,6 +998,83 @@ std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
     }
     named = true;
   }
+  return named;
+}
+
+std::optional<Fault> Reader::ReadRow(const Line& line, const std::vector<Field>& f, Row& row) {
+  row.line = line.number;
+  row.text = line.text;
+  auto fault = [&](std::size_t at, std::string reason) { return Fault{row.line, row.text, at, std::move(reason), {}}; };
+  int needed = *std::max_element(numberColumns_.begin(), numberColumns_.end());
+  needed = std::max({needed, dateColumn_, indexColumn_}) + 1;
+  if (int(f.size()) < needed)
+    return fault(row.text.size(),
+                 "expected at least " + std::to_string(needed) + " fields, found " + std::to_string(f.size()));
+  std::array<int, 6> n{};
+  int zeros = 0;
+  for (int k = 0; k < 6; ++k) {
+    const Field& nf = f[std::size_t(numberColumns_[std::size_t(k)])];
+    if (!ParseInt(nf.text, &n[std::size_t(k)]))
+      return fault(
+          nf.at, "number " + std::to_string(k + 1) + " " + base::QuoteInput(nf.text, 0, 20) + " is not a whole number");
+    if (n[std::size_t(k)] > 44) {
+      Fault f = fault(
+          nf.at, "number " + std::to_string(k + 1) + " is " + std::to_string(n[std::size_t(k)]) + ", outside 1..44");
+      f.hint = "the numbers of this game run from 1 to 44: the file seems to hold another game's draws";
+      return f;
+    }
+    zeros += n[std::size_t(k)] == 0 ? 1 : 0;
+  }
+  if (zeros > 0 && zeros < 6) return fault(0, "0 stands only in a draw whose six numbers are all 0 (not recorded)");
+  for (int j = 0; j < 6 && zeros == 0; ++j)
+    for (int k = 0; k < j; ++k)
+      if (n[std::size_t(j)] == n[std::size_t(k)])
+        return fault(f[std::size_t(numberColumns_[std::size_t(j)])].at,
+                     "number " + std::to_string(n[std::size_t(j)]) + " appears twice");
+  std::sort(n.begin(), n.end());
+  for (int k = 0; k < 6; ++k) row.record[std::size_t(k)] = std::uint8_t(n[std::size_t(k)]);
+  if (indexColumn_ >= 0) {
+    const Field& xf = f[std::size_t(indexColumn_)];
+    // With dates a draw number such as "1/1983" is only left unchecked; without, it is needed.
+    if (!ParseInt(xf.text, &row.indexValue)) {
+      row.indexValue = -1;
+      indexUnreadable_ = true;
+      if (dateColumn_ < 0)
+        return fault(xf.at, "draw index " + base::QuoteInput(xf.text, 0, 20) + " is not a whole number");
+    }
+    row.indexAt = xf.at;
+  }
+  if (dateColumn_ >= 0) {
+    const Field& df = f[std::size_t(dateColumn_)];
+    row.dateText = df.text;
+    row.dateAt = df.at;
+    row.date = SplitDate(df.text);
+    // The program's own files may leave the date empty where a draw index says where the draw belongs.
+    if (!row.date.usable && !(df.text.empty() && indexColumn_ >= 0))
+      return fault(df.at, "date " + base::QuoteInput(df.text, 0, 30) + " is not a date");
+  }
+  return std::nullopt;
+}
+
+std::optional<Fault> Reader::Rows(const std::vector<Line>& lines, const std::vector<std::vector<Field>>& fields,
+                                  std::size_t first) {
+  rows_.reserve(lines.size() - first);
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    Row row;
+    if (auto fault = ReadRow(lines[i], fields[i], row)) return fault;
+    rows_.push_back(std::move(row));
+  }
+  return std::nullopt;
+}
+
+std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
+  std::vector<std::vector<Field>> fields = SplitIntoFields(lines);
+  LeaveTitleAside(lines, fields);
+  const std::size_t first = result_.header ? 1 : 0;
+  if (first >= lines.size())
+    return Fault{lines[0].number, lines[0].text, 0, "the file has a header line and no draws",
+                 "a result file has one draw a line below its header"};
+  const bool named = SettleColumns(fields, first);
   if (!named || dateColumn_ < 0 || indexColumn_ < 0) {
     // What the header does not name (the six numbers, the date, the index) is found by the values.
     const std::vector<std::vector<Field>> data(fields.begin() + std::ptrdiff_t(first), fields.end());
@@ -986,66 +1082,7 @@ std::optional<Fault> Reader::Structure(std::vector<Line>& lines) {
     if (auto f = ColumnsFromContent(data, dataLines, named)) return f;
   }
 
-  rows_.reserve(lines.size() - first);
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    const std::vector<Field>& f = fields[i];
-    Row row;
-    row.line = lines[i].number;
-    row.text = lines[i].text;
-    auto fault = [&](std::size_t at, std::string reason) {
-      return Fault{row.line, row.text, at, std::move(reason), {}};
-    };
-    int needed = *std::max_element(numberColumns_.begin(), numberColumns_.end());
-    needed = std::max({needed, dateColumn_, indexColumn_}) + 1;
-    if (int(f.size()) < needed)
-      return fault(row.text.size(),
-                   "expected at least " + std::to_string(needed) + " fields, found " + std::to_string(f.size()));
-    std::array<int, 6> n{};
-    int zeros = 0;
-    for (int k = 0; k < 6; ++k) {
-      const Field& nf = f[std::size_t(numberColumns_[std::size_t(k)])];
-      if (!ParseInt(nf.text, &n[std::size_t(k)]))
-        return fault(nf.at, "number " + std::to_string(k + 1) + " " + base::QuoteInput(nf.text, 0, 20) +
-                                " is not a whole number");
-      if (n[std::size_t(k)] > 44) {
-        Fault f = fault(
-            nf.at, "number " + std::to_string(k + 1) + " is " + std::to_string(n[std::size_t(k)]) + ", outside 1..44");
-        f.hint = "the numbers of this game run from 1 to 44: the file seems to hold another game's draws";
-        return f;
-      }
-      zeros += n[std::size_t(k)] == 0 ? 1 : 0;
-    }
-    if (zeros > 0 && zeros < 6) return fault(0, "0 stands only in a draw whose six numbers are all 0 (not recorded)");
-    for (int j = 0; j < 6 && zeros == 0; ++j)
-      for (int k = 0; k < j; ++k)
-        if (n[std::size_t(j)] == n[std::size_t(k)])
-          return fault(f[std::size_t(numberColumns_[std::size_t(j)])].at,
-                       "number " + std::to_string(n[std::size_t(j)]) + " appears twice");
-    std::sort(n.begin(), n.end());
-    for (int k = 0; k < 6; ++k) row.record[std::size_t(k)] = std::uint8_t(n[std::size_t(k)]);
-    if (indexColumn_ >= 0) {
-      const Field& xf = f[std::size_t(indexColumn_)];
-      // With dates a draw number such as "1/1983" is only left unchecked; without, it is needed.
-      if (!ParseInt(xf.text, &row.indexValue)) {
-        row.indexValue = -1;
-        indexUnreadable_ = true;
-        if (dateColumn_ < 0)
-          return fault(xf.at, "draw index " + base::QuoteInput(xf.text, 0, 20) + " is not a whole number");
-      }
-      row.indexAt = xf.at;
-    }
-    if (dateColumn_ >= 0) {
-      const Field& df = f[std::size_t(dateColumn_)];
-      row.dateText = df.text;
-      row.dateAt = df.at;
-      row.date = SplitDate(df.text);
-      // The program's own files may leave the date empty where a draw index says where the draw belongs.
-      if (!row.date.usable && !(df.text.empty() && indexColumn_ >= 0))
-        return fault(df.at, "date " + base::QuoteInput(df.text, 0, 30) + " is not a date");
-    }
-    rows_.push_back(std::move(row));
-  }
-  return std::nullopt;
+  return Rows(lines, fields, first);
 }
 
 // Settles the order of day, month and year on the draw calendar: the reading under which every date is

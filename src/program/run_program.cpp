@@ -96,127 +96,166 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// Reads the command line; false with a reason when it is not one halvern takes.
-bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    auto value = [&](std::string& out) {
-      if (inlineValue) {
-        out = *inlineValue;
-        return true;
-      }
-      if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    auto flag = [&](bool& out) {
-      if (inlineValue) {
-        error = name + " takes no value";
-        return false;
-      }
-      out = true;
-      return true;
-    };
-    std::string v;
-    if (name == "--headless") {
-      if (!flag(o.headless)) return false;
-    } else if (name == "--help" || name == "-h") {
-      if (!flag(o.help)) return false;
-    } else if (name == "--version") {
-      if (!flag(o.version)) return false;
-    } else if (name == "--restore-backup") {
-      if (!flag(o.restoreBackup)) return false;
-    } else if (name == "--scale") {
-      if (!value(v)) return false;
-      if (!ParseNumber(v, o.scale) || o.scale < 1 || o.scale > 16) {
-        error = "--scale takes a whole number from 1 to 16, not " + base::QuoteInput(v);
-        return false;
-      }
-    } else if (name == "--seed") {
-      std::uint64_t seed = 0;
-      if (!value(v)) return false;
-      if (!ParseNumber(v, seed)) {
-        error = "--seed takes a whole number, not " + base::QuoteInput(v);
-        return false;
-      }
-      o.seed = seed;
-    } else if (name == "--dry-run") {
-      if (!flag(o.dryRun)) return false;
-    } else if (name == "--start-over") {
-      if (!flag(o.startOver)) return false;
-    } else if (name == "--oldest-first" || name == "--newest-first") {
-      if (!flag(name == "--oldest-first" ? o.oldestFirst : o.newestFirst)) return false;
-      if (o.oldestFirst && o.newestFirst) {
-        error = "--oldest-first and --newest-first cannot be combined";
-        return false;
-      }
-    } else if (name == "--first-date") {
-      if (!value(v)) return false;
-      std::string why;
-      if (!data::DrawIndexOfDate(v, &why)) {
-        error = "--first-date " + base::QuoteInput(v) + " " + why;
-        return false;
-      }
-      o.firstDate = v;
-    } else if (name == "--date-order") {
-      if (!value(v)) return false;
-      if (!data::ParseDateOrder(v)) {
-        error = "--date-order takes DMY, MDY or YMD, not " + base::QuoteInput(v);
-        return false;
-      }
-      o.dateOrder = v;
-    } else if (name == "--merge") {
-      if (!value(v)) return false;
-      if (v.empty()) {
-        error = "--merge needs a file name";
-        return false;
-      }
-      if (o.importFile) {
-        error = "--import and --merge cannot be combined";
-        return false;
-      }
-      o.importFile = v;
-      o.merge = true;
-    } else if (name == "--check") {
-      if (!value(v)) return false;
-      o.ticket = v;
-    } else if (name == "--report" || name == "--period" || name == "--to") {
-      if (!value(v)) return false;
-      (name == "--report" ? o.report : name == "--period" ? o.reportPeriod : o.reportTo) = v;
-    } else if (name == "--tickets") {
-      if (!value(v)) return false;
-      if (v.empty()) {
-        error = "--tickets needs a file name";
-        return false;
-      }
-      o.reportTickets = v;
-    } else if (name == "--data" || name == "--script" || name == "--import" || name == "--export") {
-      if (!value(v)) return false;
-      if (v.empty()) {
-        error = name + " needs a file name";
-        return false;
-      }
-      if (name == "--import" && o.merge) {
-        error = "--import and --merge cannot be combined";
-        return false;
-      }
-      (name == "--data"     ? o.data
-       : name == "--script" ? o.script
-       : name == "--import" ? o.importFile
-                            : o.exportFile) = v;
-    } else {
-      error = "unknown option " + base::QuoteInput(args[i]);
-      return false;
+// One option of the command line as it was written, with the value of "--name=value" if it has one.
+class OptionReader {
+ public:
+  OptionReader(const std::vector<std::string>& args, std::size_t& i, std::string& error)
+      : args_(args), i_(i), error_(error), name_(args[i]) {
+    if (auto eq = name_.find('='); name_.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue_ = name_.substr(eq + 1);
+      name_ = name_.substr(0, eq);
     }
   }
+  const std::string& Name() const { return name_; }
+  bool Is(const char* name) const { return name_ == name; }
+
+  // The option's value: after its '=', else the next argument; false with a reason when it has none.
+  bool Value(std::string& out) {
+    if (inlineValue_) {
+      out = *inlineValue_;
+      return true;
+    }
+    if (i_ + 1 >= args_.size()) {
+      error_ = name_ + " needs a value";
+      return false;
+    }
+    out = args_[++i_];
+    return true;
+  }
+  // Sets a flag; false with a reason when the option was given a value.
+  bool Flag(bool& out) {
+    if (inlineValue_) {
+      error_ = name_ + " takes no value";
+      return false;
+    }
+    out = true;
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  std::size_t& i_;
+  std::string& error_;
+  std::string name_;
+  std::optional<std::string> inlineValue_;
+};
+
+// The options that take no value. nullopt: the option is none of them; else whether it was read.
+std::optional<bool> ReadFlagOption(OptionReader& r, Options& o, std::string& error) {
+  if (r.Is("--headless")) return r.Flag(o.headless);
+  if (r.Is("--help") || r.Is("-h")) return r.Flag(o.help);
+  if (r.Is("--version")) return r.Flag(o.version);
+  if (r.Is("--restore-backup")) return r.Flag(o.restoreBackup);
+  if (r.Is("--dry-run")) return r.Flag(o.dryRun);
+  if (r.Is("--start-over")) return r.Flag(o.startOver);
+  if (r.Is("--oldest-first") || r.Is("--newest-first")) {
+    if (!r.Flag(r.Is("--oldest-first") ? o.oldestFirst : o.newestFirst)) return false;
+    if (o.oldestFirst && o.newestFirst) {
+      error = "--oldest-first and --newest-first cannot be combined";
+      return false;
+    }
+    return true;
+  }
+  return std::nullopt;
+}
+
+// The options whose value must be a number, a date or a date order.
+std::optional<bool> ReadCheckedOption(OptionReader& r, Options& o, std::string& error) {
+  std::string v;
+  if (r.Is("--scale")) {
+    if (!r.Value(v)) return false;
+    if (!ParseNumber(v, o.scale) || o.scale < 1 || o.scale > 16) {
+      error = "--scale takes a whole number from 1 to 16, not " + base::QuoteInput(v);
+      return false;
+    }
+    return true;
+  }
+  if (r.Is("--seed")) {
+    std::uint64_t seed = 0;
+    if (!r.Value(v)) return false;
+    if (!ParseNumber(v, seed)) {
+      error = "--seed takes a whole number, not " + base::QuoteInput(v);
+      return false;
+    }
+    o.seed = seed;
+    return true;
+  }
+  if (r.Is("--first-date")) {
+    if (!r.Value(v)) return false;
+    std::string why;
+    if (!data::DrawIndexOfDate(v, &why)) {
+      error = "--first-date " + base::QuoteInput(v) + " " + why;
+      return false;
+    }
+    o.firstDate = v;
+    return true;
+  }
+  if (r.Is("--date-order")) {
+    if (!r.Value(v)) return false;
+    if (!data::ParseDateOrder(v)) {
+      error = "--date-order takes DMY, MDY or YMD, not " + base::QuoteInput(v);
+      return false;
+    }
+    o.dateOrder = v;
+    return true;
+  }
+  return std::nullopt;
+}
+
+// The options whose value is a file name or a text the command reads later.
+std::optional<bool> ReadFileOption(OptionReader& r, Options& o, std::string& error) {
+  std::string v;
+  if (r.Is("--merge")) {
+    if (!r.Value(v)) return false;
+    if (v.empty()) {
+      error = "--merge needs a file name";
+      return false;
+    }
+    if (o.importFile) {
+      error = "--import and --merge cannot be combined";
+      return false;
+    }
+    o.importFile = v;
+    o.merge = true;
+    return true;
+  }
+  if (r.Is("--check")) {
+    if (!r.Value(v)) return false;
+    o.ticket = v;
+    return true;
+  }
+  if (r.Is("--report") || r.Is("--period") || r.Is("--to")) {
+    if (!r.Value(v)) return false;
+    (r.Is("--report") ? o.report : r.Is("--period") ? o.reportPeriod : o.reportTo) = v;
+    return true;
+  }
+  if (r.Is("--tickets")) {
+    if (!r.Value(v)) return false;
+    if (v.empty()) {
+      error = "--tickets needs a file name";
+      return false;
+    }
+    o.reportTickets = v;
+    return true;
+  }
+  if (r.Is("--data") || r.Is("--script") || r.Is("--import") || r.Is("--export")) {
+    if (!r.Value(v)) return false;
+    if (v.empty()) {
+      error = r.Name() + " needs a file name";
+      return false;
+    }
+    if (r.Is("--import") && o.merge) {
+      error = "--import and --merge cannot be combined";
+      return false;
+    }
+    (r.Is("--data") ? o.data : r.Is("--script") ? o.script : r.Is("--import") ? o.importFile : o.exportFile) = v;
+    return true;
+  }
+  return std::nullopt;
+}
+
+// The options that were each read well but do not go together; false with a reason.
+bool CheckCombinations(const Options& o, std::string& error) {
   if (o.script && !o.headless) {
     error = "--script goes with --headless";
     return false;
@@ -273,6 +312,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     return false;
   }
   return true;
+}
+
+// Reads the command line; false with a reason when it is not one halvern takes.
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    OptionReader r(args, i, error);
+    std::optional<bool> read = ReadFlagOption(r, o, error);
+    if (!read) read = ReadCheckedOption(r, o, error);
+    if (!read) read = ReadFileOption(r, o, error);
+    if (!read) {
+      error = "unknown option " + base::QuoteInput(args[i]);
+      return false;
+    }
+    if (!*read) return false;
+  }
+  return CheckCombinations(o, error);
 }
 
 // HALVERN_SCALE stands in for --scale; a value that is not a scale is said and left aside, so that a
@@ -335,6 +390,132 @@ void KeepNoticeOff() {
   if (!out) std::cerr << "halvern: " << path.string() << " could not be written; the notice will show again\n";
 }
 
+// The commands that work on the history file and end: --import, --merge, --export, --check and
+// --restore-backup. nullopt when the command line asks for none of them.
+std::optional<int> RunFileCommand(const Options& options) {
+  // --import, --merge and --restore-backup take the history file's lock themselves; --export and --check
+  // only read the file, beside a running copy too.
+  if (!(options.importFile || options.exportFile || options.ticket || options.restoreBackup)) return std::nullopt;
+  std::string path = options.data ? *options.data : data::DefaultHistoryPath();
+  if (options.restoreBackup) return data::RestoreBackupCommand(path, std::cout, std::cerr);
+  if (options.ticket) return data::CheckCommand(*options.ticket, path, std::cout, std::cerr);
+  if (options.importFile) {
+    data::ImportOptions how;
+    how.merge = options.merge;
+    how.dryRun = options.dryRun;
+    how.startOver = options.startOver;
+    if (options.dateOrder) how.dateOrder = *data::ParseDateOrder(*options.dateOrder);
+    how.rowOrder = options.oldestFirst   ? data::RowOrder::OldestFirst
+                   : options.newestFirst ? data::RowOrder::NewestFirst
+                                         : data::RowOrder::Unknown;
+    if (options.firstDate) how.firstIndex = *data::DrawIndexOfDate(*options.firstDate, nullptr);
+    return data::ImportCommand(*options.importFile, path, std::cout, std::cerr, how);
+  }
+  return data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);
+}
+
+// Opens --script for reading; false, having said why, when it is a folder or cannot be read.
+bool OpenScript(const std::string& path, std::ifstream& scriptFile) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    std::cerr << "halvern: the script " << base::QuoteInput(path) << " is a folder, not a file\n";
+    return false;
+  }
+  scriptFile.open(path);
+  if (!scriptFile) {
+    std::cerr << "halvern: cannot read the script " << base::QuoteInput(path) << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  return true;
+}
+
+// The real window, at the scale asked for (else from the environment), where it was left, with the
+// program's icons; nullptr, having said why, when there is no display for it.
+std::unique_ptr<platform::Backend> OpenWindow(Options& options, const Program& program) {
+  if (options.scale == 0) options.scale = ScaleFromEnvironment();
+  std::string error, note;
+  const std::optional<platform::WindowPlace> place = ReadWindowPlace(WindowPlacePath());
+  const platform::Resources& res = program.resources();
+  std::vector<platform::ImageDef> icons;
+  for (int size : platform::kIconSizes)
+    icons.push_back(platform::IconAtSize({res.icon("ZQ"), res.icon("ZQ128"), res.icon("ZQ256")}, size));
+  std::unique_ptr<platform::Backend> sdl =
+      platform::MakeSdlBackend(options.scale, res.icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
+  if (!sdl) {
+    std::cerr << "halvern: cannot open a window (" << error << "); use --headless to run without a display\n";
+    return nullptr;
+  }
+  if (!note.empty()) std::cerr << "halvern: " << note << "\n";
+  return sdl;
+}
+
+// The history the program starts on, and what to tell the user about it.
+struct StartHistory {
+  data::DrawHistory history;
+  std::string message;   // a damaged file set aside, or the built-in history standing in; "" for none
+  bool standIn = false;  // the built-in history, not the user's own
+};
+
+// Reads the history file (none: the built-in history). nullopt, having said why, when the file is there
+// but cannot be used now.
+std::optional<StartHistory> LoadStartHistory(data::HistoryFile* file, Program& program, platform::Backend* sdl) {
+  if (!file) return StartHistory{data::BuiltinHistory(), "", true};
+  data::LoadResult loaded = file->load();
+  // A history that is there but cannot be used now is left alone: running on another one would invite
+  // a save over it. The window program says so in its message box over a MainWindow that saves
+  // nothing, then ends.
+  if (loaded.refused) {
+    std::cerr << "halvern: " << loaded.message << "\n";
+    if (sdl) {
+      program.Start(data::BuiltinHistory(), data::RandomSource(), false);
+      program.ShowNotice(*sdl, loaded.message);
+    }
+    return std::nullopt;
+  }
+  StartHistory start{std::move(loaded.history), std::move(loaded.message), !loaded.fromFile};
+  // Each start on the built-in history says so while set-aside copies hold the user's draws.
+  if (start.standIn && start.message.empty()) start.message = data::SetAsideNotice(file->path());
+  return start;
+}
+
+// The history file and its lock. Headless without --data the program keeps the built-in history in
+// memory, takes no lock and writes nothing: file stays empty. An exit code when the run ends here.
+std::optional<int> OpenHistoryFile(const Options& options, std::unique_ptr<data::HistoryFile>& file) {
+  if (options.headless && !options.data) return std::nullopt;
+  file = std::make_unique<data::HistoryFile>(options.data ? *options.data : data::DefaultHistoryPath());
+  switch (TakeLock(*file, options.headless)) {
+    case LockOutcome::Locked:
+      return std::nullopt;
+    case LockOutcome::Busy:
+      // The window program's running copy comes to the front and this one ends, as a second copy always
+      // has; a headless run was told the history is in use.
+      if (options.headless) return 1;
+      if (const std::string socket = RaiseSocket(*file); !socket.empty()) platform::AskToRaise(socket);
+      return 0;
+    case LockOutcome::Failed:
+      return 1;
+  }
+  return 1;
+}
+
+// Runs the started program in the window until it closes, keeping the window's place, or headless on
+// the script (--script, else standard input).
+int RunStarted(Program& program, platform::Backend* sdl, const Options& options, std::ifstream& scriptFile) {
+  if (sdl) {
+    const int code = program.Run(*sdl);
+    // Kept for the next start, only now that the window closed.
+    std::string why;
+    if (const auto place = sdl->place(); place && !WriteWindowPlace(WindowPlacePath(), *place, why))
+      std::cerr << "halvern: the window's place is not kept: " << why << "\n";
+    return code;
+  }
+  std::istream& script = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
+  platform::HeadlessBackend backend(script, options.script ? *options.script : "script");
+  program.AddScriptCommands(backend);
+  backend.keepOff(data::HistoryFiles(options.data ? *options.data : data::DefaultHistoryPath()));
+  return program.Run(backend);
+}
+
 int Run(int argc, char** argv, const char* version) {
   Options options;
   std::string error;
@@ -360,84 +541,23 @@ int Run(int argc, char** argv, const char* version) {
                                  std::cout, std::cerr);
   }
 
-  // --import, --merge and --restore-backup take the history file's lock themselves; --export and --check
-  // only read the file, beside a running copy too.
-  if (options.importFile || options.exportFile || options.ticket || options.restoreBackup) {
-    std::string path = options.data ? *options.data : data::DefaultHistoryPath();
-    if (options.restoreBackup) return data::RestoreBackupCommand(path, std::cout, std::cerr);
-    if (options.ticket) return data::CheckCommand(*options.ticket, path, std::cout, std::cerr);
-    if (options.importFile) {
-      data::ImportOptions how;
-      how.merge = options.merge;
-      how.dryRun = options.dryRun;
-      how.startOver = options.startOver;
-      if (options.dateOrder) how.dateOrder = *data::ParseDateOrder(*options.dateOrder);
-      how.rowOrder = options.oldestFirst   ? data::RowOrder::OldestFirst
-                     : options.newestFirst ? data::RowOrder::NewestFirst
-                                           : data::RowOrder::Unknown;
-      if (options.firstDate) how.firstIndex = *data::DrawIndexOfDate(*options.firstDate, nullptr);
-      return data::ImportCommand(*options.importFile, path, std::cout, std::cerr, how);
-    }
-    return data::ExportCommand(*options.exportFile, path, std::cout, std::cerr);
-  }
+  if (const std::optional<int> code = RunFileCommand(options)) return *code;
 
   // From here on SIGTERM, SIGINT and SIGHUP close the program as the user would, with exit code 0.
   platform::InstallQuitSignals();
 
   std::ifstream scriptFile;
-  if (options.script) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(*options.script, ec)) {
-      std::cerr << "halvern: the script " << base::QuoteInput(*options.script) << " is a folder, not a file\n";
-      return 1;
-    }
-    scriptFile.open(*options.script);
-    if (!scriptFile) {
-      std::cerr << "halvern: cannot read the script " << base::QuoteInput(*options.script) << ": "
-                << std::strerror(errno) << "\n";
-      return 1;
-    }
-  }
+  if (options.script && !OpenScript(*options.script, scriptFile)) return 1;
 
-  // The history file and its lock. Headless without --data the program keeps the built-in history in
-  // memory, takes no lock and writes nothing.
   std::unique_ptr<data::HistoryFile> file;
-  if (!options.headless || options.data) {
-    file = std::make_unique<data::HistoryFile>(options.data ? *options.data : data::DefaultHistoryPath());
-    switch (TakeLock(*file, options.headless)) {
-      case LockOutcome::Locked:
-        break;
-      case LockOutcome::Busy:
-        // The window program's running copy comes to the front and this one ends, as a second copy always
-        // has; a headless run was told the history is in use.
-        if (options.headless) return 1;
-        if (const std::string socket = RaiseSocket(*file); !socket.empty()) platform::AskToRaise(socket);
-        return 0;
-      case LockOutcome::Failed:
-        return 1;
-    }
-  }
+  if (const std::optional<int> code = OpenHistoryFile(options, file)) return *code;
 
   Program program;
 
   // The window comes before the history is read, so that no file is set aside by a run that cannot
   // show anything.
   std::unique_ptr<platform::Backend> sdl;
-  if (!options.headless) {
-    if (options.scale == 0) options.scale = ScaleFromEnvironment();
-    std::string note;
-    const std::optional<platform::WindowPlace> place = ReadWindowPlace(WindowPlacePath());
-    const platform::Resources& res = program.resources();
-    std::vector<platform::ImageDef> icons;
-    for (int size : platform::kIconSizes)
-      icons.push_back(platform::IconAtSize({res.icon("ZQ"), res.icon("ZQ128"), res.icon("ZQ256")}, size));
-    sdl = platform::MakeSdlBackend(options.scale, res.icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
-    if (!sdl) {
-      std::cerr << "halvern: cannot open a window (" << error << "); use --headless to run without a display\n";
-      return 1;
-    }
-    if (!note.empty()) std::cerr << "halvern: " << note << "\n";
-  }
+  if (!options.headless && !(sdl = OpenWindow(options, program))) return 1;
   // A second copy started later brings this window to the front through the socket. Without one
   // (no private folder for it) the program runs as well; the second copy then just ends.
   platform::RaiseListener raiseListener;
@@ -447,32 +567,12 @@ int Run(int argc, char** argv, const char* version) {
     if (!socket.empty() && raiseListener.listen(socket, why)) sdl->acceptRaiseRequests(raiseListener.fd());
   }
 
-  std::optional<data::DrawHistory> history;
-  std::string brokenFileMessage;
-  bool standIn = !file;
-  if (file) {
-    data::LoadResult loaded = file->load();
-    // A history that is there but cannot be used now is left alone: running on another one would invite
-    // a save over it. The window program says so in its message box over a MainWindow that saves
-    // nothing, then ends.
-    if (loaded.refused) {
-      std::cerr << "halvern: " << loaded.message << "\n";
-      if (sdl) {
-        program.Start(data::BuiltinHistory(), data::RandomSource(), false);
-        program.ShowNotice(*sdl, loaded.message);
-      }
-      return 1;
-    }
-    standIn = !loaded.fromFile;
-    history = std::move(loaded.history);
-    brokenFileMessage = std::move(loaded.message);
-    // Each start on the built-in history says so while set-aside copies hold the user's draws.
-    if (standIn && brokenFileMessage.empty()) brokenFileMessage = data::SetAsideNotice(file->path());
-  } else {
-    history = data::BuiltinHistory();
-  }
+  std::optional<StartHistory> start = LoadStartHistory(file.get(), program, sdl.get());
+  if (!start) return 1;
+  const bool standIn = start->standIn;
+  const std::string brokenFileMessage = std::move(start->message);
 
-  program.Start(std::move(*history), options.seed ? data::RandomSource(*options.seed) : data::RandomSource(),
+  program.Start(std::move(start->history), options.seed ? data::RandomSource(*options.seed) : data::RandomSource(),
                 options.headless, file ? SaveTo(*file) : Program::Persist());
 
   // Shown over the main window before the loop takes any input (headless: on stderr).
@@ -488,19 +588,7 @@ int Run(int argc, char** argv, const char* version) {
     });
   }
 
-  if (sdl) {
-    const int code = program.Run(*sdl);
-    // Kept for the next start, only now that the window closed.
-    std::string why;
-    if (const auto place = sdl->place(); place && !WriteWindowPlace(WindowPlacePath(), *place, why))
-      std::cerr << "halvern: the window's place is not kept: " << why << "\n";
-    return code;
-  }
-  std::istream& script = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
-  platform::HeadlessBackend backend(script, options.script ? *options.script : "script");
-  program.AddScriptCommands(backend);
-  backend.keepOff(data::HistoryFiles(options.data ? *options.data : data::DefaultHistoryPath()));
-  return program.Run(backend);
+  return RunStarted(program, sdl.get(), options, scriptFile);
 }
 
 }  // namespace
@@ -509,7 +597,14 @@ int RunProgram(int argc, char** argv, const char* version) {
   // A write past the file-size limit fails with EFBIG, and is told, instead of ending the program with
   // half a file.
   std::signal(SIGXFSZ, SIG_IGN);
-  const int code = Run(argc, argv, version);
+  int code = 0;
+  try {
+    code = Run(argc, argv, version);
+  } catch (const shell::RegistrationError& e) {
+    // A screen wired in against the screen table: said once, at start, in every build.
+    std::cerr << "halvern: " << e.what() << "\n";
+    return 1;
+  }
   // A run that failed has said why already; one that succeeded fails when its output did not get out.
   if (code == 0 && !StandardOutputWritten()) return 1;
   return code;

@@ -138,9 +138,10 @@ std::string ChanceSentence(const PeriodFrequency& f, int drawCount) {
          " times); " + together + " (" + chi + ").";
 }
 
-std::vector<Table> ReportTables(const Report& r) {
-  std::vector<Table> tables;
+namespace {
 
+// The chi-square and lowest-p test of each period, with the numbers that differ.
+Table ChanceTable(const Report& r) {
   Table chance;
   chance.id = chance.kind = "chance";
   chance.title = "Tests of chance";
@@ -158,10 +159,11 @@ std::vector<Table> ReportTables(const Report& r) {
                            differ.empty() ? "none" : differ});
     chance.rowPeriods.push_back(PeriodTag(f.period));
   }
-  tables.push_back(std::move(chance));
+  return chance;
+}
 
-  for (const PeriodFrequency& f : r.frequency) tables.push_back(FrequencyTable(f, r.drawCount));
-
+// What each screen's signal has been worth, walked forward over the history.
+Table SignalsTable(const Report& r) {
   Table signals;
   signals.id = signals.kind = "signals";
   signals.title = "What each signal has been worth";
@@ -175,8 +177,11 @@ std::vector<Table> ReportTables(const Report& r) {
     signals.rows.push_back({b.name, std::to_string(b.draws), FixedText(b.mean, 3), FixedText(kFairHitsPerDraw, 3),
                             FixedText(b.low, 3), FixedText(b.high, 3), PValueText(b.p), Verdict(r.backtestDiffers[s])});
   }
-  tables.push_back(std::move(signals));
+  return signals;
+}
 
+// The skips of each number and its 'OVERDUE' rating.
+Table SkipsTable(const Report& r) {
   Table skips;
   skips.id = skips.kind = "skips";
   skips.title = "Skips and 'OVERDUE' ratings";
@@ -193,90 +198,107 @@ std::vector<Table> ReportTables(const Report& r) {
                           FixedText(r.overdueRating[std::size_t(n)], 4),
                           FixedText(double(r.overdueHeight[std::size_t(n)]) / kOverdueLevelPixels, 1)});
   }
-  tables.push_back(std::move(skips));
+  return skips;
+}
 
-  for (std::size_t i = 0; i < r.regressionPeriods.size(); ++i) {
-    const int p = r.regressionPeriods[i];
-    Table reg;
-    reg.id = "regression-" + PeriodTag(p);
-    reg.kind = "regression";
-    reg.period = PeriodTag(p);
-    reg.title = "Regression factor and correlation, " + PeriodName(p, r.drawCount);
-    reg.note =
-        "As the Regression Analyzer shows them: the change of the fitted drawing rate over 1000 draws and the "
-        "correlation of drawn / not drawn with time. p: how likely a trend this steep is by chance, given how "
-        "often the number was drawn (rank-sum test of the draws' positions).";
-    reg.headers = {"Number", "Reg.factor", "Cor", "Freq", "p", "Differs from chance"};
-    for (int n = 1; n <= analysis::kPoolSize; ++n) {
-      const RegressionFigures& f = r.regression[i][std::size_t(n)];
-      reg.rows.push_back(
-          {std::to_string(n), f.factor, f.correlation, f.frequency, PValueText(f.p), Verdict(f.differs)});
-    }
-    tables.push_back(std::move(reg));
+// The regression factors of the i-th regression period.
+Table RegressionTable(const Report& r, std::size_t i) {
+  const int p = r.regressionPeriods[i];
+  Table reg;
+  reg.id = "regression-" + PeriodTag(p);
+  reg.kind = "regression";
+  reg.period = PeriodTag(p);
+  reg.title = "Regression factor and correlation, " + PeriodName(p, r.drawCount);
+  reg.note =
+      "As the Regression Analyzer shows them: the change of the fitted drawing rate over 1000 draws and the "
+      "correlation of drawn / not drawn with time. p: how likely a trend this steep is by chance, given how "
+      "often the number was drawn (rank-sum test of the draws' positions).";
+  reg.headers = {"Number", "Reg.factor", "Cor", "Freq", "p", "Differs from chance"};
+  for (int n = 1; n <= analysis::kPoolSize; ++n) {
+    const RegressionFigures& f = r.regression[i][std::size_t(n)];
+    reg.rows.push_back({std::to_string(n), f.factor, f.correlation, f.frequency, PValueText(f.p), Verdict(f.differs)});
   }
+  return reg;
+}
 
-  for (const CombinationTable& c : r.combinations) {
-    Table t;
-    const std::string kind = c.size == 2 ? "pairs" : "triplets";
-    t.id = kind + "-" + PeriodTag(c.period);
-    t.kind = kind;
-    t.period = PeriodTag(c.period);
-    t.title = std::string("The 20 most frequent ") + kind + ", " + PeriodName(c.period, r.drawCount);
-    const int top = c.top.empty() ? 0 : c.top[0].count;
-    t.note = std::string("Expected of any one ") + (c.size == 2 ? "pair" : "triplet") +
-             " in a fair draw: " + FixedText(c.expected, 2) + " times in " + std::to_string(c.draws) +
-             " draws. But the most frequent of " + (c.size == 2 ? "946 pairs" : "13,244 triplets") +
-             " in a fair history of as many draws is typically " + std::to_string(c.highest.typical) +
-             " (95 %: " + std::to_string(c.highest.low) + " to " + std::to_string(c.highest.high) +
-             "), taking the counts as independent; the top here, " + std::to_string(top) + ", " +
-             (c.differs ? "is unusual at the page's level" : "is not unusual") +
-             " (p = " + PValueText(c.highest.pAtLeast) + ").";
-    t.headers = {"Rank", c.size == 2 ? "Pair" : "Triplet", "Drawn together", "Expected", "Typical highest"};
-    t.itemColumn = 1;
-    t.numberListColumns = {1};
-    int rank = 0;
-    for (const Combination& k : c.top)
-      t.rows.push_back({std::to_string(++rank), Combo(k, c.size), std::to_string(k.count), FixedText(c.expected, 2),
-                        std::to_string(c.highest.typical)});
-    tables.push_back(std::move(t));
-  }
+// The most frequent pairs or triplets of one period.
+Table CombinationsTable(const CombinationTable& c, const Report& r) {
+  Table t;
+  const std::string kind = c.size == 2 ? "pairs" : "triplets";
+  t.id = kind + "-" + PeriodTag(c.period);
+  t.kind = kind;
+  t.period = PeriodTag(c.period);
+  t.title = std::string("The 20 most frequent ") + kind + ", " + PeriodName(c.period, r.drawCount);
+  const int top = c.top.empty() ? 0 : c.top[0].count;
+  t.note = std::string("Expected of any one ") + (c.size == 2 ? "pair" : "triplet") +
+           " in a fair draw: " + FixedText(c.expected, 2) + " times in " + std::to_string(c.draws) +
+           " draws. But the most frequent of " + (c.size == 2 ? "946 pairs" : "13,244 triplets") +
+           " in a fair history of as many draws is typically " + std::to_string(c.highest.typical) +
+           " (95 %: " + std::to_string(c.highest.low) + " to " + std::to_string(c.highest.high) +
+           "), taking the counts as independent; the top here, " + std::to_string(top) + ", " +
+           (c.differs ? "is unusual at the page's level" : "is not unusual") +
+           " (p = " + PValueText(c.highest.pAtLeast) + ").";
+  t.headers = {"Rank", c.size == 2 ? "Pair" : "Triplet", "Drawn together", "Expected", "Typical highest"};
+  t.itemColumn = 1;
+  t.numberListColumns = {1};
+  int rank = 0;
+  for (const Combination& k : c.top)
+    t.rows.push_back({std::to_string(++rank), Combo(k, c.size), std::to_string(k.count), FixedText(c.expected, 2),
+                      std::to_string(c.highest.typical)});
+  return t;
+}
 
-  for (const Distribution& d : r.distributions) {
-    Table t;
-    t.id = t.kind = d.id;
-    t.title = d.title;
-    t.note = "Over the " + std::to_string(d.draws) + " recorded draws" + (r.eraStart ? " of the 6-of-44 game" : "") +
-             ", beside the exact chances of a fair draw. Fit test: chi-square " + FixedText(d.fit.chiSquare, 2) +
-             " with " + std::to_string(d.fit.degrees) +
-             " degrees of freedom (rare rows merged), p = " + PValueText(d.fit.p) + "; " +
-             (d.differs ? "differs from chance." : "no evidence that it differs from chance.");
-    t.headers = {d.feature, "Draws", "Share", "Fair share", "Fair draws"};
-    for (const DistributionRow& row : d.rows)
-      t.rows.push_back({row.label, std::to_string(row.observed), Percent(d.draws ? double(row.observed) / d.draws : 0),
-                        FixedText(100 * row.chance, 3) + "%", FixedText(row.chance * d.draws, 1)});
-    tables.push_back(std::move(t));
-  }
+// One distribution of a feature of the draws beside its fair chances.
+Table DistributionTable(const Distribution& d, const Report& r) {
+  Table t;
+  t.id = t.kind = d.id;
+  t.title = d.title;
+  t.note = "Over the " + std::to_string(d.draws) + " recorded draws" + (r.eraStart ? " of the 6-of-44 game" : "") +
+           ", beside the exact chances of a fair draw. Fit test: chi-square " + FixedText(d.fit.chiSquare, 2) +
+           " with " + std::to_string(d.fit.degrees) +
+           " degrees of freedom (rare rows merged), p = " + PValueText(d.fit.p) + "; " +
+           (d.differs ? "differs from chance." : "no evidence that it differs from chance.");
+  t.headers = {d.feature, "Draws", "Share", "Fair share", "Fair draws"};
+  for (const DistributionRow& row : d.rows)
+    t.rows.push_back({row.label, std::to_string(row.observed), Percent(d.draws ? double(row.observed) / d.draws : 0),
+                      FixedText(100 * row.chance, 3) + "%", FixedText(row.chance * d.draws, 1)});
+  return t;
+}
 
-  if (!r.tickets.empty()) {
-    Table t;
-    t.id = t.kind = "tickets";
-    t.title = "Tickets";
-    t.note = "How many of the " + std::to_string(r.drawCount) +
-             " draws share 6, 5, 4 and 3 numbers with each ticket, and the draws that share the most; then how "
-             "many a fair history of as many draws would give any one ticket (exact hypergeometric chances).";
-    t.headers = {"Ticket",       "6 numbers",  "5 numbers",  "4 numbers",  "3 numbers", "Best match",
-                 "Best matches", "Expected 6", "Expected 5", "Expected 4", "Expected 3"};
-    t.numberListColumns = {0};
-    for (const TicketRow& row : r.tickets) {
-      const data::TicketMatches& m = row.matches;
-      t.rows.push_back({data::TicketText(row.ticket), std::to_string(m.draws[6]), std::to_string(m.draws[5]),
-                        std::to_string(m.draws[4]), std::to_string(m.draws[3]), std::to_string(m.best),
-                        m.best > 0 ? data::BestMatchesText(m, data::kBestMatchesPerTicket) : "no draw",
-                        PValueText(row.expected[6]), FixedText(row.expected[5], 3), FixedText(row.expected[4], 2),
-                        FixedText(row.expected[3], 1)});
-    }
-    tables.push_back(std::move(t));
+// How the draws match each ticket, beside the fair expectation.
+Table TicketsTable(const Report& r) {
+  Table t;
+  t.id = t.kind = "tickets";
+  t.title = "Tickets";
+  t.note = "How many of the " + std::to_string(r.drawCount) +
+           " draws share 6, 5, 4 and 3 numbers with each ticket, and the draws that share the most; then how "
+           "many a fair history of as many draws would give any one ticket (exact hypergeometric chances).";
+  t.headers = {"Ticket",       "6 numbers",  "5 numbers",  "4 numbers",  "3 numbers", "Best match",
+               "Best matches", "Expected 6", "Expected 5", "Expected 4", "Expected 3"};
+  t.numberListColumns = {0};
+  for (const TicketRow& row : r.tickets) {
+    const data::TicketMatches& m = row.matches;
+    t.rows.push_back({data::TicketText(row.ticket), std::to_string(m.draws[6]), std::to_string(m.draws[5]),
+                      std::to_string(m.draws[4]), std::to_string(m.draws[3]), std::to_string(m.best),
+                      m.best > 0 ? data::BestMatchesText(m, data::kBestMatchesPerTicket) : "no draw",
+                      PValueText(row.expected[6]), FixedText(row.expected[5], 3), FixedText(row.expected[4], 2),
+                      FixedText(row.expected[3], 1)});
   }
+  return t;
+}
+
+}  // namespace
+
+std::vector<Table> ReportTables(const Report& r) {
+  std::vector<Table> tables;
+  tables.push_back(ChanceTable(r));
+  for (const PeriodFrequency& f : r.frequency) tables.push_back(FrequencyTable(f, r.drawCount));
+  tables.push_back(SignalsTable(r));
+  tables.push_back(SkipsTable(r));
+  for (std::size_t i = 0; i < r.regressionPeriods.size(); ++i) tables.push_back(RegressionTable(r, i));
+  for (const CombinationTable& c : r.combinations) tables.push_back(CombinationsTable(c, r));
+  for (const Distribution& d : r.distributions) tables.push_back(DistributionTable(d, r));
+  if (!r.tickets.empty()) tables.push_back(TicketsTable(r));
   return tables;
 }
 

@@ -49,11 +49,8 @@ DialogDef Dialog(std::string caption, int x, int y, int width, int height, bool 
   return {std::move(caption), x, y, width, height, systemFont10, std::move(items)};
 }
 
-}  // namespace
-
-std::span<const DialogCommand> DialogCommands() { return kDialogCommands; }
-
-void AddDialogs(platform::Resources& r) {
+// The notice about the built-in history and the About box.
+void AddProgramDialogs(platform::Resources& r) {
   // Shown by the window program at start while the built-in history stands in for the user's own.
   r.addDialog(
       kGeneratedHistoryDialog,
@@ -76,6 +73,10 @@ void AddDialogs(platform::Resources& r) {
                          Centred(25, 64, 100, 10, "for MS-Windows 3.0 and Up"),
                          Ok(55, 121),
                      }));
+}
+
+// The help of the Frequency, Regression and Conjunction Analyzers and the 'OVERDUE' Chart.
+void AddAnalysisHelpDialogs(platform::Resources& r) {
   r.addDialog(
       kDialogFrequencyAnalyzerHelp,  // DIALOG_1
       Dialog("Frequency Analyses Help", 70, 14, 182, 38, false,
@@ -133,6 +134,10 @@ void AddDialogs(platform::Resources& r) {
                               "and 10 meaning very 'COLD' Number, 'OVERDUE' for Drawing(?)."),
                          Ok(73, 62),
                      }));
+}
+
+// The help of the Frequency Chart, its date selection and its screen, and of the Patterns.
+void AddChartHelpDialogs(platform::Resources& r) {
   r.addDialog(
       kDialogFrequencyChartHelp,  // DIALOG_5
       Dialog("Frequency Chart Help", 67, 14, 187, 54, false,
@@ -168,6 +173,10 @@ void AddDialogs(platform::Resources& r) {
                       "Analyze Number of Times Numbers were drawn from Friday November 18, 1983 to Selected Date."),
                  Ok(54, 29),
              }));
+}
+
+// The help of the data entry, its date selection and its screen.
+void AddEntryHelpDialogs(platform::Resources& r) {
   r.addDialog(
       kDialogPatternsHelp,  // DIALOG_6
       Dialog("'PATTERNS' Analyses Help", 63, 14, 197, 87, false,
@@ -221,6 +230,10 @@ void AddDialogs(platform::Resources& r) {
                               "just Click 'Exit without Saving' Button."),
                          Ok(120, 103),
                      }));
+}
+
+// The help of the Archives, the trend date selection and the Trend Graph.
+void AddArchiveHelpDialogs(platform::Resources& r) {
   r.addDialog(kDialogArchivesHelp,  // DIALOG_8
               Dialog("Archives and Trend Graph Help", 86, 14, 149, 63, false,
                      {
@@ -257,6 +270,10 @@ void AddDialogs(platform::Resources& r) {
                       "Test' Menu."),
                  Ok(64, 81),
              }));
+}
+
+// The help of the Skipping Habit Table and the Random Numbers Generator.
+void AddTableHelpDialogs(platform::Resources& r) {
   r.addDialog(
       kDialogSkippingHabitHelp,  // DIALOG_9
       Dialog("Skipping Habit Table Help", 61, 14, 199, 116, false,
@@ -284,6 +301,19 @@ void AddDialogs(platform::Resources& r) {
                               "To generate New Set of Random Numbers click on 'Generate New Random Numbers' Button."),
                          Ok(61, 38),
                      }));
+}
+
+}  // namespace
+
+std::span<const DialogCommand> DialogCommands() { return kDialogCommands; }
+
+void AddDialogs(platform::Resources& r) {
+  AddProgramDialogs(r);
+  AddAnalysisHelpDialogs(r);
+  AddChartHelpDialogs(r);
+  AddEntryHelpDialogs(r);
+  AddArchiveHelpDialogs(r);
+  AddTableHelpDialogs(r);
 }
 
 }  // namespace shell

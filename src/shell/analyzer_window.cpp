@@ -27,6 +27,18 @@ const CommandHandler* CommandTable::find(int id, ViewState kind) const {
   return any != rows_.end() ? &any->second : nullptr;
 }
 
+std::string RefreshRowMismatch(ViewState kind, bool hasRoutine) {
+  const ScreenInfo* info = FindScreen(kind);
+  if (!info) return "screen " + std::to_string(int(kind)) + " has no row in the screen table";
+  const std::string screen = std::string("the screen \"") + info->caption + "\"";
+  if (info->refreshCommand != 0 && !hasRoutine)
+    return screen + " is registered without a refresh routine, but its row gives the refresh command " +
+           std::to_string(info->refreshCommand);
+  if (info->refreshCommand == 0 && hasRoutine)
+    return screen + " is registered with a refresh routine, but its row gives no refresh command";
+  return "";
+}
+
 AnalyzerWindow::AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string caption, ViewState kind)
     : platform::Window(shell.app, parent, std::move(caption)), shell_(shell), kind_(kind) {
   // The window class: the stock light-grey background and the icon "ZQ" are the platform's defaults for

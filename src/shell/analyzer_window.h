@@ -1,9 +1,9 @@
 #pragma once
 #include <array>
-#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/ui/application.h"
@@ -85,16 +85,28 @@ class AnalyzerWindow : public platform::Window {
   ViewState kind_;
 };
 
+// A screen registered against its row of the screen table: the program does not start with it.
+class RegistrationError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Why registering a screen of kind with (hasRoutine) or without a refresh routine does not fit the screen
+// table: the kind names no screen, the row's RefreshCommand would go unserved, or a routine would serve a
+// screen that repaints instead. Empty when it fits.
+std::string RefreshRowMismatch(ViewState kind, bool hasRoutine);
+
 // Wires screen T in as the maker of kind, with the RefreshCommand row of the screen table served by
-// T's refresh routine when the table gives the screen one.
+// T's refresh routine when the table gives the screen one. Throws RegistrationError when the routine and
+// the row do not fit, in every build, so that no screen starts with a refresh command nothing serves.
 template <class T>
 void RegisterScreen(Shell& shell, ViewState kind, void (T::*refresh)() = nullptr) {
+  if (std::string why = RefreshRowMismatch(kind, refresh != nullptr); !why.empty()) throw RegistrationError(why);
   shell.maker(kind) = [](Shell& s, AnalyzerWindow* parent, std::string caption) -> std::unique_ptr<AnalyzerWindow> {
     return std::make_unique<T>(s, parent, std::move(caption));
   };
   const ScreenInfo* info = FindScreen(kind);
-  assert(info && (info->refreshCommand != 0) == (refresh != nullptr) && "the screen table gives its refresh");
-  if (!info || info->refreshCommand == 0 || !refresh) return;
+  if (info->refreshCommand == 0) return;
   shell.commands.add(
       info->refreshCommand, info->refreshCommand,
       [refresh](AnalyzerWindow& receiver, int) {

@@ -20,6 +20,7 @@ using analysis::CountSkips;
 using analysis::SkipTable;
 using testing_support::MakeTempDir;
 using testing_support::ReadLines;
+using testing_support::ReadShot;
 using testing_support::RunHalvern;
 
 const std::string kLabel = "[Skipping Habit Table] ";
@@ -130,14 +131,6 @@ Steps RunSteps(const std::vector<std::string>& steps, const std::string& extraEn
   return result;
 }
 
-// Reads a screenshot as 0xRRGGBB pixels.
-std::vector<std::uint32_t> ReadShot(const std::string& path) {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  if (!testing_support::ReadPngPixels(path, width, height, pixels)) pixels.clear();
-  for (auto& p : pixels) p &= 0xffffff;
-  return pixels;
-}
 // Client pixel (x, y) of a 640-wide desktop screenshot.
 std::uint32_t ClientPixel(const std::vector<std::uint32_t>& shot, int x, int y) {
   return shot[std::size_t(y + 39) * 640 + std::size_t(x + 1)];

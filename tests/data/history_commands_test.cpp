@@ -22,7 +22,7 @@ using testing_support::WriteFile;
 
 const std::string kResourceCsv = HALVERN_SOURCE_DIR "/src/resources/history.csv";
 
-std::string Bytes(const data::DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+using data_test::Bytes;
 
 struct Outcome {
   int code;

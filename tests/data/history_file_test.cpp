@@ -31,7 +31,7 @@ using Step = HistoryFile::SaveStep;
 const Step kSteps[] = {Step::WriteTemp, Step::SyncTemp,   Step::CopyBackup,
                        Step::Replace,   Step::KeepBackup, Step::SyncFolder};
 
-std::string Bytes(const DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+using data_test::Bytes;
 
 // The names in a folder, sorted.
 std::vector<std::string> Listing(const std::string& dir) {

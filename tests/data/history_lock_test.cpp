@@ -30,7 +30,7 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 using Lock = HistoryFile::LockResult;
 
-std::string Bytes(const DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+using data_test::Bytes;
 
 // An environment for the lock: XDG_RUNTIME_DIR (empty: unset) and TMPDIR.
 struct Environment {

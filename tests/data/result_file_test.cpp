@@ -360,7 +360,7 @@ Outcome RunImport(const std::string& file, const std::string& history, data::Imp
   return {code, out.str(), err.str()};
 }
 
-std::string Bytes(const data::DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+using data_test::Bytes;
 
 // Every shape imports to exactly the built-in history, and the dry run, which changes nothing, says
 // what it was understood as.

@@ -298,7 +298,7 @@ data::DrawHistory FirstDraws(int count) {
   return *data::DrawHistory::fromDraws(draws, nullptr);
 }
 
-std::string Bytes(const data::DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+using data_test::Bytes;
 
 struct Outcome {
   int code;

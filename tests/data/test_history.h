@@ -11,6 +11,9 @@
 
 namespace data_test {
 
+// The history's file image as a string, to compare with a file's bytes.
+inline std::string Bytes(const data::DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+
 // A valid record that differs from its neighbours: six consecutive numbers starting at 1 + k mod 39.
 inline data::DrawRecord SyntheticRecord(int k) {
   data::DrawRecord r;

@@ -19,6 +19,8 @@ using testing_support::Command;
 
 namespace {
 
+using testing_support::ReadShot;
+
 using platform::Rect;
 using random_numbers::DigitLayout;
 using RandomSet = std::array<std::uint8_t, 6>;
@@ -124,14 +126,6 @@ TEST(DigitLayout, DigitsFillTheirPositionsInEveryBox) {
 }
 
 // ---- The screen, through the headless program ----
-
-std::vector<std::uint32_t> ReadShot(const std::string& path) {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  if (!testing_support::ReadPngPixels(path, width, height, pixels)) pixels.clear();
-  for (auto& p : pixels) p &= 0xffffff;
-  return pixels;
-}
 
 RandomSet StateSet(const std::string& out) {
   std::smatch m;

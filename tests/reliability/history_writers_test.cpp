@@ -30,7 +30,7 @@ using reliability::RunHalvernWith;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-std::string Bytes(const data::DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+using data_test::Bytes;
 
 Finished Halvern(const std::vector<std::string>& args, const std::string& script = "") {
   return RunHalvernWith(args, script);

@@ -45,12 +45,6 @@ std::vector<std::string> Listing(const std::string& folder) {
   return names;
 }
 
-int ExitCodeOf(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
-}
-
 Child StartHalvern(const std::vector<std::string>& args, int stdinFd, const std::function<void()>& beforeExec) {
   const std::string home = testing_support::MakeTempDir();
   Child child;
@@ -58,33 +52,15 @@ Child StartHalvern(const std::vector<std::string>& args, int stdinFd, const std:
   child.errPath = home + "/stderr.txt";
   child.pid = fork();
   if (child.pid < 0) throw std::runtime_error("fork failed");
-  if (child.pid == 0) {
-    const int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = stdinFd >= 0 ? stdinFd : open("/dev/null", O_RDONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    unsetenv("HALVERN_DATA");
-    unsetenv("DISPLAY");
-    if (beforeExec) beforeExec();
-    std::string bin = HALVERN_BINARY;
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv{bin.data()};
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
-    _exit(127);
-  }
+  if (child.pid == 0)
+    testing_support::ExecHalvernInChild(HALVERN_BINARY, args, home, stdinFd, child.outPath, child.errPath, beforeExec);
   return child;
 }
 
 Finished WaitHalvern(const Child& child) {
   int status = 0;
   waitpid(child.pid, &status, 0);
-  return Finished{ExitCodeOf(status), testing_support::ReadFile(child.outPath),
+  return Finished{testing_support::ExitCodeOf(status), testing_support::ReadFile(child.outPath),
                   testing_support::ReadFile(child.errPath)};
 }
 

@@ -19,9 +19,6 @@ data::DrawHistory RandomlyChanged(const data::DrawHistory& history, std::mt19937
 // The names in folder, sorted.
 std::vector<std::string> Listing(const std::string& folder);
 
-// How a child process ended: its exit code, or 128 + the signal that ended it.
-int ExitCodeOf(int waitStatus);
-
 // Runs halvern with args in a child; stdin is the script (or the read end of stdinFd when >= 0),
 // stdout and stderr are collected. beforeExec runs in the child just before the program starts (to set a
 // resource limit, say). HOME and XDG_DATA_HOME point into a private folder.

@@ -96,6 +96,59 @@ class ShellCommands : public ::testing::Test {
   std::vector<AnalyzerWindow*> refreshedOn;
 };
 
+// A screen with a refresh routine, for registering against each row of the screen table.
+class RoutineScreen : public AnalyzerWindow {
+ public:
+  RoutineScreen(shell::Shell& shell, AnalyzerWindow* parent, std::string caption)
+      : AnalyzerWindow(shell, parent, std::move(caption), ViewState::Main) {}
+  void Paint(platform::HDC, const Rect&) override {}
+  void Refresh() {}
+};
+
+// Registering a screen with or without a refresh routine against its row: a row's refresh command is
+// served exactly when the screen gives a routine; any other pairing stops the registration, in every build.
+TEST(ScreenRegistration, TheRefreshRoutineMustFitTheScreensRow) {
+  int withRefresh = 0, withoutRefresh = 0;
+  for (const shell::ScreenInfo& s : shell::Screens()) {
+    (s.refreshCommand != 0 ? withRefresh : withoutRefresh)++;
+    for (const bool routine : {true, false}) {
+      SCOPED_TRACE(std::string(s.caption) + (routine ? " with a routine" : " without a routine"));
+      platform::Resources resources;
+      platform::Application app("ZQ", resources);
+      shell::SharedState state{data::BuiltinHistory(), data::RandomSource(7)};
+      shell::Shell shell{app, state};
+      auto registration = [&] {
+        shell::RegisterScreen<RoutineScreen>(shell, s.kind, routine ? &RoutineScreen::Refresh : nullptr);
+      };
+      const bool fits = (s.refreshCommand != 0) == routine;
+      if (fits) {
+        EXPECT_NO_THROW(registration());
+        EXPECT_TRUE(bool(shell.maker(s.kind)));
+      } else {
+        try {
+          registration();
+          ADD_FAILURE() << "registered against its row";
+        } catch (const shell::RegistrationError& e) {
+          EXPECT_NE(std::string(e.what()).find(s.caption), std::string::npos) << e.what();
+        }
+      }
+      if (s.refreshCommand != 0) {
+        EXPECT_EQ(shell.commands.find(s.refreshCommand, s.kind) != nullptr, fits && routine);
+      }
+    }
+  }
+  EXPECT_GT(withRefresh, 0);
+  EXPECT_GT(withoutRefresh, 0);
+}
+
+TEST(ScreenRegistration, AKindWithoutARowIsRefused) {
+  platform::Resources resources;
+  platform::Application app("ZQ", resources);
+  shell::SharedState state{data::BuiltinHistory(), data::RandomSource(7)};
+  shell::Shell shell{app, state};
+  EXPECT_THROW(shell::RegisterScreen<RoutineScreen>(shell, ViewState::Main), shell::RegistrationError);
+}
+
 TEST(CommandTable, AKindsOwnRowTakesPrecedenceOverTheRowForEveryKind) {
   shell::CommandTable table;
   std::vector<int> ran;

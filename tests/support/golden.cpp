@@ -40,6 +40,14 @@ bool ReadPngPixels(const std::string& path, int& w, int& h, std::vector<std::uin
   return ok;
 }
 
+std::vector<std::uint32_t> ReadShot(const std::string& path) {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  if (!ReadPngPixels(path, width, height, pixels)) pixels.clear();
+  for (auto& p : pixels) p &= 0xffffff;
+  return pixels;
+}
+
 std::string ComparePictures(const std::string& actualPath, const std::string& goldenPath, const std::string& diffPath) {
   int aw, ah, gw, gh;
   std::vector<std::uint32_t> a, g;

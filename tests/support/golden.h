@@ -21,6 +21,9 @@ std::string ComparePictures(const std::string& actualPath, const std::string& go
 // Reads a PNG as 0xAARRGGBB pixels, row by row; false when it cannot.
 bool ReadPngPixels(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
+// A screenshot as 0xRRGGBB pixels, row by row; empty when it cannot be read.
+std::vector<std::uint32_t> ReadShot(const std::string& path);
+
 // The colour of a differing pixel in the third panel of a difference picture.
 constexpr std::uint32_t kDifferenceMark = 0xffff00ff;
 

@@ -72,38 +72,49 @@ void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+void ExecHalvernInChild(const std::string& program, const std::vector<std::string>& args, const std::string& home,
+                        int inFd, const std::string& outPath, const std::string& errPath,
+                        const std::function<void()>& beforeExec) {
+  const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int in = inFd >= 0 ? inFd : open("/dev/null", O_RDONLY);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  unsetenv("HALVERN_DATA");
+  unsetenv("DISPLAY");
+  if (beforeExec) beforeExec();
+  std::string bin = program;
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv{bin.data()};
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(bin.c_str(), argv.data());
+  _exit(127);
+}
+
+int ExitCodeOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+  return -1;
+}
+
 RunResult RunHalvernArgs(const std::vector<std::string>& args, const std::string& stdinText) {
   std::string home = MakeTempDir();
   std::string inPath = home + "/stdin.txt", outPath = home + "/stdout.txt", errPath = home + "/stderr.txt";
   WriteFile(inPath, stdinText);
+  // HALVERN_TEST_PROGRAM runs another build of the program in its place (the WebAssembly one under
+  // node, through build/web-headless/halvern-node), against the same pictures and traces.
+  const char* other = std::getenv("HALVERN_TEST_PROGRAM");
+  const std::string bin = other && *other ? other : HALVERN_BINARY;
   pid_t pid = fork();
-  if (pid == 0) {
-    int in = open(inPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    unsetenv("HALVERN_DATA");
-    unsetenv("DISPLAY");
-    std::vector<char*> argv;
-    // HALVERN_TEST_PROGRAM runs another build of the program in its place (the WebAssembly one under
-    // node, through build/web-headless/halvern-node), against the same pictures and traces.
-    const char* other = std::getenv("HALVERN_TEST_PROGRAM");
-    std::string bin = other && *other ? other : HALVERN_BINARY;
-    argv.push_back(bin.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
-    _exit(127);
-  }
+  if (pid == 0) ExecHalvernInChild(bin, args, home, open(inPath.c_str(), O_RDONLY), outPath, errPath);
   int status = 0;
   waitpid(pid, &status, 0);
   RunResult r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.exitCode = ExitCodeOf(status);
   r.out = ReadFile(outPath);
   r.err = ReadFile(errPath);
   return r;

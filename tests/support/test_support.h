@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the test programs: running the headless program and reading what it wrote.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ struct RunResult {
 RunResult RunHalvern(const std::string& script, const std::vector<std::string>& args = {});
 // Runs halvern with the arguments only (no --headless added), standard input empty.
 RunResult RunHalvernArgs(const std::vector<std::string>& args, const std::string& stdinText = "");
+
+// In a child just forked: standard input from inFd (-1: /dev/null), standard output and error into the
+// two files, HOME and XDG_DATA_HOME in the private folder home, no HALVERN_DATA and no display; then
+// beforeExec, if any, and the program with args. Never returns.
+[[noreturn]] void ExecHalvernInChild(const std::string& program, const std::vector<std::string>& args,
+                                     const std::string& home, int inFd, const std::string& outPath,
+                                     const std::string& errPath, const std::function<void()>& beforeExec = nullptr);
+// How a waited-for child ended: its exit code, or 128 + the signal that ended it; -1 for neither.
+int ExitCodeOf(int waitStatus);
 
 struct ShellRun {
   int exitCode = -1;   // -1 when the command could not be started or did not exit by itself

@@ -252,6 +252,120 @@ Rect Normalized(const Rect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
 
+// The points of a line from one end up to the point before the other, one step at a time (Bresenham).
+struct LineWalk {
+  LineWalk(Point from, Point to)
+      : dx(std::abs(to.x - from.x)),
+        sx(from.x < to.x ? 1 : -1),
+        dy(-std::abs(to.y - from.y)),
+        sy(from.y < to.y ? 1 : -1),
+        err(dx + dy),
+        x(from.x),
+        y(from.y),
+        end(to) {}
+  bool More() const { return x != end.x || y != end.y; }
+  void Step() {
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+
+  const int dx, sx, dy, sy;
+  int err;
+  int x, y;
+  const Point end;
+};
+
+// A solid line along a row or a column: its stamps cover one rectangle, from the start point up to the
+// point before the end.
+void StraightSolidLine(Surface& surface, const LocalClip& local, Stamper& stamper, Point from, Point to,
+                       const Stroke& stroke, int width) {
+  const int lastX = from.x == to.x ? from.x : to.x + (from.x < to.x ? -1 : 1);
+  const int lastY = from.y == to.y ? from.y : to.y + (from.y < to.y ? -1 : 1);
+  const Rect band = PenBounds(std::min(from.x, lastX), std::min(from.y, lastY), std::max(from.x, lastX),
+                              std::max(from.y, lastY), width);
+  if (local.whole()) {
+    // Nothing to clip: the band's rows written straight into the pixels.
+    const std::uint32_t ink = stroke.color.packed();
+    std::uint32_t* row = surface.data() + std::ptrdiff_t(band.top) * surface.width();
+    const std::ptrdiff_t stride = surface.width();
+    WithStoreLog(surface, [&](auto log) {
+      if (band.width() == 1) {
+        // A column one pixel wide (ticks, bars, the strokes of the big digits): one store a row.
+        for (std::uint32_t* pixel = row + band.left; pixel < row + stride * band.height(); pixel += stride) {
+          *pixel = ink;
+          log.Note(pixel, 1, ink);
+        }
+        return;
+      }
+      for (int y = band.top; y < band.bottom; ++y, row += stride) SetRun(row, band.left, band.right, ink, log);
+    });
+    return;
+  }
+  stamper.band(band);
+}
+
+// A dotted line along a row or a column with nothing to clip (the guides of the charts): the pattern
+// written straight into the pixels, point k of the line at from + k steps.
+void StraightDottedLine(Surface& surface, Point from, Point to, const Stroke& stroke) {
+  const int count = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+  const std::uint32_t dot = stroke.color.packed(), gap = stroke.gapColor.packed();
+  WithStoreLog(surface, [&](auto log) {
+    if (from.y == to.y) {
+      DottedRow(surface.data() + std::ptrdiff_t(from.y) * surface.width(), from.x, from.x < to.x ? 1 : -1, count, dot,
+                gap, log);
+      return;
+    }
+    const std::ptrdiff_t step = (from.y < to.y ? 1 : -1) * std::ptrdiff_t(surface.width());
+    std::uint32_t* pixel = surface.data() + std::ptrdiff_t(from.y) * surface.width() + from.x;
+    for (int k = 0; k < count; ++k, pixel += step) {
+      *pixel = k % 4 < 2 ? dot : gap;
+      log.Note(pixel, 1, *pixel);
+    }
+  });
+}
+
+// A slanting solid line with nothing to clip (the graphs' polylines): each point's pixel, or its pen's
+// square row by row, stored straight into the pixels, with the same walk as the stamps take.
+void SlantingSolidLine(Surface& surface, Point from, Point to, const Stroke& stroke, int width) {
+  LineWalk walk(from, to);
+  const std::uint32_t ink = stroke.color.packed();
+  std::uint32_t* const pixels = surface.data();
+  const std::ptrdiff_t stride = surface.width();
+  const int lo = PenLow(width);
+  WithStoreLog(surface, [&](auto log) {
+    for (; walk.More(); walk.Step()) {
+      const int x = walk.x, y = walk.y;
+      if (width == 1) {
+        std::uint32_t* const pixel = pixels + std::ptrdiff_t(y) * stride + x;
+        *pixel = ink;
+        log.Note(pixel, 1, ink);
+      } else {
+        std::uint32_t* const corner = pixels + std::ptrdiff_t(y + lo) * stride + (x + lo);
+        switch (width) {
+          case 2:
+            StoreSquare<2>(corner, stride, ink, log);
+            break;
+          case 3:
+            StoreSquare<3>(corner, stride, ink, log);
+            break;
+          case 4:
+            StoreSquare<4>(corner, stride, ink, log);
+            break;
+          default:
+            for (int k = 0; k < width; ++k) SetRun(corner + k * stride, 0, width, ink, log);
+        }
+      }
+    }
+  });
+}
+
 }  // namespace
 
 void PlotPixel(Surface& surface, ClipList clip, int x, int y, Color color) {
@@ -280,111 +394,19 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
   if (local.empty()) return;
   Stamper stamper(surface, local, stroke);
   if (!stamper.dotted() && (from.x == to.x || from.y == to.y)) {
-    // A solid line along a row or a column: its stamps cover one rectangle, from the start point up to the
-    // point before the end.
-    const int lastX = from.x == to.x ? from.x : to.x + (from.x < to.x ? -1 : 1);
-    const int lastY = from.y == to.y ? from.y : to.y + (from.y < to.y ? -1 : 1);
-    const Rect band = PenBounds(std::min(from.x, lastX), std::min(from.y, lastY), std::max(from.x, lastX),
-                                std::max(from.y, lastY), width);
-    if (local.whole()) {
-      // Nothing to clip: the band's rows written straight into the pixels.
-      const std::uint32_t ink = stroke.color.packed();
-      std::uint32_t* row = surface.data() + std::ptrdiff_t(band.top) * surface.width();
-      const std::ptrdiff_t stride = surface.width();
-      WithStoreLog(surface, [&](auto log) {
-        if (band.width() == 1) {
-          // A column one pixel wide (ticks, bars, the strokes of the big digits): one store a row.
-          for (std::uint32_t* pixel = row + band.left; pixel < row + stride * band.height(); pixel += stride) {
-            *pixel = ink;
-            log.Note(pixel, 1, ink);
-          }
-          return;
-        }
-        for (int y = band.top; y < band.bottom; ++y, row += stride) SetRun(row, band.left, band.right, ink, log);
-      });
-      return;
-    }
-    stamper.band(band);
+    StraightSolidLine(surface, local, stamper, from, to, stroke, width);
     return;
   }
   if (stamper.dotted() && local.whole() && (from.x == to.x || from.y == to.y)) {
-    // A dotted line along a row or a column with nothing to clip (the guides of the charts): the pattern
-    // written straight into the pixels, point k of the line at from + k steps.
-    const int count = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
-    const std::uint32_t dot = stroke.color.packed(), gap = stroke.gapColor.packed();
-    WithStoreLog(surface, [&](auto log) {
-      if (from.y == to.y) {
-        DottedRow(surface.data() + std::ptrdiff_t(from.y) * surface.width(), from.x, from.x < to.x ? 1 : -1, count, dot,
-                  gap, log);
-        return;
-      }
-      const std::ptrdiff_t step = (from.y < to.y ? 1 : -1) * std::ptrdiff_t(surface.width());
-      std::uint32_t* pixel = surface.data() + std::ptrdiff_t(from.y) * surface.width() + from.x;
-      for (int k = 0; k < count; ++k, pixel += step) {
-        *pixel = k % 4 < 2 ? dot : gap;
-        log.Note(pixel, 1, *pixel);
-      }
-    });
+    StraightDottedLine(surface, from, to, stroke);
     return;
   }
-  const int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
-  const int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
-  int err = dx + dy;
-  int x = from.x, y = from.y;
   if (!stamper.dotted() && local.whole()) {
-    // A slanting solid line with nothing to clip (the graphs' polylines): each point's pixel, or its
-    // pen's square row by row, stored straight into the pixels, with the same walk as below.
-    const std::uint32_t ink = stroke.color.packed();
-    std::uint32_t* const pixels = surface.data();
-    const std::ptrdiff_t stride = surface.width();
-    const int lo = PenLow(width);
-    WithStoreLog(surface, [&](auto log) {
-      while (x != to.x || y != to.y) {
-        if (width == 1) {
-          std::uint32_t* const pixel = pixels + std::ptrdiff_t(y) * stride + x;
-          *pixel = ink;
-          log.Note(pixel, 1, ink);
-        } else {
-          std::uint32_t* const corner = pixels + std::ptrdiff_t(y + lo) * stride + (x + lo);
-          switch (width) {
-            case 2:
-              StoreSquare<2>(corner, stride, ink, log);
-              break;
-            case 3:
-              StoreSquare<3>(corner, stride, ink, log);
-              break;
-            case 4:
-              StoreSquare<4>(corner, stride, ink, log);
-              break;
-            default:
-              for (int k = 0; k < width; ++k) SetRun(corner + k * stride, 0, width, ink, log);
-          }
-        }
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-          err += dy;
-          x += sx;
-        }
-        if (e2 <= dx) {
-          err += dx;
-          y += sy;
-        }
-      }
-    });
+    SlantingSolidLine(surface, from, to, stroke, width);
     return;
   }
-  for (int index = 0; x != to.x || y != to.y; ++index) {
-    stamper.stamp(x, y, index);
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  LineWalk walk(from, to);
+  for (int index = 0; walk.More(); walk.Step(), ++index) stamper.stamp(walk.x, walk.y, index);
 }
 
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill) {
