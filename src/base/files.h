@@ -2,8 +2,6 @@
 // The files the program reads and writes besides the history: the ones it writes (reports, exports,
 // pictures, traces) whole or not at all and never over a file it must keep, the ones it reads (tickets,
 // result files) up to a stated size.
-#include <signal.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,7 +65,7 @@ class FileSizeSignalIgnored {
   FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
 
  private:
-  sighandler_t previous_;
+  void (*previous_)(int);
 };
 
 // Writes all of data to fd, going on after an interruption; false with errno set on a fault.

@@ -1,9 +1,13 @@
 #include "platform/backend/raise_socket.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -11,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifndef _WIN32
 #include "base/private_folder.h"
+#endif
 
 namespace platform {
 
@@ -27,6 +33,17 @@ std::uint64_t Hash(const std::string& key) {
   return h;
 }
 
+std::string HashText(const std::string& key) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Hash(key)));
+  return hash;
+}
+
+#ifdef _WIN32
+// The names are made of ASCII only (the program's name and a hash).
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring MutexName(const std::string& path) { return L"Local\\" + Wide(path); }
+#else
 bool Address(const std::string& path, sockaddr_un& address) {
   address = sockaddr_un{};
   address.sun_family = AF_UNIX;
@@ -34,9 +51,44 @@ bool Address(const std::string& path, sockaddr_un& address) {
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   return true;
 }
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+std::string RaiseSocketPath(const std::string& name, const std::string& key, std::string&) {
+  return name + "-raise-" + HashText(key);
+}
+
+bool AskToRaise(const std::string& path) {
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, MutexName(path).c_str());
+  if (!mutex) return false;
+  CloseHandle(mutex);
+  const UINT message = RegisterWindowMessageW(Wide(path).c_str());
+  if (message == 0) return false;
+  // This copy was just started by the user, so it may hand the foreground to the running one.
+  AllowSetForegroundWindow(ASFW_ANY);
+  return PostMessageW(HWND_BROADCAST, message, 0, 0) != 0;
+}
+
+RaiseListener::~RaiseListener() {
+  if (mutex_) CloseHandle(static_cast<HANDLE>(mutex_));
+}
+
+bool RaiseListener::listen(const std::string& path, std::string& error) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, MutexName(path).c_str());
+  const UINT message = RegisterWindowMessageW(Wide(path).c_str());
+  if (!mutex || message == 0) {
+    error = "cannot make the mutex and window message " + path + " (error " + std::to_string(GetLastError()) + ")";
+    if (mutex) CloseHandle(mutex);
+    return false;
+  }
+  mutex_ = mutex;
+  fd_ = static_cast<int>(message);
+  path_ = path;
+  return true;
+}
+#else
 std::string RaiseSocketPath(const std::string& name, const std::string& key, std::string& error) {
   std::string folder;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -49,9 +101,7 @@ std::string RaiseSocketPath(const std::string& name, const std::string& key, std
       return {};
     }
   }
-  char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Hash(key)));
-  return folder + "/" + name + "-" + hash + ".sock";
+  return folder + "/" + name + "-" + HashText(key) + ".sock";
 }
 
 bool AskToRaise(const std::string& path) {
@@ -93,5 +143,7 @@ bool RaiseListener::listen(const std::string& path, std::string& error) {
   path_ = path;
   return true;
 }
+
+#endif
 
 }  // namespace platform
