@@ -75,6 +75,9 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size);
 // live one), as paths: what writers that were ended before they could clean up left behind.
 std::vector<std::string> LeftByGoneWriters(const std::string& folder, const std::string& prefix);
 
+// The names in folder (not "." and ".."), in the order the system gives them; empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
 // Reads the whole file at path, up to limit bytes: a file past it (or an endless device) is not read on.
 enum class ReadOutcome { Read, TooLarge, Failed };
 ReadOutcome ReadFileUpTo(const std::string& path, std::size_t limit, std::string* text, std::string* error);
