@@ -14,6 +14,9 @@ namespace platform {
 // one, such as the file they share); empty with a reason when there is no private folder to put it in.
 std::string RaiseSocketPath(const std::string& name, const std::string& key, std::string& error);
 
+// A short, stable name (16 hexadecimal digits) for an instance key of any length.
+std::string RaiseKeyHash(const std::string& key);
+
 // Tells the copy listening on path to come to the front; false when none listens there.
 bool AskToRaise(const std::string& path);
 

@@ -102,8 +102,7 @@ std::string PicturesFolder() {
   if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &path))) folder = Utf8Of(path);
   CoTaskMemFree(path);
   if (folder.empty())
-    if (const char* profile = std::getenv("USERPROFILE"); profile && *profile)
-      folder = std::string(profile) + "\\Pictures";
+    if (const std::string profile = Environment("USERPROFILE"); !profile.empty()) folder = profile + "\\Pictures";
   return folder;
 }
 #else
