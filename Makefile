@@ -5,7 +5,8 @@ JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
 ARGS    ?=
 
-.PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint web-headless
+.PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint web-headless \
+        windows windows-installer windows-test
 
 all: build
 
@@ -68,6 +69,23 @@ web-headless: build
 	@echo "web-headless: leaving out the tests that open a history file (no lock in the WebAssembly build yet)"
 	cd $(BUILD) && HALVERN_TEST_PROGRAM=$(CURDIR)/$(WEB_HEADLESS)/halvern-node \
 	  ctest --output-on-failure -j $(JOBS) -R 'Golden|[a-z]Trace\.' -E '$(WEB_HEADLESS_NEEDS_A_LOCK)'
+
+# The Windows programs cross-built with Debian's mingw-w64 (scripts/windows-build): build/windows/halvern.exe,
+# the window program, and halvern-cli.exe, the same for the console; statically linked, Release.
+WINDOWS ?= build/windows
+windows: deps
+	@bash scripts/install-deps windows
+	NATIVE_BUILD=$(CURDIR)/$(BUILD) JOBS=$(JOBS) bash scripts/windows-build $(WINDOWS)
+
+# HalvernAnalyzer-Setup-VERSION.exe (NSIS, per-user, no administrator rights) and the portable .zip.
+windows-installer: windows
+	bash scripts/windows-installer $(WINDOWS)
+
+# Under Wine (scripts/windows-test): the golden and trace tests run halvern-cli.exe in place of the
+# native program, and the installer installs, runs and uninstalls silently. Skipped, saying why, where
+# Wine cannot start.
+windows-test: build windows-installer
+	BUILD=$(CURDIR)/$(BUILD) WINDOWS_BUILD=$(CURDIR)/$(WINDOWS) JOBS=$(JOBS) bash scripts/windows-test
 
 unit-asan: deps
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON -DHALVERN_WERROR=ON
