@@ -21,9 +21,11 @@ std::string KeptFiles::Refusal(const std::string& output) const {
 }
 
 std::string FolderOf(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? "." : parent.string();
+  const fs::path parent = PathOf(path).parent_path();
+  return parent.empty() ? "." : NameOf(parent);
 }
+
+std::string LeafOf(const std::string& path) { return NameOf(PathOf(path).filename()); }
 
 bool WriteOutputFile(const std::string& path, std::string_view bytes, const KeptFiles& kept, std::string* error) {
   if (std::string refusal = kept.Refusal(path); !refusal.empty()) {

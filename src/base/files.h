@@ -4,6 +4,7 @@
 // result files) up to a stated size.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,12 @@ std::string PlaceOf(const std::string& path);
 std::string UserFile(const char* xdgVariable, const char* underHome, const std::string& name);
 // The folder part of path, "." for a bare name.
 std::string FolderOf(const std::string& path);
+// The last part of path.
+std::string LeafOf(const std::string& path);
+// A name as the program keeps it (bytes as the system gives them on Linux, UTF-8 on Windows) as a path
+// of std::filesystem, and back.
+std::filesystem::path PathOf(const std::string& name);
+std::string NameOf(const std::filesystem::path& path);
 
 // Writes bytes to path, following symbolic links to the file they name, through a temporary file in that
 // file's folder (PATH.tmp-PID-XXXXXX), synced and renamed into place (an existing file keeps its

@@ -219,6 +219,9 @@ ReadOutcome ReadFileUpTo(const std::string& path, std::size_t limit, std::string
   return ReadOutcome::Read;
 }
 
+fs::path PathOf(const std::string& name) { return fs::path(name); }
+std::string NameOf(const fs::path& path) { return path.string(); }
+
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());

@@ -1,7 +1,6 @@
 // The files helpers on Windows: UTF-16 names, identities by volume and file index, replacement through a
 // flushed temporary with MoveFileExW, writers' process ids.
 #include <io.h>
-#include <knownfolders.h>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -41,9 +40,10 @@ bool SameFile(const std::string& a, const std::string& b) {
   return IdentityOf(a, &va, &ia) && IdentityOf(b, &vb, &ib) && va == vb && ia == ib;
 }
 
-fs::path PathOf(const std::string& utf8) { return fs::path(WideOf(utf8)); }
-
 }  // namespace
+
+fs::path PathOf(const std::string& name) { return fs::path(WideOf(name)); }
+std::string NameOf(const fs::path& path) { return Utf8Of(path.wstring()); }
 
 std::wstring WideOf(const std::string& utf8) {
   if (utf8.empty()) return {};

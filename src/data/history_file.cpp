@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -18,7 +17,6 @@ namespace data {
 
 namespace {
 
-namespace fs = std::filesystem;
 using base::FileSizeSignalIgnored;
 using base::FolderOf;
 using store::ByteLockMode;
@@ -109,6 +107,12 @@ class TempFile {
   void keep() { name_.clear(); }
   bool renameTo(const std::string& target) {
     if (!store::Rename(name_, target, &error_)) return false;
+    name_.clear();
+    return true;
+  }
+  // renameTo() over a file that held keeps locked.
+  bool replace(const std::string& target, Handle& held) {
+    if (!store::ReplaceHeld(name_, target, held, &error_)) return false;
     name_.clear();
     return true;
   }
@@ -305,8 +309,8 @@ std::string HistoryFile::instanceKey() const {
     return Hex64(Fnv1a("inode " + std::to_string(st.id.device) + " " + std::to_string(st.id.inode)));
   }
   if (const Status st = store::Examine(FolderOf(file), true); st.error == 0) {
-    return Hex64(Fnv1a("in " + std::to_string(st.id.device) + " " + std::to_string(st.id.inode) + " " +
-                       fs::path(file).filename().string()));
+    return Hex64(
+        Fnv1a("in " + std::to_string(st.id.device) + " " + std::to_string(st.id.inode) + " " + base::LeafOf(file)));
   }
   return Hex64(Fnv1a("path " + file));
 }
@@ -499,7 +503,7 @@ void HistoryFile::removeLeftovers() const {
   if (!locked_) return;
   const std::string file = target();
   const std::string folder = FolderOf(file);
-  const std::string name = fs::path(file).filename().string();
+  const std::string name = base::LeafOf(file);
   const std::string backupName = file + ".bak";
   // NAME.tmp-PID-XXXXXX and NAME.bak.tmp-PID-XXXXXX, by writers that are gone.
   const std::vector<std::string> temps = base::LeftByGoneWriters(folder, TempPrefix(name));
@@ -780,7 +784,7 @@ std::string HistoryFile::replace(Saving& s, const std::vector<std::uint8_t>& ima
     }
     return {};
   }
-  if (!s.temp->renameTo(s.file))
+  if (!s.temp->replace(s.file, fileLock_))
     return "cannot rename " + Shown(s.temp->name()) + " to " + Shown(s.file) + ": " + ErrnoText(s.temp->error());
   if (s.newFileLock.Valid()) {
     fileLock_ = std::move(s.newFileLock);

@@ -98,6 +98,9 @@ bool MakeFolder(const std::string& folder, int* error);
 std::vector<std::string> ListFolder(const std::string& folder);
 void Remove(const std::string& path);
 bool Rename(const std::string& from, const std::string& to, int* error);
+// Rename() of a new file over one that held keeps open and locked: where the system replaces no open
+// file, held is let go first (and taken again if the rename fails after all).
+bool ReplaceHeld(const std::string& from, const std::string& to, Handle& held, int* error);
 // Renames from to to unless something is there already (then EEXIST).
 bool RenameNoReplace(const std::string& from, const std::string& to, int* error);
 bool HardLink(const std::string& existing, const std::string& link, int* error);

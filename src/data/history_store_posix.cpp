@@ -139,6 +139,10 @@ bool Rename(const std::string& from, const std::string& to, int* error) {
   return Check(::rename(from.c_str(), to.c_str()) == 0, error);
 }
 
+bool ReplaceHeld(const std::string& from, const std::string& to, Handle&, int* error) {
+  return Rename(from, to, error);
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to, int* error) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return Check(false, error);

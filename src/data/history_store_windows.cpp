@@ -2,7 +2,6 @@
 // read, write and rename them (as on Linux), FlushFileBuffers, MoveFileExW with write-through, and
 // LockFileEx byte locks. Windows enforces byte locks on reads and writes of the bytes locked, so every lock
 // lies far past the end of the file it is taken on: the bytes the program reads and writes stay free.
-#include <knownfolders.h>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -188,6 +187,18 @@ bool Rename(const std::string& from, const std::string& to, int* error) {
   return Fail(error);
 }
 
+bool ReplaceHeld(const std::string& from, const std::string& to, Handle& held, int* error) {
+  if (Rename(from, to, error)) return true;
+  if (!held.Valid() || ::GetLastError() != ERROR_ACCESS_DENIED) return false;
+  // Windows replaces no file that is open: the lock on the old history goes first. The lock on the new
+  // file and the runtime lock still keep every other copy off meanwhile.
+  held.Reset();
+  if (Rename(from, to, error)) return true;
+  // Not replaced after all: the old file is locked again, as it was.
+  held = Open(to, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held.Valid() && LockWholeFile(held) != FileLock::Locked) held.Reset();
+  return false;
+}
 bool RenameNoReplace(const std::string& from, const std::string& to, int* error) {
   if (::MoveFileExW(WideOf(from).c_str(), WideOf(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
   return Fail(error);
