@@ -6,7 +6,7 @@ CMAKE   ?= cmake
 ARGS    ?=
 
 .PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint web-headless \
-        windows windows-installer windows-test
+        windows windows-installer windows-test windows-history-test
 
 all: build
 
@@ -87,10 +87,17 @@ windows-installer: windows
 windows-test: build windows-installer
 	BUILD=$(CURDIR)/$(BUILD) WINDOWS_BUILD=$(CURDIR)/$(WINDOWS) JOBS=$(JOBS) bash scripts/windows-test
 
+# The history file's tests that hold on every system, cross-built for Windows and run under Wine
+# (scripts/windows-history-tests; also the ctest WindowsHistoryTests of the native build).
+windows-history-test: deps
+	@bash scripts/install-deps windows
+	JOBS=$(JOBS) bash scripts/windows-history-tests $(BUILD)/windows-history-tests
+
+# The Windows cross-build of the history tests runs once, in the native build, not again here.
 unit-asan: deps
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON -DHALVERN_WERROR=ON
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE 'e2e|windows'
 
 # The benchmarks, built as the program ships (RelWithDebInfo): first the whole-process figures (start-up,
 # memory, the real window at scale 1 and at the default scale under Xvfb), then the in-process ones;

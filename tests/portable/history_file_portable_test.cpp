@@ -148,15 +148,19 @@ TEST(PortableHistoryFile, EachSaveKeepsThePreviousHistoryAsTheBackup) {
   EXPECT_EQ(Listing(scratch.dir()), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
 }
 
+// The steps of a save, each with whether the new history is in its place once a save has passed it.
+struct StepCase {
+  Step step;
+  bool pastReplace;
+};
+const StepCase kStepCases[] = {{Step::WriteTemp, false}, {Step::SyncTemp, false},  {Step::CopyBackup, false},
+                               {Step::Replace, false},   {Step::KeepBackup, true}, {Step::SyncFolder, true}};
+
 // A save that fails at a step up to the replacement changes nothing on disk, the backup included; once
 // the new file is in place the save has succeeded, whatever fails after.
 TEST(PortableHistoryFile, ASaveFailingAtAStepChangesNothingUntilTheReplacement) {
-  struct Case {
-    Step step;
-    bool saved;
-  };
-  for (const Case c : {Case{Step::WriteTemp, false}, Case{Step::SyncTemp, false}, Case{Step::CopyBackup, false},
-                       Case{Step::Replace, false}, Case{Step::KeepBackup, true}, Case{Step::SyncFolder, true}}) {
+  for (const StepCase c : kStepCases) {
+    const bool saved = c.pastReplace;
     SCOPED_TRACE(int(c.step));
     const Scratch scratch;
     HistoryFile file(scratch.file());
@@ -169,11 +173,11 @@ TEST(PortableHistoryFile, ASaveFailingAtAStepChangesNothingUntilTheReplacement) 
     file.setSaveHook([&](Step s) {
       if (s == c.step) throw std::runtime_error("the disk is gone");
     });
-    EXPECT_EQ(file.save(Changed(), &error), c.saved);
-    EXPECT_EQ(ReadBytes(scratch.file()), Bytes(c.saved ? Changed() : BuiltinHistory()));
+    EXPECT_EQ(file.save(Changed(), &error), saved);
+    EXPECT_EQ(ReadBytes(scratch.file()), Bytes(saved ? Changed() : BuiltinHistory()));
     // Until the backup is renamed into place the old one stays; a save that has succeeded may leave the
     // backup under its temporary name, which the next start makes the backup.
-    if (!c.saved) {
+    if (!saved) {
       EXPECT_EQ(ReadBytes(scratch.file() + ".bak"), Bytes(older));
       EXPECT_EQ(Listing(scratch.dir()), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
       EXPECT_NE(error.find("the disk is gone"), std::string::npos) << error;
@@ -184,12 +188,8 @@ TEST(PortableHistoryFile, ASaveFailingAtAStepChangesNothingUntilTheReplacement) 
 // A process ended at any step of a save leaves the old history or the new one, never a part of one, and
 // the next copy to start finds the backup that belongs to it and no temporary files.
 TEST(PortableHistoryFile, AProcessKilledDuringASaveLeavesAWholeHistory) {
-  struct Case {
-    Step step;
-    bool newInPlace;
-  };
-  for (const Case c : {Case{Step::WriteTemp, false}, Case{Step::SyncTemp, false}, Case{Step::CopyBackup, false},
-                       Case{Step::Replace, false}, Case{Step::KeepBackup, true}, Case{Step::SyncFolder, true}}) {
+  for (const StepCase c : kStepCases) {
+    const bool newInPlace = c.pastReplace;
     SCOPED_TRACE(int(c.step));
     const Scratch scratch;
     DrawHistory older = BuiltinHistory();
@@ -205,10 +205,10 @@ TEST(PortableHistoryFile, AProcessKilledDuringASaveLeavesAWholeHistory) {
     ASSERT_EQ(next.lock(nullptr), HistoryFile::LockResult::Locked);
     const data::LoadResult loaded = next.load();
     EXPECT_TRUE(loaded.fromFile);
-    EXPECT_EQ(loaded.history, c.newInPlace ? Changed() : BuiltinHistory());
+    EXPECT_EQ(loaded.history, newInPlace ? Changed() : BuiltinHistory());
     // The backup is the history before the one in place: a save cut off before its backup took the name
     // has its copy promoted.
-    EXPECT_EQ(ReadBytes(scratch.file() + ".bak"), Bytes(c.newInPlace ? BuiltinHistory() : older));
+    EXPECT_EQ(ReadBytes(scratch.file() + ".bak"), Bytes(newInPlace ? BuiltinHistory() : older));
     EXPECT_EQ(Listing(scratch.dir()), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
   }
 }
