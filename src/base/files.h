@@ -47,6 +47,8 @@ std::string LeafOf(const std::string& path);
 // of std::filesystem, and back.
 std::filesystem::path PathOf(const std::string& name);
 std::string NameOf(const std::filesystem::path& path);
+// A variable of the environment as such a name; empty when it is not set.
+std::string EnvironmentName(const char* variable);
 
 // Writes bytes to path, following symbolic links to the file they name, through a temporary file in that
 // file's folder (PATH.tmp-PID-XXXXXX), synced and renamed into place (an existing file keeps its

@@ -222,6 +222,11 @@ ReadOutcome ReadFileUpTo(const std::string& path, std::size_t limit, std::string
 fs::path PathOf(const std::string& name) { return fs::path(name); }
 std::string NameOf(const fs::path& path) { return path.string(); }
 
+std::string EnvironmentName(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value ? value : "";
+}
+
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());

@@ -45,6 +45,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 fs::path PathOf(const std::string& name) { return fs::path(WideOf(name)); }
 std::string NameOf(const fs::path& path) { return Utf8Of(path.wstring()); }
 
+// The wide environment, so that a name outside the code page arrives whole.
+std::string EnvironmentName(const char* variable) {
+  const wchar_t* value = ::_wgetenv(WideOf(variable).c_str());
+  return value ? Utf8Of(value) : std::string();
+}
+
 std::wstring WideOf(const std::string& utf8) {
   if (utf8.empty()) return {};
   const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);

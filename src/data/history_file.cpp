@@ -273,7 +273,7 @@ std::string ReadOnlyReason(const std::string& target, const Status* existing) {
 }  // namespace
 
 std::string DefaultHistoryPath() {
-  if (const char* data = std::getenv("HALVERN_DATA"); data && *data) return data;
+  if (std::string data = base::EnvironmentName("HALVERN_DATA"); !data.empty()) return data;
   return store::UsualHistoryPath();
 }
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/files.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -21,24 +23,14 @@ constexpr const char* kRole = "HALVERN_TEST_ROLE";
 constexpr const char* kPath = "HALVERN_TEST_ROLE_PATH";
 constexpr const char* kArgument = "HALVERN_TEST_ROLE_ARGUMENT";
 
-// A variable of the environment in UTF-8, empty when it is not set.
-std::string Variable(const char* name) {
-#ifdef _WIN32
-  const wchar_t* value = ::_wgetenv(base::WideOf(name).c_str());
-  return value ? base::Utf8Of(value) : std::string();
-#else
-  const char* value = std::getenv(name);
-  return value ? value : "";
-#endif
-}
-
 }  // namespace
 
 bool RunRoleIfChild(std::span<const Role> roles) {
-  const std::string role = Variable(kRole);
+  const std::string role = base::EnvironmentName(kRole);
   if (role.empty()) return false;
   for (const Role& r : roles) {
-    if (role == r.name) std::_Exit(r.play(Variable(kPath), std::atoi(Variable(kArgument).c_str())));
+    if (role == r.name)
+      std::_Exit(r.play(base::EnvironmentName(kPath), std::atoi(base::EnvironmentName(kArgument).c_str())));
   }
   std::_Exit(99);
 }
@@ -46,6 +38,10 @@ bool RunRoleIfChild(std::span<const Role> roles) {
 #ifdef _WIN32
 
 int ThisProcess() { return int(::GetCurrentProcessId()); }
+
+void SetVariable(const char* name, const std::string& value) {
+  ::_wputenv_s(base::WideOf(name).c_str(), base::WideOf(value).c_str());
+}
 
 Process Start(const std::string& role, const std::string& path, int argument) {
   wchar_t self[32768];
@@ -86,6 +82,14 @@ Process::~Process() {
 #else
 
 int ThisProcess() { return int(::getpid()); }
+
+void SetVariable(const char* name, const std::string& value) {
+  if (value.empty()) {
+    ::unsetenv(name);
+  } else {
+    ::setenv(name, value.c_str(), 1);
+  }
+}
 
 Process Start(const std::string& role, const std::string& path, int argument) {
   const pid_t pid = ::fork();

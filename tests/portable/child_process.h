@@ -17,6 +17,8 @@ struct Role {
 bool RunRoleIfChild(std::span<const Role> roles);
 
 int ThisProcess();
+// Sets (or, with an empty value, removes) a variable of this process's environment, value in UTF-8.
+void SetVariable(const char* name, const std::string& value);
 
 // A child process started on a role.
 class Process {

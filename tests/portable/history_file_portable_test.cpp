@@ -298,4 +298,19 @@ TEST(PortableHistoryFile, NamesOutsideAsciiWork) {
   EXPECT_EQ(Utf8(PathOf(copies[0]).filename()).rfind("h\xC3\xADstoria.dat.broken-", 0), 0u) << copies[0];
 }
 
+// A history named in the environment is the default one, whatever characters its name has.
+TEST(PortableHistoryFile, TheHistoryTheEnvironmentNamesIsTheDefault) {
+  const Scratch scratch;
+  const std::string previous = base::EnvironmentName("HALVERN_DATA");
+  for (const std::string& name :
+       {std::string("history.dat"), std::string("\xE5\x8E\x86\xE5\x8F\xB2 h\xC3\xADstoria.dat")}) {
+    const std::string path = scratch.dir() + "/" + name;
+    child::SetVariable("HALVERN_DATA", path);
+    EXPECT_EQ(data::DefaultHistoryPath(), path);
+    ASSERT_TRUE(HistoryFile(data::DefaultHistoryPath()).save(Changed(), nullptr));
+    EXPECT_EQ(ReadBytes(path), Bytes(Changed()));
+  }
+  child::SetVariable("HALVERN_DATA", previous);
+}
+
 }  // namespace
