@@ -48,13 +48,14 @@ test: deps $(BUILD)/CMakeCache.txt
 
 # What a packager or a user building from source does first: a Release build (-O3) with GCC and with
 # clang, warnings as errors, of the program, its tests and tools, and the unit and trace tests run in each.
+# (The Windows cross-build of the history tests runs once, in the native build.)
 RELEASE_COMPILERS = gcc:g++ clang:clang++
 release-check: deps
 	@for c in $(RELEASE_COMPILERS); do \
 	  dir=build/release-$${c%%:*}; \
 	  CXX=$${c#*:} $(CMAKE) -S . -B $$dir -DCMAKE_BUILD_TYPE=Release -DHALVERN_WERROR=ON >/dev/null && \
 	  $(CMAKE) --build $$dir -j $(JOBS) && \
-	  (cd $$dir && ctest --output-on-failure -j $(JOBS) -LE e2e) || exit 1; \
+	  (cd $$dir && ctest --output-on-failure -j $(JOBS) -LE 'e2e|windows') || exit 1; \
 	done
 
 # The headless program built to WebAssembly with Debian's emscripten (scripts/web-headless), then the golden
