@@ -32,16 +32,19 @@ run: program
 E2E_ALONE = UnderFullLoad|DesktopWindow
 
 # Every test: first the format check; then unit, trace, pixel and golden; then the real window under
-# Xvfb, each test once; then the unit and trace tests again in the address and undefined-behaviour
-# sanitizer build (the 20,000-event soak among them); then a few seconds of each fuzz target; then the
-# Release builds. Every build here treats warnings as errors.
+# Xvfb, each test once; then the Windows programs, cross-built, under Wine (windows-test); then the unit
+# and trace tests again in the address and undefined-behaviour sanitizer build (the 20,000-event soak
+# among them); then a few seconds of each fuzz target; then the Release builds. Every build here treats
+# warnings as errors.
 test: deps $(BUILD)/CMakeCache.txt
+	@bash scripts/install-deps windows
 	$(MAKE) format-check
 	$(CMAKE) -S . -B $(BUILD) -DHALVERN_WERROR=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e -E '$(E2E_ALONE)'
 	cd $(BUILD) && ctest --output-on-failure -L e2e -R '$(E2E_ALONE)'
+	$(MAKE) windows-test
 	$(MAKE) unit-asan
 	$(MAKE) fuzz FUZZ_TIME=5
 	$(MAKE) release-check

@@ -1,8 +1,9 @@
 // The files helpers on Windows: UTF-16 names, identities by volume and file index, replacement through a
 // flushed temporary with MoveFileExW, writers' process ids.
+#include <windows.h>
+// The shell's headers need what windows.h defines first.
 #include <io.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <cerrno>
 #include <charconv>

@@ -2,8 +2,10 @@
 // read, write and rename them (as on Linux), FlushFileBuffers, MoveFileExW with write-through, and
 // LockFileEx byte locks. Windows enforces byte locks on reads and writes of the bytes locked, so every lock
 // lies far past the end of the file it is taken on: the bytes the program reads and writes stay free.
-#include <shlobj.h>
 #include <windows.h>
+// The shell's headers need what windows.h defines first.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cerrno>
 #include <charconv>

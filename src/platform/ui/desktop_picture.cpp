@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 #ifdef _WIN32
+#include <windows.h>
+// shlobj.h needs what windows.h defines first.
 #include <io.h>
 #include <shlobj.h>
 #include <sys/stat.h>
-#include <windows.h>
 #else
 #include <pwd.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "base/quote.h"
+#include "base/wide_text.h"
 
 namespace platform {
 
@@ -29,23 +31,7 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-#ifdef _WIN32
-std::string Utf8Of(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return "";
-  std::string out(static_cast<std::size_t>(size - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring WideOf(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  if (size <= 1) return L"";
-  std::wstring out(static_cast<std::size_t>(size - 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), size);
-  return out;
-}
-#else
+#ifndef _WIN32
 std::string HomeFolder() {
   std::string home = Environment("HOME");
   if (home.empty())
@@ -75,7 +61,7 @@ std::string FromUserDirs(const std::string& home) {
 // A name of the program's own (UTF-8) as the file system takes it: UTF-16 on Windows.
 std::filesystem::path FileSystemPath(const std::string& name) {
 #ifdef _WIN32
-  return std::filesystem::path(WideOf(name));
+  return std::filesystem::path(base::WideOf(name));
 #else
   return std::filesystem::path(name);
 #endif
@@ -99,7 +85,7 @@ bool KeptOutOfNames(char c) {
 std::string PicturesFolder() {
   PWSTR path = nullptr;
   std::string folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &path))) folder = Utf8Of(path);
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &path))) folder = base::Utf8Of(path);
   CoTaskMemFree(path);
   if (folder.empty())
     if (const std::string profile = Environment("USERPROFILE"); !profile.empty()) folder = profile + "\\Pictures";
@@ -144,7 +130,7 @@ std::string SaveDesktopPicture(const Surface& desktop, const std::string& folder
     std::string path = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ").png");
     // Claim the name first, so that an existing picture is never overwritten.
 #ifdef _WIN32
-    int fd = ::_wopen(WideOf(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    int fd = ::_wopen(base::WideOf(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
 #endif
