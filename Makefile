@@ -5,7 +5,8 @@ JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
 ARGS    ?=
 
-.PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint web-headless
+.PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint web-headless \
+        windows windows-installer windows-test windows-history-test
 
 all: build
 
@@ -31,29 +32,33 @@ run: program
 E2E_ALONE = UnderFullLoad|DesktopWindow
 
 # Every test: first the format check; then unit, trace, pixel and golden; then the real window under
-# Xvfb, each test once; then the unit and trace tests again in the address and undefined-behaviour
-# sanitizer build (the 20,000-event soak among them); then a few seconds of each fuzz target; then the
-# Release builds. Every build here treats warnings as errors.
+# Xvfb, each test once; then the Windows programs, cross-built, under Wine (windows-test); then the unit
+# and trace tests again in the address and undefined-behaviour sanitizer build (the 20,000-event soak
+# among them); then a few seconds of each fuzz target; then the Release builds. Every build here treats
+# warnings as errors.
 test: deps $(BUILD)/CMakeCache.txt
+	@bash scripts/install-deps windows
 	$(MAKE) format-check
 	$(CMAKE) -S . -B $(BUILD) -DHALVERN_WERROR=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L e2e -E '$(E2E_ALONE)'
 	cd $(BUILD) && ctest --output-on-failure -L e2e -R '$(E2E_ALONE)'
+	$(MAKE) windows-test
 	$(MAKE) unit-asan
 	$(MAKE) fuzz FUZZ_TIME=5
 	$(MAKE) release-check
 
 # What a packager or a user building from source does first: a Release build (-O3) with GCC and with
 # clang, warnings as errors, of the program, its tests and tools, and the unit and trace tests run in each.
+# (The Windows cross-build of the history tests runs once, in the native build.)
 RELEASE_COMPILERS = gcc:g++ clang:clang++
 release-check: deps
 	@for c in $(RELEASE_COMPILERS); do \
 	  dir=build/release-$${c%%:*}; \
 	  CXX=$${c#*:} $(CMAKE) -S . -B $$dir -DCMAKE_BUILD_TYPE=Release -DHALVERN_WERROR=ON >/dev/null && \
 	  $(CMAKE) --build $$dir -j $(JOBS) && \
-	  (cd $$dir && ctest --output-on-failure -j $(JOBS) -LE e2e) || exit 1; \
+	  (cd $$dir && ctest --output-on-failure -j $(JOBS) -LE 'e2e|windows') || exit 1; \
 	done
 
 # The headless program built to WebAssembly with Debian's emscripten (scripts/web-headless), then the golden
@@ -69,10 +74,34 @@ web-headless: build
 	cd $(BUILD) && HALVERN_TEST_PROGRAM=$(CURDIR)/$(WEB_HEADLESS)/halvern-node \
 	  ctest --output-on-failure -j $(JOBS) -R 'Golden|[a-z]Trace\.' -E '$(WEB_HEADLESS_NEEDS_A_LOCK)'
 
+# The Windows programs cross-built with Debian's mingw-w64 (scripts/windows-build): build/windows/halvern.exe,
+# the window program, and halvern-cli.exe, the same for the console; statically linked, Release.
+WINDOWS ?= build/windows
+windows: deps
+	@bash scripts/install-deps windows
+	NATIVE_BUILD=$(CURDIR)/$(BUILD) JOBS=$(JOBS) bash scripts/windows-build $(WINDOWS)
+
+# HalvernAnalyzer-Setup-VERSION.exe (NSIS, per-user, no administrator rights) and the portable .zip.
+windows-installer: windows
+	bash scripts/windows-installer $(WINDOWS)
+
+# Under Wine (scripts/windows-test): the golden and trace tests run halvern-cli.exe in place of the
+# native program, and the installer installs, runs and uninstalls silently. Skipped, saying why, where
+# Wine cannot start.
+windows-test: build windows-installer
+	BUILD=$(CURDIR)/$(BUILD) WINDOWS_BUILD=$(CURDIR)/$(WINDOWS) JOBS=$(JOBS) bash scripts/windows-test
+
+# The history file's tests that hold on every system, cross-built for Windows and run under Wine
+# (scripts/windows-history-tests; also the ctest WindowsHistoryTests of the native build).
+windows-history-test: deps
+	@bash scripts/install-deps windows
+	JOBS=$(JOBS) bash scripts/windows-history-tests $(BUILD)/windows-history-tests
+
+# The Windows cross-build of the history tests runs once, in the native build, not again here.
 unit-asan: deps
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON -DHALVERN_WERROR=ON
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE 'e2e|windows'
 
 # The benchmarks, built as the program ships (RelWithDebInfo): first the whole-process figures (start-up,
 # memory, the real window at scale 1 and at the default scale under Xvfb), then the in-process ones;

@@ -2,10 +2,9 @@
 // The files the program reads and writes besides the history: the ones it writes (reports, exports,
 // pictures, traces) whole or not at all and never over a file it must keep, the ones it reads (tickets,
 // result files) up to a stated size.
-#include <signal.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +41,14 @@ std::string PlaceOf(const std::string& path);
 std::string UserFile(const char* xdgVariable, const char* underHome, const std::string& name);
 // The folder part of path, "." for a bare name.
 std::string FolderOf(const std::string& path);
+// The last part of path.
+std::string LeafOf(const std::string& path);
+// A name as the program keeps it (bytes as the system gives them on Linux, UTF-8 on Windows) as a path
+// of std::filesystem, and back.
+std::filesystem::path PathOf(const std::string& name);
+std::string NameOf(const std::filesystem::path& path);
+// A variable of the environment as such a name; empty when it is not set.
+std::string EnvironmentName(const char* variable);
 
 // Writes bytes to path, following symbolic links to the file they name, through a temporary file in that
 // file's folder (PATH.tmp-PID-XXXXXX), synced and renamed into place (an existing file keeps its
@@ -67,7 +74,7 @@ class FileSizeSignalIgnored {
   FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
 
  private:
-  sighandler_t previous_;
+  void (*previous_)(int);
 };
 
 // Writes all of data to fd, going on after an interruption; false with errno set on a fault.
@@ -76,6 +83,9 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size);
 // The files of folder named PREFIX + PID + "-…" whose writer PID no longer runs (not this process, not a
 // live one), as paths: what writers that were ended before they could clean up left behind.
 std::vector<std::string> LeftByGoneWriters(const std::string& folder, const std::string& prefix);
+
+// The names in folder (not "." and ".."), in the order the system gives them; empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Reads the whole file at path, up to limit bytes: a file past it (or an endless device) is not read on.
 enum class ReadOutcome { Read, TooLarge, Failed };

@@ -1,12 +1,11 @@
 #include "data/history_access.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "base/quote.h"
 #include "data/draw_calendar.h"
+#include "data/history_store.h"
 
 namespace data {
 
@@ -23,11 +22,11 @@ std::string CountText(const DrawHistory& h) {
 std::vector<std::string> StemsOf(const std::string& historyPath) {
   std::vector<std::string> stems = {HistoryFile(historyPath).target()};
   std::error_code ec;
-  std::filesystem::path link = std::filesystem::absolute(historyPath, ec);
+  std::filesystem::path link = std::filesystem::absolute(base::PathOf(historyPath), ec);
   if (!ec) {
     const std::filesystem::path folder = std::filesystem::weakly_canonical(link.parent_path(), ec);
     if (!ec) link = folder / link.filename();
-    if (link.string() != stems[0]) stems.push_back(link.string());
+    if (base::NameOf(link) != stems[0]) stems.push_back(base::NameOf(link));
   }
   return stems;
 }
@@ -37,16 +36,11 @@ std::vector<std::string> StemsOf(const std::string& historyPath) {
 std::vector<std::string> SetAsideCopies(const std::string& historyPath) {
   std::vector<std::string> copies;
   for (const std::string& stem : StemsOf(historyPath)) {
-    const std::filesystem::path p(stem);
-    const std::string name = p.filename().string();
-    DIR* dir = ::opendir(p.parent_path().c_str());
-    if (!dir) continue;
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string entry = e->d_name;
+    const std::string name = base::LeafOf(stem), folder = base::FolderOf(stem);
+    for (const std::string& entry : store::ListFolder(folder)) {
       if (entry.rfind(name + ".broken-", 0) == 0 || entry.rfind(name + ".bak.broken-", 0) == 0)
-        copies.push_back((p.parent_path() / entry).string());
+        copies.push_back(base::NameOf(base::PathOf(folder) / base::PathOf(entry)));
     }
-    ::closedir(dir);
   }
   std::sort(copies.begin(), copies.end());
   copies.erase(std::unique(copies.begin(), copies.end()), copies.end());

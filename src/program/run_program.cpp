@@ -26,6 +26,9 @@
 #include "platform/backend/quit_signals.h"
 #include "platform/backend/raise_socket.h"
 #include "platform/backend/sdl_backend.h"
+#ifdef HALVERN_WIN32_WINDOW
+#include "platform/backend/win32_backend.h"
+#endif
 #include "program/program.h"
 #include "program/window_place.h"
 #include "report/report_command.h"
@@ -439,8 +442,13 @@ std::unique_ptr<platform::Backend> OpenWindow(Options& options, const Program& p
   std::vector<platform::ImageDef> icons;
   for (int size : platform::kIconSizes)
     icons.push_back(platform::IconAtSize({res.icon("ZQ"), res.icon("ZQ128"), res.icon("ZQ256")}, size));
+#ifdef HALVERN_WIN32_WINDOW
+  std::unique_ptr<platform::Backend> sdl =
+      platform::MakeWin32Backend(options.scale, res.icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
+#else
   std::unique_ptr<platform::Backend> sdl =
       platform::MakeSdlBackend(options.scale, res.icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
+#endif
   if (!sdl) {
     std::cerr << "halvern: cannot open a window (" << error << "); use --headless to run without a display\n";
     return nullptr;
@@ -596,7 +604,9 @@ int Run(int argc, char** argv, const char* version) {
 int RunProgram(int argc, char** argv, const char* version) {
   // A write past the file-size limit fails with EFBIG, and is told, instead of ending the program with
   // half a file.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   int code = 0;
   try {
     code = Run(argc, argv, version);

@@ -1,3 +1,6 @@
+// Linux only: these tests fork, and use symbolic and hard links, FIFOs, modes, owners and resource limits.
+// What holds on every system (failing and killed saves, recovery, the lock between two processes) is in
+// tests/portable, which also runs cross-built under Wine.
 #include "data/history_file.h"
 
 #include <fcntl.h>

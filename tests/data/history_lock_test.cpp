@@ -1,5 +1,7 @@
 // The lock of a history holds for every name of the file whatever each copy's environment, pins the
 // file a copy saves to, and trusts no runtime folder or lock file of another user.
+// Linux only: runtime folders, other users' files, bind mounts and links; tests/portable has the lock
+// between two processes that holds on every system.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -65,7 +65,7 @@ std::string Svg(const platform::ImageDef& icon) {
 bool MakeFolder(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) std::fprintf(stderr, "icon_exporter: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+  if (ec) std::fprintf(stderr, "icon_exporter: cannot create %s: %s\n", dir.string().c_str(), ec.message().c_str());
   return !ec;
 }
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   std::ofstream svg(dir / "halvern.svg", std::ios::binary);
   svg << Svg(icon);
   if (!svg.flush()) {
-    std::fprintf(stderr, "icon_exporter: cannot write %s\n", (dir / "halvern.svg").c_str());
+    std::fprintf(stderr, "icon_exporter: cannot write %s\n", (dir / "halvern.svg").string().c_str());
     return 1;
   }
   return 0;

@@ -17,8 +17,18 @@ constexpr int kJoinGap = 4;
 // apart are enlarged in one piece: a piece more costs about as much as enlarging that many pixels.
 constexpr int kBlock = 8;
 constexpr int kPieceGap = 16;
+// Left free round the window for the window manager's frame and panels.
+constexpr int kDisplayMargin = 64;
 
 }  // namespace
+
+int FitScale(int width, int height) {
+  return std::max(1, std::min((width - kDisplayMargin) / kDesktopWidth, (height - kDisplayMargin) / kDesktopHeight));
+}
+
+int LimitScale(int scale, int width, int height) {
+  return std::clamp(std::min(width / kDesktopWidth, height / kDesktopHeight), 1, scale);
+}
 
 ViewLayout LayoutFor(int width, int height) {
   ViewLayout layout;

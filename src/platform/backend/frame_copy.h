@@ -19,6 +19,12 @@ struct ViewLayout {
   constexpr bool operator==(const ViewLayout&) const = default;
 };
 
+// The largest whole scale (at least 1) at which the 640 × 480 desktop, with a margin for the window
+// manager's frame, fits a display area of width × height pixels.
+int FitScale(int width, int height);
+// scale, or the largest whole scale below it (at least 1) at which the desktop fits width × height whole.
+int LimitScale(int scale, int width, int height);
+
 // The largest whole scale (at least 1) at which the desktop fits a window of width × height pixels, centred.
 ViewLayout LayoutFor(int width, int height);
 

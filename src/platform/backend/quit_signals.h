@@ -8,8 +8,12 @@ namespace platform {
 // The state lives in the process, as signal dispositions do; installing twice is harmless.
 void InstallQuitSignals();
 bool QuitRequested();
-// The pipe end that becomes readable once a request came (-1 before InstallQuitSignals).
+// The pipe end that becomes readable once a request came (-1 before InstallQuitSignals, and on Windows).
 int QuitWakeFd();
+// On Windows, the console's Ctrl+C, Ctrl+Break, closing the console, logging off and shutting down are
+// the requests; the event handle (a HANDLE) that is set once one came, for the window's wait (null
+// before InstallQuitSignals, and elsewhere).
+void* QuitWakeEvent();
 // Empties the pipe after a wake-up.
 void DrainQuitWake();
 

@@ -15,10 +15,7 @@
 #include "platform/backend/frame_copy.h"
 #include "platform/backend/quit_signals.h"
 #include "platform/backend/sdl_x11.h"
-#include "platform/ui/application.h"
-#include "platform/ui/desktop.h"
-#include "platform/ui/menu_tracker.h"
-#include "platform/ui/window.h"
+#include "platform/backend/window_press.h"
 
 namespace platform {
 
@@ -26,7 +23,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kDisplayMargin = 64;              // left free round the window for the window manager's frame and panels
 constexpr Uint64 kNoticeMs = 4000;              // how long a notice stays in the title
 constexpr Color kBackground = RGB(32, 32, 32);  // round the desktop when the window is larger than it
 constexpr int kGrip = 8;                        // how far from the window's edge a press on the background resizes it
@@ -274,23 +270,22 @@ class SdlBackend : public Backend {
   }
   static int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-  // What a press of the left button at window point area does before the program sees it. On a window
-  // that fills the desktop, where a press only keeps the focus where it is: on its caption it moves the
-  // real window, on its border near the real window's edge it resizes it; on the background round the
-  // desktop, near an edge, it resizes too. The system-menu and minimize boxes, the menu bar, an open
-  // menu and everything else stay the program's.
+  // What a press of the left button at window point area does before the program sees it
+  // (PressOnDesktop); on the background round the desktop, near an edge, it resizes the window too.
   static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
     auto& self = *static_cast<SdlBackend*>(data);
     const Point p = self.ToPixels(area->x, area->y);
     const std::optional<Point> at = ToDesktop(self.layout_, p.x, p.y);
     if (!at) return self.Edge(p);
-    if (!self.app_ || self.app_->menus().active()) return SDL_HITTEST_NORMAL;
-    const Desktop& desktop = self.app_->desktop();
-    const Hit hit = desktop.HitTest(at->x, at->y);
-    if (!hit.window || (hit.area != HitArea::Caption && hit.area != HitArea::Frame)) return SDL_HITTEST_NORMAL;
-    if (LayoutOf(*hit.window).window != Rect{0, 0, kWidth, kHeight}) return SDL_HITTEST_NORMAL;
-    if (self.app_->FocusWindow() != hit.window && !desktop.Blocked(*hit.window)) return SDL_HITTEST_NORMAL;
-    return hit.area == HitArea::Caption ? SDL_HITTEST_DRAGGABLE : self.Edge(p);
+    switch (PressOnDesktop(self.app_, *at)) {
+      case WindowPress::Move:
+        return SDL_HITTEST_DRAGGABLE;
+      case WindowPress::Frame:
+        return self.Edge(p);
+      case WindowPress::Program:
+        break;
+    }
+    return SDL_HITTEST_NORMAL;
   }
   SDL_HitTestResult Edge(const Point& p) const {
     int w = 0, h = 0;
@@ -412,18 +407,6 @@ SDL_Rect UsableArea(int display) {
   if (SDL_GetDisplayBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) return usable;
   return SDL_Rect{0, 0, kWidth, kHeight};
 }
-
-}  // namespace
-
-int FitScale(int width, int height) {
-  return std::max(1, std::min((width - kDisplayMargin) / kWidth, (height - kDisplayMargin) / kHeight));
-}
-
-int LimitScale(int scale, int width, int height) {
-  return std::clamp(std::min(width / kWidth, height / kHeight), 1, scale);
-}
-
-namespace {
 
 // The window at scale with its top-left at (x, y), its icon set; SDL is ready.
 std::unique_ptr<Backend> OpenWindow(int scale, int x, int y, const ImageDef* icon,

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/frame_copy.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/resources.h"
 
@@ -18,11 +19,5 @@ namespace platform {
 std::unique_ptr<Backend> MakeSdlBackend(int scale, const ImageDef* icon, std::string& error,
                                         std::string* note = nullptr, const WindowPlace* remembered = nullptr,
                                         const std::vector<ImageDef>* iconSizes = nullptr);
-
-// The largest whole scale (at least 1) at which the 640 × 480 desktop, with a margin for the window
-// manager's frame, fits a display area of width × height pixels.
-int FitScale(int width, int height);
-// scale, or the largest whole scale below it (at least 1) at which the desktop fits width × height whole.
-int LimitScale(int scale, int width, int height);
 
 }  // namespace platform

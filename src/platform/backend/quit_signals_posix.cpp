@@ -1,11 +1,11 @@
-#include "platform/backend/quit_signals.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <initializer_list>
+
+#include "platform/backend/quit_signals.h"
 
 namespace platform {
 
@@ -42,6 +42,8 @@ void InstallQuitSignals() {
 bool QuitRequested() { return quitRequested != 0; }
 
 int QuitWakeFd() { return wakePipe[0]; }
+
+void* QuitWakeEvent() { return nullptr; }
 
 void DrainQuitWake() {
   if (wakePipe[0] < 0) return;
