@@ -150,7 +150,7 @@ class Stamper {
 };
 
 // The pixels a w-wide pen covers when it stamps every point of box (inclusive corners).
-Rect PenBounds(int minX, int minY, int maxX, int maxY, int width) {
+[[gnu::always_inline]] inline Rect PenBounds(int minX, int minY, int maxX, int maxY, int width) {
   return {minX + PenLow(width), minY + PenLow(width), maxX + PenHigh(width) + 1, maxY + PenHigh(width) + 1};
 }
 
@@ -425,6 +425,42 @@ void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const St
     for (int x = x1 - 1; x >= x0; --x) stamper.stamp(x, y1, index++);
   if (x1 > x0)
     for (int y = y1 - 1; y > y0; --y) stamper.stamp(x0, y, index++);
+}
+
+void RasterRectangles(Surface& surface, ClipList clip, std::span<const Rect> rects, const Stroke* pen,
+                      const Color* fill) {
+  // A dotted outline walks its perimeter pixel by pixel: each one goes the general way.
+  if (pen && pen->dotted && std::max(pen->width, 1) == 1) {
+    for (const Rect& r : rects) RasterRectangle(surface, clip, r, pen, fill);
+    return;
+  }
+  const int width = pen ? std::max(pen->width, 1) : 1;
+  const Rect area = surface.bounds();
+  // The clip rectangle that held the last rectangle: the next one of a run of marks mostly lies in it too.
+  Rect holder{};
+  WithStoreLog(surface, [&](auto log) {
+    for (const Rect& rect : rects) {
+      const Rect r = Normalized(rect);
+      if (r.empty()) continue;
+      const Rect bounds = PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width);
+      bool held = LocalClip::Holds(holder, bounds) && LocalClip::Holds(area, bounds);
+      if (!held && LocalClip::Holds(area, bounds)) {
+        for (const Rect& c : clip) {
+          if (LocalClip::Holds(c, bounds)) {
+            holder = c;
+            held = true;
+            break;
+          }
+        }
+      }
+      if (!held) {
+        RasterRectangle(surface, clip, r, pen, fill);
+        continue;
+      }
+      if (fill) surface.coverPending(pen ? r : Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
+      UnclippedRectangle(surface, r, bounds, pen, fill, log);
+    }
+  });
 }
 
 void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int ellipseWidth, int ellipseHeight,

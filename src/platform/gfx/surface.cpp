@@ -53,8 +53,7 @@ void Surface::donePending() const {
   for (const Rect& r : rects) fillNow(r, pendingColor_);
 }
 
-void Surface::coverPending(const Rect& covered, std::span<const Rect> clip) {
-  if (pending_.empty()) return;
+void Surface::coverPendingNow(const Rect& covered, std::span<const Rect> clip) {
   if (!std::equal(pending_.begin(), pending_.end(), clip.begin(), clip.end())) return donePending();
   const std::vector<Rect> rects = std::exchange(pending_, {});
   for (const Rect& r : rects) {
