@@ -48,7 +48,7 @@ void PanelRun::Flush() {
   heldCount_ = 0;
 }
 
-void PanelRun::Draw(int left, int top, int right, int bottom, const Color& color) {
+void PanelRun::DrawAnew(int left, int top, int right, int bottom, const Color& color) {
   if (!selected_ || selectedColor_ != color) {
     Flush();  // the held panels go out with the pen they were meant for
     KeptPen* kept = nullptr;

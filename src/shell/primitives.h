@@ -28,9 +28,14 @@ class PanelRun {
   PanelRun& operator=(const PanelRun&) = delete;
   // The colour by reference: a colour passed by value is put together on the stack a byte at a time and
   // read back whole, which stalls each of hundreds of calls.
-  void Draw(int left, int top, int right, int bottom, const Color& color);
+  void Draw(int left, int top, int right, int bottom, const Color& color) {
+    if (!selected_ || selectedColor_ != color || heldCount_ == kHeld) return DrawAnew(left, top, right, bottom, color);
+    held_[heldCount_++] = {left, top, right, bottom};
+  }
 
  private:
+  // Draw where the pen changes or the held panels fill the buffer.
+  void DrawAnew(int left, int top, int right, int bottom, const Color& color);
   void Flush();
 
   struct KeptPen {

@@ -116,20 +116,24 @@ TEST(RasterFastPaths, ManyRectanglesInOneCallMatchOneCallEach) {
   for (std::size_t c = 0; c < clips.size(); ++c)
     for (const auto& pen : pens)
       for (bool filled : {true, false})
-        for (bool erased : {true, false}) {
-          // An erase put off on the surface, as before a paint: the marks must find it done around them.
-          Surface batch(48, 9, kPaper), single(48, 9, kPaper);
-          if (erased) {
-            batch.deferFill(clips[c], kGap);
-            single.deferFill(clips[c], kGap);
+        for (bool erased : {true, false})
+          for (const Point offset : {Point{0, 0}, Point{3, -1}}) {
+            // An erase put off on the surface, as before a paint: the marks must find it done around them.
+            Surface batch(48, 9, kPaper), single(48, 9, kPaper);
+            if (erased) {
+              batch.deferFill(clips[c], kGap);
+              single.deferFill(clips[c], kGap);
+            }
+            const Color* fill = filled ? &kFill : nullptr;
+            RasterRectangles(batch, clips[c], rects, offset, pen ? &*pen : nullptr, fill);
+            for (const Rect& r : rects)
+              RasterRectangle(single, clips[c], r.offset(offset.x, offset.y), pen ? &*pen : nullptr, fill);
+            EXPECT_EQ(Picture(batch), Picture(single))
+                << "clip " << c << " pen "
+                << (pen ? std::to_string(pen->width) + (pen->dotted ? " dotted" : "") : "null")
+                << (filled ? " filled" : " hollow") << (erased ? " over a pending erase" : "") << " moved by "
+                << offset.x << "," << offset.y;
           }
-          const Color* fill = filled ? &kFill : nullptr;
-          RasterRectangles(batch, clips[c], rects, pen ? &*pen : nullptr, fill);
-          for (const Rect& r : rects) RasterRectangle(single, clips[c], r, pen ? &*pen : nullptr, fill);
-          EXPECT_EQ(Picture(batch), Picture(single))
-              << "clip " << c << " pen " << (pen ? std::to_string(pen->width) + (pen->dotted ? " dotted" : "") : "null")
-              << (filled ? " filled" : " hollow") << (erased ? " over a pending erase" : "");
-        }
 }
 
 TEST(RasterFastPaths, FillsMatchPixelByPixelStores) {

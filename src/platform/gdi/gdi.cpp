@@ -414,16 +414,8 @@ bool Rectangles(HDC dc, const Rect* rects, int count) {
   const bool stroked = StrokeOf(*dc, &stroke);
   const Color fill = dc->brush()->color();
   const bool filled = !dc->brush()->hollow();
-  const Point o = dc->origin();
-  // In surface coordinates, a block at a time so that no call allocates.
-  constexpr int kBlock = 64;
-  Rect moved[kBlock];
-  for (int first = 0; first < count; first += kBlock) {
-    const int n = std::min(kBlock, count - first);
-    for (int i = 0; i < n; ++i) moved[i] = rects[first + i].offset(o.x, o.y);
-    RasterRectangles(*dc->surface(), dc->clip(), std::span<const Rect>(moved, std::size_t(n)),
-                     stroked ? &stroke : nullptr, filled ? &fill : nullptr);
-  }
+  RasterRectangles(*dc->surface(), dc->clip(), std::span<const Rect>(rects, std::size_t(count)), dc->origin(),
+                   stroked ? &stroke : nullptr, filled ? &fill : nullptr);
   if (Tracing(*dc))
     for (int i = 0; i < count; ++i) RecordRectangle(*dc, rects[i]);
   return true;

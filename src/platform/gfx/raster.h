@@ -38,9 +38,10 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
 // no outline, a null fill leaves the inside alone.
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill);
 
-// RasterRectangle for each of rects in turn, with one pen and one fill: the same pixels, set in the same
-// order. A rectangle that one clip rectangle holds whole is stored without a look at the others.
-void RasterRectangles(Surface& surface, ClipList clip, std::span<const Rect> rects, const Stroke* pen,
+// RasterRectangle for each of rects moved by offset, in turn, with one pen and one fill: the same pixels,
+// set in the same order. A rectangle that one clip rectangle holds whole is stored without a look at the
+// others.
+void RasterRectangles(Surface& surface, ClipList clip, std::span<const Rect> rects, Point offset, const Stroke* pen,
                       const Color* fill);
 
 // As RasterRectangle, with each corner rounded by a quarter of an ellipseWidth × ellipseHeight ellipse.

@@ -39,6 +39,7 @@ class Surface {
   // pending fill is of exactly the rectangles of `clip`, only its part outside `covered` is done, since
   // the caller overwrites the rest; otherwise the whole of it. The pixels come out as they would have
   // with the fill done first.
+  bool fillPending() const { return !pending_.empty(); }
   void coverPending(const Rect& covered, std::span<const Rect> clip) {
     if (!pending_.empty()) coverPendingNow(covered, clip);
   }
