@@ -53,8 +53,12 @@ PatternsWindow::PatternsWindow(shell::Shell& shell, shell::AnalyzerWindow* paren
 void PatternsWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetBkColor(dc, kLightGrey);
   shell::DrawFrame(dc, 1, 1, 636, 438, 3, kViolet);
-  for (int r = 1; r <= data::kRingSlots; ++r)
-    shell::DrawLine(dc, PatternsColumnX(r), kTickTop, PatternsColumnX(r), kTickBottom, platform::PS_SOLID, 1, kDarkRed);
+  {
+    // A tick for each of the 208 draws, with one pen.
+    shell::LineRun ticks(dc, platform::PS_SOLID, 1, kDarkRed);
+    for (int r = 1; r <= data::kRingSlots; ++r)
+      ticks.Draw(PatternsColumnX(r), kTickTop, PatternsColumnX(r), kTickBottom);
+  }
   platform::SetTextColor(dc, kDarkBlue);
   PutCaption(dc, kBackCaption);
   PutCaption(dc, kPresentCaption);

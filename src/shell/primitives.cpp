@@ -73,6 +73,22 @@ void PanelRun::DrawAnew(int left, int top, int right, int bottom, const Color& c
   held_[heldCount_++] = {left, top, right, bottom};
 }
 
+LineRun::LineRun(HDC dc, PenStyle style, int penWidth, Color color)
+    : dc_(dc), pen_(platform::CreatePen(style, penWidth, color)), oldPen_(platform::SelectObject(dc, pen_)) {}
+
+LineRun::~LineRun() {
+  if (drawn_) platform::MoveTo(dc_, before_.x, before_.y);
+  platform::SelectObject(dc_, oldPen_);
+  platform::DeleteObject(pen_);
+}
+
+void LineRun::Draw(int x1, int y1, int x2, int y2) {
+  const platform::Point previous = platform::MoveTo(dc_, x1, y1);
+  if (!drawn_) before_ = previous;  // the caller's position, put back at the end
+  drawn_ = true;
+  platform::LineTo(dc_, x2, y2);
+}
+
 void DrawFrame(HDC dc, int x1, int y1, int x2, int y2, int penWidth, Color color) {
   platform::HPEN pen = platform::CreatePen(PS_SOLID, penWidth, color);
   platform::HGDIOBJ old = platform::SelectObject(dc, pen);

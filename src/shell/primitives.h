@@ -57,6 +57,25 @@ class PanelRun {
   int heldCount_ = 0;
 };
 
+// Many DrawLine calls with one pen in a row (the ticks of a picture): the pen made and selected once and
+// deleted at the end. The LineTo calls, their order and their pixels are those of DrawLine called once
+// for each; the DC's pen and current position are put back at the end.
+class LineRun {
+ public:
+  LineRun(HDC dc, PenStyle style, int penWidth, Color color);
+  ~LineRun();
+  LineRun(const LineRun&) = delete;
+  LineRun& operator=(const LineRun&) = delete;
+  void Draw(int x1, int y1, int x2, int y2);
+
+ private:
+  HDC dc_;
+  platform::HPEN pen_;
+  platform::HGDIOBJ oldPen_;
+  platform::Point before_;
+  bool drawn_ = false;
+};
+
 // Four solid lines (x1,y1) → (x2,y1) → (x2,y2) → (x1,y2) → (x1,y1); the interior is not touched.
 void DrawFrame(HDC dc, int x1, int y1, int x2, int y2, int penWidth, Color color);
 
