@@ -93,9 +93,16 @@ void DrawBars(platform::HDC dc, const BarRow& row, std::span<const ChartBar> bar
 
 void DrawEvenBars(platform::HDC dc, const BarRow& row, int height, const BarStyle& style) {
   if (row.count <= 0 || row.first < 0) return;
-  std::vector<ChartBar> bars(std::size_t(row.Last()) + 1);
-  for (int i = row.first; i <= row.Last(); ++i) bars[std::size_t(i)] = row.Place(i, height, false);
-  DrawBars(dc, row, bars, style);
+  // Even bars have no guides, so one pen draws them all.
+  LineRun lines(dc, PS_SOLID, style.width, style.color);
+  const auto draw = [&](int i) {
+    const ChartBar bar = row.Place(i, height, false);
+    if (style.stubs || !row.IsEmpty(bar)) lines.Draw(bar.x, row.foot, bar.x, bar.top);
+  };
+  if (style.order == BarOrder::RightToLeft)
+    for (int i = row.Last(); i >= row.first; --i) draw(i);
+  else
+    for (int i = row.first; i <= row.Last(); ++i) draw(i);
 }
 
 int HeightOf(const LinearScale& scale, int value) {

@@ -35,14 +35,22 @@ PanelRun::PanelRun(HDC dc, int penWidth)
       oldBrush_(platform::SelectObject(dc, brush_)) {}
 
 PanelRun::~PanelRun() {
+  Flush();
   platform::SelectObject(dc_, oldBrush_);
   if (selected_) platform::SelectObject(dc_, oldPen_);
   platform::DeleteObject(brush_);
   for (int i = 0; i < keptPens_; ++i) platform::DeleteObject(pens_[i].pen);
 }
 
-void PanelRun::Draw(int left, int top, int right, int bottom, Color color) {
+void PanelRun::Flush() {
+  if (heldCount_ == 0) return;
+  platform::Rectangles(dc_, held_, heldCount_);
+  heldCount_ = 0;
+}
+
+void PanelRun::DrawAnew(int left, int top, int right, int bottom, const Color& color) {
   if (!selected_ || selectedColor_ != color) {
+    Flush();  // the held panels go out with the pen they were meant for
     KeptPen* kept = nullptr;
     for (int i = 0; i < keptPens_ && !kept; ++i)
       if (pens_[i].color == color) kept = &pens_[i];
@@ -61,7 +69,24 @@ void PanelRun::Draw(int left, int top, int right, int bottom, Color color) {
     selected_ = kept->pen;
     selectedColor_ = color;
   }
-  platform::Rectangle(dc_, left, top, right, bottom);
+  if (heldCount_ == kHeld) Flush();
+  held_[heldCount_++] = {left, top, right, bottom};
+}
+
+LineRun::LineRun(HDC dc, PenStyle style, int penWidth, Color color)
+    : dc_(dc), pen_(platform::CreatePen(style, penWidth, color)), oldPen_(platform::SelectObject(dc, pen_)) {}
+
+LineRun::~LineRun() {
+  if (drawn_) platform::MoveTo(dc_, before_.x, before_.y);
+  platform::SelectObject(dc_, oldPen_);
+  platform::DeleteObject(pen_);
+}
+
+void LineRun::Draw(int x1, int y1, int x2, int y2) {
+  const platform::Point previous = platform::MoveTo(dc_, x1, y1);
+  if (!drawn_) before_ = previous;  // the caller's position, put back at the end
+  drawn_ = true;
+  platform::LineTo(dc_, x2, y2);
 }
 
 void DrawFrame(HDC dc, int x1, int y1, int x2, int y2, int penWidth, Color color) {

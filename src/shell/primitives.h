@@ -17,16 +17,27 @@ void DrawPanel(HDC dc, int left, int top, int right, int bottom, int penWidth, C
 // Many DrawPanel calls of one pen width in a row (the marks of a picture), with one brush for all of them
 // and one pen for each outline colour, made as first needed and deleted at the end, instead of a pen and
 // a brush made and deleted for every panel. The Rectangle calls, their order and their pixels are those
-// of DrawPanel called once for each; the DC's pen and brush are put back at the end.
+// of DrawPanel called once for each; the DC's pen and brush are put back at the end. Panels of one colour
+// in a row are held and drawn in one call when the colour changes or the run ends, so nothing else may
+// draw through the DC while the run is alive.
 class PanelRun {
  public:
   PanelRun(HDC dc, int penWidth);
   ~PanelRun();
   PanelRun(const PanelRun&) = delete;
   PanelRun& operator=(const PanelRun&) = delete;
-  void Draw(int left, int top, int right, int bottom, Color color);
+  // The colour by reference: a colour passed by value is put together on the stack a byte at a time and
+  // read back whole, which stalls each of hundreds of calls.
+  void Draw(int left, int top, int right, int bottom, const Color& color) {
+    if (!selected_ || selectedColor_ != color || heldCount_ == kHeld) return DrawAnew(left, top, right, bottom, color);
+    held_[heldCount_++] = {left, top, right, bottom};
+  }
 
  private:
+  // Draw where the pen changes or the held panels fill the buffer.
+  void DrawAnew(int left, int top, int right, int bottom, const Color& color);
+  void Flush();
+
   struct KeptPen {
     Color color;
     platform::HPEN pen;
@@ -41,6 +52,28 @@ class PanelRun {
   Color selectedColor_;
   KeptPen pens_[kKeptPens]{};
   int keptPens_ = 0;
+  static constexpr int kHeld = 64;
+  platform::Rect held_[kHeld];  // the panels of the selected pen not yet drawn
+  int heldCount_ = 0;
+};
+
+// Many DrawLine calls with one pen in a row (the ticks of a picture): the pen made and selected once and
+// deleted at the end. The LineTo calls, their order and their pixels are those of DrawLine called once
+// for each; the DC's pen and current position are put back at the end.
+class LineRun {
+ public:
+  LineRun(HDC dc, PenStyle style, int penWidth, Color color);
+  ~LineRun();
+  LineRun(const LineRun&) = delete;
+  LineRun& operator=(const LineRun&) = delete;
+  void Draw(int x1, int y1, int x2, int y2);
+
+ private:
+  HDC dc_;
+  platform::HPEN pen_;
+  platform::HGDIOBJ oldPen_;
+  platform::Point before_;
+  bool drawn_ = false;
 };
 
 // Four solid lines (x1,y1) → (x2,y1) → (x2,y2) → (x1,y2) → (x1,y1); the interior is not touched.

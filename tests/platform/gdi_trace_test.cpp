@@ -72,6 +72,30 @@ TEST_F(TraceTest, EachDrawingCallWritesOneLine) {
   EXPECT_EQ(lines(), expected);
 }
 
+TEST_F(TraceTest, ManyRectanglesInOneCallWriteALineEach) {
+  HDC dc = dc_.get();
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 0, 128));
+  HBRUSH brush = CreateSolidBrush(RGB(192, 192, 192));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  const Rect marks[] = {{8, 37, 9, 43}, {11, 30, 12, 36}, {14, 44, 15, 50}};
+  EXPECT_TRUE(Rectangles(dc, marks, 3));
+  EXPECT_TRUE(Rectangles(dc, marks, 0));
+  EXPECT_FALSE(Rectangles(dc, nullptr, 2));
+  EXPECT_FALSE(Rectangles(dc, marks, -1));
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+
+  const std::vector<std::string> expected = {
+      "[Regression Analyzer] Rectangle 8 37 9 43 solid 1 800080 c0c0c0",
+      "[Regression Analyzer] Rectangle 11 30 12 36 solid 1 800080 c0c0c0",
+      "[Regression Analyzer] Rectangle 14 44 15 50 solid 1 800080 c0c0c0",
+  };
+  EXPECT_EQ(lines(), expected);
+}
+
 TEST_F(TraceTest, TextIsQuotedWithBackslashAndQuoteEscaped) {
   struct Case {
     const char* text;

@@ -105,6 +105,37 @@ TEST(RasterFastPaths, RectanglesMatchThePixelByPixelOutlineAndFill) {
       }
 }
 
+TEST(RasterFastPaths, ManyRectanglesInOneCallMatchOneCallEach) {
+  // Marks that overlap (so that their order shows), one across the split below, one leaving the surface,
+  // an empty one and one given right to left.
+  const std::vector<Rect> rects{{20, 1, 21, 7}, {21, 1, 22, 7}, {20, 4, 23, 9}, {5, 1, 8, 8}, {22, 2, 27, 5},
+                                {44, 3, 50, 6}, {9, 4, 9, 6},   {14, 6, 10, 1}, {3, 0, 6, 2}};
+  const std::vector<std::vector<Rect>> clips{kWhole, {{0, 0, 23, 9}, {23, 0, 48, 9}}, {{2, 1, 40, 8}}, EveryPixel()};
+  const std::vector<std::optional<Stroke>> pens{std::nullopt, Stroke{1, kInk, false, kGap},
+                                                Stroke{2, kInk, false, kGap}, Stroke{1, kInk, true, kGap}};
+  for (std::size_t c = 0; c < clips.size(); ++c)
+    for (const auto& pen : pens)
+      for (bool filled : {true, false})
+        for (bool erased : {true, false})
+          for (const Point offset : {Point{0, 0}, Point{3, -1}}) {
+            // An erase put off on the surface, as before a paint: the marks must find it done around them.
+            Surface batch(48, 9, kPaper), single(48, 9, kPaper);
+            if (erased) {
+              batch.deferFill(clips[c], kGap);
+              single.deferFill(clips[c], kGap);
+            }
+            const Color* fill = filled ? &kFill : nullptr;
+            RasterRectangles(batch, clips[c], rects, offset, pen ? &*pen : nullptr, fill);
+            for (const Rect& r : rects)
+              RasterRectangle(single, clips[c], r.offset(offset.x, offset.y), pen ? &*pen : nullptr, fill);
+            EXPECT_EQ(Picture(batch), Picture(single))
+                << "clip " << c << " pen "
+                << (pen ? std::to_string(pen->width) + (pen->dotted ? " dotted" : "") : "null")
+                << (filled ? " filled" : " hollow") << (erased ? " over a pending erase" : "") << " moved by "
+                << offset.x << "," << offset.y;
+          }
+}
+
 TEST(RasterFastPaths, FillsMatchPixelByPixelStores) {
   // Runs shorter and longer than the library call takes, inside rows and across whole rows.
   for (const Rect& r : std::vector<Rect>{{0, 0, 48, 9},

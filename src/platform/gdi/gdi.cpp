@@ -387,6 +387,15 @@ bool LineTo(HDC dc, int x, int y) {
   return true;
 }
 
+namespace {
+
+void RecordRectangle(const DeviceContext& dc, const Rect& r) {
+  Record(dc, "Rectangle " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+                 std::to_string(r.bottom) + " " + PenText(*dc.pen()) + " " + BrushText(*dc.brush()));
+}
+
+}  // namespace
+
 bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
   if (!CanDraw(dc)) return false;
   Stroke stroke;
@@ -395,9 +404,20 @@ bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
   const bool filled = !dc->brush()->hollow();
   RasterRectangle(*dc->surface(), dc->clip(), Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y),
                   stroked ? &stroke : nullptr, filled ? &fill : nullptr);
+  if (Tracing(*dc)) RecordRectangle(*dc, {left, top, right, bottom});
+  return true;
+}
+
+bool Rectangles(HDC dc, const Rect* rects, int count) {
+  if (!CanDraw(dc) || count < 0 || (!rects && count > 0)) return false;
+  Stroke stroke;
+  const bool stroked = StrokeOf(*dc, &stroke);
+  const Color fill = dc->brush()->color();
+  const bool filled = !dc->brush()->hollow();
+  RasterRectangles(*dc->surface(), dc->clip(), std::span<const Rect>(rects, std::size_t(count)), dc->origin(),
+                   stroked ? &stroke : nullptr, filled ? &fill : nullptr);
   if (Tracing(*dc))
-    Record(*dc, "Rectangle " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
-                    std::to_string(bottom) + " " + PenText(*dc->pen()) + " " + BrushText(*dc->brush()));
+    for (int i = 0; i < count; ++i) RecordRectangle(*dc, rects[i]);
   return true;
 }
 

@@ -45,6 +45,9 @@ Color SetBkColor(HDC dc, Color color);    // the background mode is always opaqu
 Point MoveTo(HDC dc, int x, int y);  // returns the previous current position
 bool LineTo(HDC dc, int x, int y);   // the end point itself is not set
 bool Rectangle(HDC dc, int left, int top, int right, int bottom);
+// Rectangle for each of the count rectangles in turn, with the DC's pen and brush: the pixels and the
+// trace lines of as many Rectangle calls, for the many marks of one colour a picture draws.
+bool Rectangles(HDC dc, const Rect* rects, int count);
 bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
 // Draws the first count characters of text with its cell's top-left at (x, y), opaque.
 bool TextOut(HDC dc, int x, int y, const char* text, int count);

@@ -150,7 +150,7 @@ class Stamper {
 };
 
 // The pixels a w-wide pen covers when it stamps every point of box (inclusive corners).
-Rect PenBounds(int minX, int minY, int maxX, int maxY, int width) {
+[[gnu::always_inline]] inline Rect PenBounds(int minX, int minY, int maxX, int maxY, int width) {
   return {minX + PenLow(width), minY + PenLow(width), maxX + PenHigh(width) + 1, maxY + PenHigh(width) + 1};
 }
 
@@ -208,15 +208,18 @@ template <int W, class Log>
 // surface and inside the clip): each row written once, in the outline's colour where a side's band covers
 // it and in the fill's inside. The pixels are those of the fill followed by the four bands.
 template <class Log>
-void UnclippedRectangle(Surface& surface, const Rect& r, const Rect& bounds, const Stroke* pen, const Color* fill,
-                        Log log) {
-  std::uint32_t* row = surface.data() + std::ptrdiff_t(bounds.top) * surface.width();
+[[gnu::always_inline]] inline void UnclippedRectangle(Surface& surface, const Rect& r, const Rect& bounds,
+                                                      const Stroke* pen, const Color* fill, Log log) {
+  // The stride in a local: the pixel stores might alias the surface's width, which would otherwise be
+  // read again after each of them.
+  const std::ptrdiff_t stride = surface.width();
+  std::uint32_t* row = surface.data() + std::ptrdiff_t(bounds.top) * stride;
   const int x0 = r.left, x1 = r.right - 1, y0 = r.top, y1 = r.bottom - 1;
   const std::uint32_t inside = fill ? fill->packed() : 0;
   if (!pen) {
     if (!fill) return;
-    row += surface.width();  // bounds start at the outline's row, which a null pen leaves alone
-    for (int y = y0 + 1; y < y1; ++y, row += surface.width()) SetRun(row, x0 + 1, x1, inside, log);
+    row += stride;  // bounds start at the outline's row, which a null pen leaves alone
+    for (int y = y0 + 1; y < y1; ++y, row += stride) SetRun(row, x0 + 1, x1, inside, log);
     return;
   }
   const int lo = PenLow(pen->width), hi = PenHigh(pen->width) + 1;
@@ -225,19 +228,19 @@ void UnclippedRectangle(Surface& surface, const Rect& r, const Rect& bounds, con
     // The left and right bands meet (a mark a pixel or two wide): every row is ink from side to side,
     // and nothing of the inside is left to fill.
     if (x1 + hi - (x0 + lo) == 1) {
-      for (std::uint32_t* pixel = row + x0 + lo; pixel < row + std::ptrdiff_t(surface.width()) * bounds.height();
-           pixel += surface.width()) {
+      std::uint32_t* const end = row + stride * bounds.height();
+      for (std::uint32_t* pixel = row + x0 + lo; pixel < end; pixel += stride) {
         *pixel = ink;
         log.Note(pixel, 1, ink);
       }
       return;
     }
-    for (int y = bounds.top; y < bounds.bottom; ++y, row += surface.width()) SetRun(row, x0 + lo, x1 + hi, ink, log);
+    for (int y = bounds.top; y < bounds.bottom; ++y, row += stride) SetRun(row, x0 + lo, x1 + hi, ink, log);
     return;
   }
   // The inside columns no side's band covers.
   const int innerLeft = std::max(x0 + 1, x0 + hi), innerRight = std::min(x1, x1 + lo);
-  for (int y = bounds.top; y < bounds.bottom; ++y, row += surface.width()) {
+  for (int y = bounds.top; y < bounds.bottom; ++y, row += stride) {
     if (y < y0 + hi || y >= y1 + lo) {
       SetRun(row, x0 + lo, x1 + hi, ink, log);  // a row of the top or the bottom band
       continue;
@@ -248,7 +251,7 @@ void UnclippedRectangle(Surface& surface, const Rect& r, const Rect& bounds, con
   }
 }
 
-Rect Normalized(const Rect& r) {
+[[gnu::always_inline]] inline Rect Normalized(const Rect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
 
@@ -447,6 +450,43 @@ void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const St
     for (int x = x1 - 1; x >= x0; --x) stamper.stamp(x, y1, index++);
   if (x1 > x0)
     for (int y = y1 - 1; y > y0; --y) stamper.stamp(x0, y, index++);
+}
+
+void RasterRectangles(Surface& surface, ClipList clip, std::span<const Rect> rects, Point offset, const Stroke* pen,
+                      const Color* fill) {
+  // A dotted outline walks its perimeter pixel by pixel: each one goes the general way.
+  if (pen && pen->dotted && std::max(pen->width, 1) == 1) {
+    for (const Rect& r : rects) RasterRectangle(surface, clip, r.offset(offset.x, offset.y), pen, fill);
+    return;
+  }
+  const int width = pen ? std::max(pen->width, 1) : 1;
+  const Rect area = surface.bounds();
+  // The clip rectangle that held the last rectangle: the next one of a run of marks mostly lies in it too.
+  Rect holder{};
+  WithStoreLog(surface, [&](auto log) {
+    for (const Rect& rect : rects) {
+      const Rect r = Normalized(rect.offset(offset.x, offset.y));
+      if (r.empty()) continue;
+      const Rect bounds = PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width);
+      bool held = LocalClip::Holds(holder, bounds) && LocalClip::Holds(area, bounds);
+      if (!held && LocalClip::Holds(area, bounds)) {
+        for (const Rect& c : clip) {
+          if (LocalClip::Holds(c, bounds)) {
+            holder = c;
+            held = true;
+            break;
+          }
+        }
+      }
+      if (!held) {
+        RasterRectangle(surface, clip, r, pen, fill);
+        continue;
+      }
+      if (fill && surface.fillPending())
+        surface.coverPending(pen ? r : Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
+      UnclippedRectangle(surface, r, bounds, pen, fill, log);
+    }
+  });
 }
 
 void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int ellipseWidth, int ellipseHeight,

@@ -38,6 +38,12 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
 // no outline, a null fill leaves the inside alone.
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill);
 
+// RasterRectangle for each of rects moved by offset, in turn, with one pen and one fill: the same pixels,
+// set in the same order. A rectangle that one clip rectangle holds whole is stored without a look at the
+// others.
+void RasterRectangles(Surface& surface, ClipList clip, std::span<const Rect> rects, Point offset, const Stroke* pen,
+                      const Color* fill);
+
 // As RasterRectangle, with each corner rounded by a quarter of an ellipseWidth × ellipseHeight ellipse.
 void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int ellipseWidth, int ellipseHeight,
                      const Stroke* pen, const Color* fill);

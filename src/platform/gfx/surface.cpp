@@ -1,6 +1,7 @@
 #include "platform/gfx/surface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "base/files.h"
@@ -34,8 +35,11 @@ void Surface::fillNow(const Rect& r, Color c) const {
       log.Note(run, width * std::size_t(area.height()), packed);
       return;
     }
-    for (int y = area.top; y < area.bottom; ++y) {
-      std::uint32_t* const run = pixels_.data() + index(area.left, y);
+    // The start and the stride in locals: the stores might alias the surface's own members, which would
+    // otherwise be read again for every row.
+    const std::ptrdiff_t stride = width_;
+    std::uint32_t* run = pixels_.data() + index(area.left, area.top);
+    for (int y = area.top; y < area.bottom; ++y, run += stride) {
       FillPixels(run, width, packed);
       log.Note(run, width, packed);
     }
@@ -53,8 +57,7 @@ void Surface::donePending() const {
   for (const Rect& r : rects) fillNow(r, pendingColor_);
 }
 
-void Surface::coverPending(const Rect& covered, std::span<const Rect> clip) {
-  if (pending_.empty()) return;
+void Surface::coverPendingNow(const Rect& covered, std::span<const Rect> clip) {
   if (!std::equal(pending_.begin(), pending_.end(), clip.begin(), clip.end())) return donePending();
   const std::vector<Rect> rects = std::exchange(pending_, {});
   for (const Rect& r : rects) {

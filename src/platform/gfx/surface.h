@@ -39,7 +39,10 @@ class Surface {
   // pending fill is of exactly the rectangles of `clip`, only its part outside `covered` is done, since
   // the caller overwrites the rest; otherwise the whole of it. The pixels come out as they would have
   // with the fill done first.
-  void coverPending(const Rect& covered, std::span<const Rect> clip);
+  bool fillPending() const { return !pending_.empty(); }
+  void coverPending(const Rect& covered, std::span<const Rect> clip) {
+    if (!pending_.empty()) coverPendingNow(covered, clip);
+  }
 
   const std::uint32_t* data() const {
     settle();
@@ -61,6 +64,7 @@ class Surface {
     if (!pending_.empty()) donePending();
   }
   void donePending() const;
+  void coverPendingNow(const Rect& covered, std::span<const Rect> clip);
   void fillNow(const Rect& r, Color c) const;
   int width_ = 0;
   int height_ = 0;
