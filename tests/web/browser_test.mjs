@@ -219,7 +219,7 @@ async function shownAtScale(browser, base) {
   if (shot) {
     await page.setViewportSize({width: 1300, height: 1000});
     await waitIdle(page);
-    await page.evaluate(() => window.halvern.play('command 1006\n'));
+    await page.evaluate(() => window.halvern.play('command 1000\n'));
     writeFileSync(shot, await page.screenshot());
     console.log(`     the page's picture is in ${shot}`);
   }
