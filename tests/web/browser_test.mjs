@@ -162,6 +162,8 @@ const kInputScripts = [
   ['a click on the pixel left of a button at scale 2', ['click 10 310'], {width: 1400, height: 1000}],
   ['a click on the first pixel of a button at scale 2', ['click 11 310'], {width: 1400, height: 1000}],
   ['a click on the top pixel of a button at scale 2', ['click 60 299'], {width: 1400, height: 1000}],
+  // The focus left the page's canvas: a click on the canvas brings it back, and the keys go there again.
+  ['keys after the focus left and a click on the canvas', ['click 10 310', 'key f10', 'key down'], undefined, true],
 ];
 
 function nativePicture(script, dir, n) {
@@ -173,10 +175,11 @@ function nativePicture(script, dir, n) {
 
 async function inputCases(browser, base) {
   const dir = mkdtempSync(join(tmpdir(), 'halvern-input-'));
-  for (const [n, [name, script, viewport]] of kInputScripts.entries()) {
+  for (const [n, [name, script, viewport, blur]] of kInputScripts.entries()) {
     const {page, errors} = await openPage(browser, base, ['--seed', '1997'], viewport);
     try {
-      await page.locator('#desktop').focus();
+      // The page gives the canvas the focus when it loads; the keys of every script rely on that.
+      if (blur) await page.evaluate(() => document.getElementById('desktop').blur());
       for (const line of script) await playLine(page, line);
       const expected = nativePicture(script, dir, n);
       check(`input: ${name}`, difference(await canvasPixels(page), expected) || errors.join('; '));
@@ -223,6 +226,12 @@ async function shownAtScale(browser, base) {
     writeFileSync(shot, await page.screenshot());
     console.log(`     the page's picture is in ${shot}`);
   }
+  // A smaller page: the desktop follows it down to scale 1.
+  await page.setViewportSize({width: 1000, height: 700});
+  await page.waitForFunction(() => window.halvern.scale() === 1, null, {timeout: 5000}).catch(() => {});
+  const smaller = await page.locator('#desktop').boundingBox();
+  check('the page made smaller takes scale 1', smaller.width === 640 && smaller.height === 480 ? '' :
+        `the desktop is ${smaller.width} x ${smaller.height} in 1000 x 700`);
   await page.close();
 }
 
