@@ -8,18 +8,12 @@
 //    real SDL window's click to changed frame at scale 1 that halvern_bench_process measured (section 6).
 // The rows are appended to the driver's figures (tab-separated, as bench/figures.cpp reads them).
 // Usage: node web_bench.mjs --modules DIR --page DIR --program HALVERN --figures FILE
-import {createServer} from 'node:http';
 import {readFileSync, writeFileSync, appendFileSync, mkdtempSync} from 'node:fs';
-import {join, extname, resolve} from 'node:path';
+import {join} from 'node:path';
 import {tmpdir} from 'node:os';
 import {spawnSync} from 'node:child_process';
-import {createRequire} from 'node:module';
+import {option, serve, launchChromium} from '../tests/web/page_server.mjs';
 
-const option = (name) => {
-  const at = process.argv.indexOf('--' + name);
-  return at > 0 ? process.argv[at + 1] : undefined;
-};
-const require = createRequire(join(resolve(option('modules')), 'node_modules', 'noop.js'));
 const pageDir = option('page'), program = option('program'), figures = option('figures');
 
 const kLoads = 15, kClicks = 40;
@@ -48,33 +42,14 @@ function parseTime(text) {
   return m ? Number(m[1]) * {'µs': 1e-3, 'ms': 1, 's': 1000}[m[2]] : undefined;
 }
 
-const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
-const server = createServer((request, response) => {
-  const name = new URL(request.url, 'http://x').pathname.replace(/^\/$/, '/index.html');
-  try {
-    response.writeHead(200, {'Content-Type': kTypes[extname(name)] || 'application/octet-stream'});
-    response.end(readFileSync(join(pageDir, name.replace(/\.\./g, ''))));
-  } catch {
-    response.writeHead(404).end();
-  }
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const server = await serve(pageDir);
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
 
 const rows = [];
 const startLabel = 'first frame of the page after load, against halvern --headless with a one-line script';
 const clickLabel = 'click to changed frame in the page, scale 1, against the SDL window at scale 1';
-let browser;
-try {
-  const {chromium} = require('playwright-core');
-  browser = await chromium.launch({
-    executablePath: process.env.HALVERN_CHROMIUM || '/usr/bin/chromium',
-    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
-  });
-} catch (e) {
-  const why = 'Chromium cannot start: ' + String(e.message || e).split('\n')[0];
-  rows.push(notMeasured(startLabel, why), notMeasured(clickLabel, why));
-}
+const {browser, why} = await launchChromium(option('modules'));
+if (!browser) rows.push(notMeasured(startLabel, why), notMeasured(clickLabel, why));
 
 if (browser) {
   const context = await browser.newContext({viewport: {width: 700, height: 540}});

@@ -10,40 +10,16 @@
 //    that screenshot is also written for the README when asked.
 // Usage: node browser_test.mjs --page DIR --scripts DIR --golden DIR --program HALVERN [--shot FILE]
 // Exits 0 when all pass, 1 on a difference; when Chromium cannot start it says why and exits 0 (skipped).
-import {createServer} from 'node:http';
 import {readFileSync, readdirSync, writeFileSync, mkdtempSync} from 'node:fs';
-import {join, extname, resolve} from 'node:path';
+import {join} from 'node:path';
 import {tmpdir} from 'node:os';
 import {execFileSync} from 'node:child_process';
-import {createRequire} from 'node:module';
 import {decodePng} from './png.mjs';
+import {option, serve, launchChromium} from './page_server.mjs';
 import {keyForBrowser, splitLine} from './script_lines.mjs';
 
-const option = (name) => {
-  const at = process.argv.indexOf('--' + name);
-  return at > 0 ? process.argv[at + 1] : undefined;
-};
 const pageDir = option('page'), scriptsDir = option('scripts'), goldenDir = option('golden');
 const program = option('program'), shot = option('shot');
-const require = createRequire(join(resolve(option('modules') || '.'), 'node_modules', 'noop.js'));
-const {chromium} = require('playwright-core');
-
-const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
-
-// The page's folder on 127.0.0.1 at a free port.
-function serve(dir) {
-  const server = createServer((request, response) => {
-    const name = new URL(request.url, 'http://x').pathname.replace(/^\/$/, '/index.html');
-    if (name.includes('..')) return response.writeHead(403).end();
-    try {
-      const body = readFileSync(join(dir, name));
-      response.writeHead(200, {'Content-Type': kTypes[extname(name)] || 'application/octet-stream'}).end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 async function waitIdle(page) {
   await page.waitForFunction(() => window.halvern && window.halvern.idle(), null, {timeout: 20000, polling: 'raf'});
@@ -237,14 +213,9 @@ async function shownAtScale(browser, base) {
 
 const server = await serve(pageDir);
 const base = `http://127.0.0.1:${server.address().port}`;
-let browser;
-try {
-  browser = await chromium.launch({
-    executablePath: process.env.HALVERN_CHROMIUM || '/usr/bin/chromium',
-    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
-  });
-} catch (e) {
-  console.log(`web-test: skipped, Chromium cannot start: ${String(e.message || e).split('\n')[0]}`);
+const {browser, why} = await launchChromium(option('modules') || '.');
+if (!browser) {
+  console.log(`web-test: skipped, ${why}`);
   server.close();
   process.exit(0);
 }
