@@ -9,11 +9,17 @@
 // The rows are appended to the driver's figures (tab-separated, as bench/figures.cpp reads them).
 // Usage: node web_bench.mjs --modules DIR --page DIR --program HALVERN --figures FILE
 import {readFileSync, writeFileSync, appendFileSync, mkdtempSync} from 'node:fs';
-import {join} from 'node:path';
+import {join, resolve} from 'node:path';
 import {tmpdir} from 'node:os';
 import {spawnSync} from 'node:child_process';
-import {option, serve, launchChromium} from '../tests/web/page_server.mjs';
+import {createRequire} from 'node:module';
+import {launchChromium, serve} from '../tests/web/browser.mjs';
 
+const option = (name) => {
+  const at = process.argv.indexOf('--' + name);
+  return at > 0 ? process.argv[at + 1] : undefined;
+};
+const {chromium} = createRequire(join(resolve(option('modules')), 'node_modules', 'noop.js'))('playwright-core');
 const pageDir = option('page'), program = option('program'), figures = option('figures');
 
 const kLoads = 15, kClicks = 40;
@@ -48,8 +54,8 @@ const base = `http://127.0.0.1:${server.address().port}/index.html`;
 const rows = [];
 const startLabel = 'first frame of the page after load, against halvern --headless with a one-line script';
 const clickLabel = 'click to changed frame in the page, scale 1, against the SDL window at scale 1';
-const {browser, why} = await launchChromium(option('modules'));
-if (!browser) rows.push(notMeasured(startLabel, why), notMeasured(clickLabel, why));
+const browser = await launchChromium(chromium);
+if (!browser) rows.push(notMeasured(startLabel, 'Chromium cannot start'), notMeasured(clickLabel, 'Chromium cannot start'));
 
 if (browser) {
   const context = await browser.newContext({viewport: {width: 700, height: 540}});

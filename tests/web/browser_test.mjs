@@ -11,15 +11,22 @@
 // Usage: node browser_test.mjs --page DIR --scripts DIR --golden DIR --program HALVERN [--shot FILE]
 // Exits 0 when all pass, 1 on a difference; when Chromium cannot start it says why and exits 0 (skipped).
 import {readFileSync, readdirSync, writeFileSync, mkdtempSync} from 'node:fs';
-import {join} from 'node:path';
+import {join, resolve} from 'node:path';
 import {tmpdir} from 'node:os';
 import {execFileSync} from 'node:child_process';
+import {createRequire} from 'node:module';
+import {launchChromium, serve} from './browser.mjs';
 import {decodePng} from './png.mjs';
-import {option, serve, launchChromium} from './page_server.mjs';
 import {keyForBrowser, splitLine} from './script_lines.mjs';
 
+const option = (name) => {
+  const at = process.argv.indexOf('--' + name);
+  return at > 0 ? process.argv[at + 1] : undefined;
+};
 const pageDir = option('page'), scriptsDir = option('scripts'), goldenDir = option('golden');
 const program = option('program'), shot = option('shot');
+const require = createRequire(join(resolve(option('modules') || '.'), 'node_modules', 'noop.js'));
+const {chromium} = require('playwright-core');
 
 async function waitIdle(page) {
   await page.waitForFunction(() => window.halvern && window.halvern.idle(), null, {timeout: 20000, polling: 'raf'});
@@ -135,9 +142,9 @@ const kInputScripts = [
   ['a click on the first pixel of a button', ['click 11 310']],
   ['a click on the pixel above a button', ['click 60 298']],
   ['a click on the top pixel of a button', ['click 60 299']],
-  ['a click on the pixel left of a button at scale 2', ['click 10 310'], {width: 1400, height: 1000}],
-  ['a click on the first pixel of a button at scale 2', ['click 11 310'], {width: 1400, height: 1000}],
-  ['a click on the top pixel of a button at scale 2', ['click 60 299'], {width: 1400, height: 1000}],
+  ['a click on the pixel left of a button at scale 2', ['click 10 310'], {width: 1400, height: 1100}],
+  ['a click on the first pixel of a button at scale 2', ['click 11 310'], {width: 1400, height: 1100}],
+  ['a click on the top pixel of a button at scale 2', ['click 60 299'], {width: 1400, height: 1100}],
   // The focus left the page's canvas: a click on the canvas brings it back, and the keys go there again.
   ['keys after the focus left and a click on the canvas', ['click 10 310', 'key f10', 'key down'], undefined, true],
 ];
@@ -169,12 +176,13 @@ async function inputCases(browser, base) {
 // The page as the browser shows it at scale 2: each desktop pixel a 2 × 2 block of one colour, the
 // desktop centred, and the whole the main window's golden picture.
 async function shownAtScale(browser, base) {
-  const viewport = {width: 1400, height: 1000};
+  // Room for scale 2 below the page's toolbar and the built-in history's notice.
+  const viewport = {width: 1400, height: 1100};
   const {page} = await openPage(browser, base, ['--seed', '1997'], viewport);
   const scale = await page.evaluate(() => window.halvern.scale());
   const box = await page.locator('#desktop').boundingBox();
   let what = '';
-  if (scale !== 2) what = `the page chose scale ${scale} in 1400 x 1000, not 2`;
+  if (scale !== 2) what = `the page chose scale ${scale} in ${viewport.width} x ${viewport.height}, not 2`;
   const leftGap = box.x, rightGap = viewport.width - box.x - box.width;
   if (!what && Math.abs(leftGap - rightGap) > 1) what = `the desktop is not centred (${leftGap} px left, ${rightGap} px right)`;
   if (!what) {
@@ -196,7 +204,7 @@ async function shownAtScale(browser, base) {
   }
   check('the page at scale 2, as shown', what);
   if (shot) {
-    await page.setViewportSize({width: 1300, height: 1000});
+    await page.setViewportSize({width: 1300, height: 1100});
     await waitIdle(page);
     await page.evaluate(() => window.halvern.play('command 1000\n'));
     writeFileSync(shot, await page.screenshot());
@@ -213,9 +221,8 @@ async function shownAtScale(browser, base) {
 
 const server = await serve(pageDir);
 const base = `http://127.0.0.1:${server.address().port}`;
-const {browser, why} = await launchChromium(option('modules') || '.');
+const browser = await launchChromium(chromium);
 if (!browser) {
-  console.log(`web-test: skipped, ${why}`);
   server.close();
   process.exit(0);
 }
