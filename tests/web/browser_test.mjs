@@ -219,6 +219,18 @@ async function shownAtScale(browser, base) {
   await page.close();
 }
 
+// The main window's Exit Program button ends the program; the page then says so, and nothing failed.
+async function programEnds(browser, base) {
+  const {page, errors} = await openPage(browser, base, ['--seed', '1997']);
+  const box = await page.locator('#desktop').boundingBox();
+  await page.mouse.click(box.x + (320 + 0.5) * box.width / 640, box.y + (335 + 0.5) * box.height / 480);
+  const said = await page.waitForFunction(() => !document.getElementById('status').hidden, null, {timeout: 10000})
+      .then(() => page.evaluate(() => document.getElementById('status').textContent), () => '');
+  check('the program ended by its Exit Program button, the page says so',
+        /has ended/.test(said) ? errors.join('; ') : `the page says "${said}" after Exit Program`);
+  await page.close();
+}
+
 const server = await serve(pageDir);
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchChromium(chromium);
@@ -230,6 +242,7 @@ try {
   await goldenCases(browser, base);
   await inputCases(browser, base);
   await shownAtScale(browser, base);
+  await programEnds(browser, base);
 } finally {
   await browser.close();
   server.close();
