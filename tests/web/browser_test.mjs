@@ -7,7 +7,8 @@
 //  - scripts of keys and mouse presses played as real input, compared with what the native headless
 //    program shows after the same script;
 //  - the page at scale 2 as the browser shows it, reduced exactly, against the main window's picture;
-//    that screenshot is also written for the README when asked.
+//    that screenshot is also written for the README when asked;
+//  - the program ended by its Exit Program button, and the page saying so.
 // Usage: node browser_test.mjs --page DIR --scripts DIR --golden DIR --program HALVERN [--shot FILE]
 // Exits 0 when all pass, 1 on a difference; when Chromium cannot start it says why and exits 0 (skipped).
 import {readFileSync, readdirSync, writeFileSync, mkdtempSync} from 'node:fs';
