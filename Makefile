@@ -6,7 +6,7 @@ CMAKE   ?= cmake
 ARGS    ?=
 
 .PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint web-headless \
-        windows windows-installer windows-test windows-history-test
+        windows windows-installer windows-test windows-history-test web web-serve web-test
 
 all: build
 
@@ -34,8 +34,8 @@ E2E_ALONE = UnderFullLoad|DesktopWindow
 # Every test: first the format check; then unit, trace, pixel and golden; then the real window under
 # Xvfb, each test once; then the Windows programs, cross-built, under Wine (windows-test); then the unit
 # and trace tests again in the address and undefined-behaviour sanitizer build (the 20,000-event soak
-# among them); then a few seconds of each fuzz target; then the Release builds. Every build here treats
-# warnings as errors.
+# among them); then a few seconds of each fuzz target; then the Release builds; last the WebAssembly
+# programs, under node and on the page in Chromium (web-test). Every build here treats warnings as errors.
 test: deps $(BUILD)/CMakeCache.txt
 	@bash scripts/install-deps windows
 	$(MAKE) format-check
@@ -48,6 +48,7 @@ test: deps $(BUILD)/CMakeCache.txt
 	$(MAKE) unit-asan
 	$(MAKE) fuzz FUZZ_TIME=5
 	$(MAKE) release-check
+	$(MAKE) web-test
 
 # What a packager or a user building from source does first: a Release build (-O3) with GCC and with
 # clang, warnings as errors, of the program, its tests and tools, and the unit and trace tests run in each.
@@ -67,12 +68,36 @@ release-check: deps
 # not have yet.
 WEB_HEADLESS ?= build/web-headless
 WEB_HEADLESS_NEEDS_A_LOCK = SixWeekFixtureFromADataFile|NeverDrawnNumberIsTheColdest|NumberNotDrawnInTheSixWeeks|NumberNeverDrawnInTheTwoYears|DrawnInAllTwelveRecentDrawsLosesThePercentSign
-web-headless: build
-	@bash scripts/install-deps web
-	JOBS=$(JOBS) bash scripts/web-headless $(WEB_HEADLESS)
+define WEB_NODE_TESTS
 	@echo "web-headless: leaving out the tests that open a history file (no lock in the WebAssembly build yet)"
 	cd $(BUILD) && HALVERN_TEST_PROGRAM=$(CURDIR)/$(WEB_HEADLESS)/halvern-node \
 	  ctest --output-on-failure -j $(JOBS) -R 'Golden|[a-z]Trace\.' -E '$(WEB_HEADLESS_NEEDS_A_LOCK)'
+endef
+web-headless: build
+	@bash scripts/install-deps web
+	JOBS=$(JOBS) bash scripts/web-headless $(WEB_HEADLESS)
+	$(WEB_NODE_TESTS)
+
+# The program on a web page, in build/web (scripts/web-build): the page from web/ and the program built
+# to WebAssembly from the same objects as the headless one for node. `make web-serve` serves it on
+# 127.0.0.1 (WEB_PORT) for trying in a browser.
+WEB     ?= build/web
+WEB_PORT ?= 8044
+web: deps
+	@bash scripts/install-deps web
+	JOBS=$(JOBS) bash scripts/web-build $(WEB) $(WEB_HEADLESS)
+
+web-serve: web
+	@echo "web-serve: the program is on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
+
+# Both WebAssembly programs tested: the headless one runs the golden and trace tests under node, and
+# the page in headless Chromium reproduces every golden picture (scripts/web-test; skipped, saying why,
+# where Chromium cannot start). WEB_SHOT=docs/browser.png also keeps the page's picture for the README.
+WEB_SHOT ?=
+web-test: build web
+	$(WEB_NODE_TESTS)
+	JOBS=$(JOBS) bash scripts/web-test $(BUILD) $(WEB) $(WEB_SHOT)
 
 # The Windows programs cross-built with Debian's mingw-w64 (scripts/windows-build): build/windows/halvern.exe,
 # the window program, and halvern-cli.exe, the same for the console; statically linked, Release.
@@ -104,12 +129,16 @@ unit-asan: deps
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE 'e2e|windows'
 
 # The benchmarks, built as the program ships (RelWithDebInfo): first the whole-process figures (start-up,
-# memory, the real window at scale 1 and at the default scale under Xvfb), then the in-process ones;
-# halvern_bench prints the one table of both.
+# memory, the real window at scale 1 and at the default scale under Xvfb), then the page's in Chromium
+# against them (bench/web_bench.mjs), then the in-process ones; halvern_bench prints the one table of all.
 bench: deps
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVERN_BENCH=ON -DHALVERN_TESTS=OFF
 	$(CMAKE) --build build/bench -j $(JOBS)
 	./build/bench/bench/halvern_bench_process --out=build/bench/process-figures.tsv
+	$(MAKE) web
+	bash scripts/web-driver
+	node bench/web_bench.mjs --modules build/web-test --page $(WEB) --program build/bench/halvern \
+	  --figures build/bench/process-figures.tsv
 	./build/bench/bench/halvern_bench --process=build/bench/process-figures.tsv
 
 # Rewrites the golden pictures after a deliberate change of a screen, then lists the files whose bytes
