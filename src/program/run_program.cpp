@@ -451,23 +451,21 @@ int Run(int argc, char** argv, const char* version) {
   std::string brokenFileMessage;
   bool standIn = !file;
   if (file) {
-    data::LoadResult loaded = file->load();
+    StartingHistory loaded = LoadForStart(*file);
     // A history that is there but cannot be used now is left alone: running on another one would invite
     // a save over it. The window program says so in its message box over a MainWindow that saves
     // nothing, then ends.
     if (loaded.refused) {
-      std::cerr << "halvern: " << loaded.message << "\n";
+      std::cerr << "halvern: " << loaded.notice << "\n";
       if (sdl) {
         program.Start(data::BuiltinHistory(), data::RandomSource(), false);
-        program.ShowNotice(*sdl, loaded.message);
+        program.ShowNotice(*sdl, loaded.notice);
       }
       return 1;
     }
-    standIn = !loaded.fromFile;
+    standIn = loaded.standIn;
     history = std::move(loaded.history);
-    brokenFileMessage = std::move(loaded.message);
-    // Each start on the built-in history says so while set-aside copies hold the user's draws.
-    if (standIn && brokenFileMessage.empty()) brokenFileMessage = data::SetAsideNotice(file->path());
+    brokenFileMessage = std::move(loaded.notice);
   } else {
     history = data::BuiltinHistory();
   }
