@@ -2,8 +2,6 @@
 // The files the program reads and writes besides the history: the ones it writes (reports, exports,
 // pictures, traces) whole or not at all and never over a file it must keep, the ones it reads (tickets,
 // result files) up to a stated size.
-#include <signal.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,7 +65,7 @@ class FileSizeSignalIgnored {
   FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
 
  private:
-  sighandler_t previous_;
+  void (*previous_)(int);
 };
 
 // Writes all of data to fd, going on after an interruption; false with errno set on a fault.
@@ -76,6 +74,9 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size);
 // The files of folder named PREFIX + PID + "-…" whose writer PID no longer runs (not this process, not a
 // live one), as paths: what writers that were ended before they could clean up left behind.
 std::vector<std::string> LeftByGoneWriters(const std::string& folder, const std::string& prefix);
+
+// The names in folder (not "." and ".."), in the order the system gives them; empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Reads the whole file at path, up to limit bytes: a file past it (or an endless device) is not read on.
 enum class ReadOutcome { Read, TooLarge, Failed };

@@ -1,12 +1,11 @@
 #include "data/history_access.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "base/quote.h"
 #include "data/draw_calendar.h"
+#include "data/history_store.h"
 
 namespace data {
 
@@ -39,14 +38,10 @@ std::vector<std::string> SetAsideCopies(const std::string& historyPath) {
   for (const std::string& stem : StemsOf(historyPath)) {
     const std::filesystem::path p(stem);
     const std::string name = p.filename().string();
-    DIR* dir = ::opendir(p.parent_path().c_str());
-    if (!dir) continue;
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string entry = e->d_name;
+    for (const std::string& entry : store::ListFolder(p.parent_path().string())) {
       if (entry.rfind(name + ".broken-", 0) == 0 || entry.rfind(name + ".bak.broken-", 0) == 0)
         copies.push_back((p.parent_path() / entry).string());
     }
-    ::closedir(dir);
   }
   std::sort(copies.begin(), copies.end());
   copies.erase(std::unique(copies.begin(), copies.end()), copies.end());

@@ -2,14 +2,15 @@
 // The history on disk: the image byte for byte, saved atomically with a backup, set aside when its
 // content is faulty, recovered from the backup, and guarded by a lock so that one copy of the program
 // uses it at a time, whatever name or environment each copy starts with.
-#include <sys/types.h>
-
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/draw_history.h"
+#include "data/history_store.h"
 
 namespace data {
 
@@ -40,14 +41,6 @@ struct ReadResult {
   std::optional<DrawHistory> history;
   ReadFault fault = ReadFault::None;
   std::string why;  // what is wrong, when fault is not None or Missing
-};
-
-// Which file a name reached when it was read or written: none, or one device and inode.
-struct FileIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
 };
 
 class HistoryFile {
@@ -86,7 +79,7 @@ class HistoryFile {
   // so, with that copy's process id when known (also in *holder, else 0). A runtime folder that cannot
   // be trusted is passed over for the next place, said once on stderr. With the lock taken, what earlier
   // saves that were cut off left behind is recovered or removed.
-  LockResult lock(std::string* error, pid_t* holder = nullptr);
+  LockResult lock(std::string* error, ProcessNumber* holder = nullptr);
 
   // Reads and classifies the file, touching nothing. While a save of another copy is under way, waits
   // for it, so that a reader never sees half of one. The file read is the one a save may replace.
@@ -127,26 +120,35 @@ class HistoryFile {
   static void SetProcessSaveHook(std::function<void(SaveStep)> hook);
 
  private:
+  // A save in its parts, each of which returns why it failed, or empty: the checks before anything is
+  // written, the new file in a temporary, the previous file kept as the backup-to-be, the new file put in
+  // the history's place, and the steps that only complete a save that has succeeded.
+  struct Saving;
+  std::string checkSave(Saving& s) const;
+  std::string writeNewFile(Saving& s, const std::vector<std::uint8_t>& image) const;
+  std::string keepPrevious(Saving& s) const;
+  std::string replace(Saving& s, const std::vector<std::uint8_t>& image) const;
+  void completeSave(Saving& s) const;
   void removeLeftovers() const;
   void step(SaveStep s) const;
   // Takes the companion lock beside the target; Locked also when the folder cannot hold one (not there
   // yet, or read-only, where no save can write either).
-  LockResult lockCompanion(std::string* error, pid_t* holder) const;
+  LockResult lockCompanion(std::string* error, ProcessNumber* holder) const;
   // Takes the lock on the history file itself, when there is one.
   LockResult lockTargetFile(std::string* error);
   // Takes the runtime lock in the first place that can be trusted; Locked also when none can.
-  LockResult lockRuntime(std::string* error, pid_t* holder);
+  LockResult lockRuntime(std::string* error, ProcessNumber* holder);
   LoadResult loadThroughDanglingLink() const;
   // Lets go of every lock this object holds and removes the lock files it made.
   void release();
 
   std::string path_;
   bool locked_ = false;
-  std::string pinned_;    // target() once the lock is taken
-  int lockFd_ = -1;       // the runtime lock file, when there is one
-  std::string lockFile_;  // its name
-  mutable int companionFd_ = -1;
-  mutable int fileLockFd_ = -1;               // the history file as it was locked or last saved
+  std::string pinned_;         // target() once the lock is taken
+  store::Handle runtimeLock_;  // the runtime lock file, when there is one
+  std::string lockFile_;       // its name
+  mutable store::Handle companion_;
+  mutable store::Handle fileLock_;            // the history file as it was locked or last saved
   mutable std::optional<FileIdentity> seen_;  // the file last read, written or locked
   std::function<void(SaveStep)> saveHook_;
 };

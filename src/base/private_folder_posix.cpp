@@ -1,10 +1,10 @@
-#include "base/private_folder.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "base/private_folder.h"
 
 namespace base {
 
