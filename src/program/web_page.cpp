@@ -15,6 +15,11 @@ EM_ASYNC_JS(char*, HalvernSyncStorage, (), {
   return why ? stringToNewUTF8(why) : 0;
 });
 
+// Tells the page that its functions can be called now, or why the program does not start.
+EM_JS(void, HalvernPageStarted, (const char* refused), {
+  if (Module.halvernPageStarted) Module.halvernPageStarted(refused ? UTF8ToString(refused) : "");
+});
+
 namespace program {
 namespace {
 
@@ -47,6 +52,7 @@ bool StartOnPageHistory(Program& program, data::HistoryFile& file, std::uint64_t
   StartingHistory loaded = LoadForStart(file);
   if (loaded.refused) {
     *why = loaded.notice;
+    HalvernPageStarted(why->c_str());
     return false;
   }
   program.Start(std::move(loaded.history), seeded ? data::RandomSource(seed) : data::RandomSource(), false,
@@ -56,6 +62,7 @@ bool StartOnPageHistory(Program& program, data::HistoryFile& file, std::uint64_t
   if (!loaded.notice.empty() && !SyncStorage(&unsynced)) loaded.notice += " (" + unsynced + ")";
   if (!loaded.notice.empty()) program.app().MessageBox(program.app().MainWindow(), loaded.notice, shell::kMainCaption);
   Page().actions = std::make_unique<PageActions>(program, file, loaded.standIn, SyncStorage);
+  HalvernPageStarted(nullptr);
   return true;
 }
 
