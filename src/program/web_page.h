@@ -9,9 +9,6 @@
 
 namespace program {
 
-// The folder the page mounts its lasting storage at, and the history file in it.
-inline constexpr const char* kPageHistoryPath = "/data/history.dat";
-
 // Loads the history from the page's storage by the loading rule of a start (the file, else its backup,
 // else the built-in history, setting a faulty file aside) and starts program on it; the page's own
 // functions then act on it, and each save is made durable by the page's sync. Refused (the history is
