@@ -5,7 +5,8 @@ JOBS    ?= $(shell nproc)
 CMAKE   ?= cmake
 ARGS    ?=
 
-.PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint web-headless
+.PHONY: all deps build program run test release-check unit-asan bench golden clean format format-check lint web-headless \
+        web web-serve web-test
 
 all: build
 
@@ -33,7 +34,8 @@ E2E_ALONE = UnderFullLoad|DesktopWindow
 # Every test: first the format check; then unit, trace, pixel and golden; then the real window under
 # Xvfb, each test once; then the unit and trace tests again in the address and undefined-behaviour
 # sanitizer build (the 20,000-event soak among them); then a few seconds of each fuzz target; then the
-# Release builds. Every build here treats warnings as errors.
+# Release builds; last the WebAssembly programs, under node and on the page in Chromium (web-test).
+# Every build here treats warnings as errors.
 test: deps $(BUILD)/CMakeCache.txt
 	$(MAKE) format-check
 	$(CMAKE) -S . -B $(BUILD) -DHALVERN_WERROR=ON
@@ -44,6 +46,7 @@ test: deps $(BUILD)/CMakeCache.txt
 	$(MAKE) unit-asan
 	$(MAKE) fuzz FUZZ_TIME=5
 	$(MAKE) release-check
+	$(MAKE) web-test
 
 # What a packager or a user building from source does first: a Release build (-O3) with GCC and with
 # clang, warnings as errors, of the program, its tests and tools, and the unit and trace tests run in each.
@@ -62,12 +65,36 @@ release-check: deps
 # not have yet.
 WEB_HEADLESS ?= build/web-headless
 WEB_HEADLESS_NEEDS_A_LOCK = SixWeekFixtureFromADataFile|NeverDrawnNumberIsTheColdest|NumberNotDrawnInTheSixWeeks|NumberNeverDrawnInTheTwoYears|DrawnInAllTwelveRecentDrawsLosesThePercentSign
-web-headless: build
-	@bash scripts/install-deps web
-	JOBS=$(JOBS) bash scripts/web-headless $(WEB_HEADLESS)
+define WEB_NODE_TESTS
 	@echo "web-headless: leaving out the tests that open a history file (no lock in the WebAssembly build yet)"
 	cd $(BUILD) && HALVERN_TEST_PROGRAM=$(CURDIR)/$(WEB_HEADLESS)/halvern-node \
 	  ctest --output-on-failure -j $(JOBS) -R 'Golden|[a-z]Trace\.' -E '$(WEB_HEADLESS_NEEDS_A_LOCK)'
+endef
+web-headless: build
+	@bash scripts/install-deps web
+	JOBS=$(JOBS) bash scripts/web-headless $(WEB_HEADLESS)
+	$(WEB_NODE_TESTS)
+
+# The program on a web page, in build/web (scripts/web-build): the page from web/ and the program built
+# to WebAssembly from the same objects as the headless one for node. `make web-serve` serves it on
+# 127.0.0.1 (WEB_PORT) for trying in a browser.
+WEB     ?= build/web
+WEB_PORT ?= 8044
+web: deps
+	@bash scripts/install-deps web
+	JOBS=$(JOBS) bash scripts/web-build $(WEB) $(WEB_HEADLESS)
+
+web-serve: web
+	@echo "web-serve: the program is on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
+
+# Both WebAssembly programs tested: the headless one runs the golden and trace tests under node, and
+# the page in headless Chromium reproduces every golden picture (scripts/web-test; skipped, saying why,
+# where Chromium cannot start). WEB_SHOT=docs/browser.png also keeps the page's picture for the README.
+WEB_SHOT ?=
+web-test: build web
+	$(WEB_NODE_TESTS)
+	JOBS=$(JOBS) bash scripts/web-test $(BUILD) $(WEB) $(WEB_SHOT)
 
 unit-asan: deps
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DHALVERN_SANITIZE=ON -DHALVERN_WERROR=ON

@@ -12,7 +12,11 @@
 // request; it answers "" when the storage kept everything, else the storage's reason.
 EM_ASYNC_JS(char*, HalvernSyncStorage, (), {
   const why = await Module.halvernStorage.sync();
-  return why ? stringToNewUTF8(why) : 0;
+  if (!why) return 0;
+  const size = lengthBytesUTF8(why) + 1;
+  const text = _malloc(size);
+  stringToUTF8(why, text, size);
+  return text;
 });
 
 // Tells the page that its functions can be called now, or why the program does not start.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/gfx/surface.h"
@@ -107,6 +108,14 @@ std::string CompareWithGolden(const std::string& actualPath, const std::string& 
 }
 
 std::string GoldenOfScript(const std::string& script, const std::string& name, const std::vector<std::string>& args) {
+  // HALVERN_GOLDEN_SCRIPTS=DIR keeps each script as DIR/NAME.script and its arguments, one a line, as
+  // DIR/NAME.args: the browser test replays them in the page against the same pictures.
+  if (const char* keep = std::getenv("HALVERN_GOLDEN_SCRIPTS"); keep && *keep) {
+    std::filesystem::create_directories(keep);
+    std::ofstream(std::string(keep) + "/" + name + ".script", std::ios::binary) << script << "\n";
+    std::ofstream argsFile(std::string(keep) + "/" + name + ".args", std::ios::binary);
+    for (const std::string& arg : args) argsFile << arg << "\n";
+  }
   std::string dir = MakeTempDir();
   std::string shot = dir + "/" + name + ".png";
   RunResult r = RunHalvern(script + "\nscreenshot " + shot + "\n", args);
