@@ -68,7 +68,8 @@ const halvernTools = (() => {
         });
         row.appendChild(button);
       }
-      dialog.onclose = () => resolve(false);
+      // Escape closes it as a no; a close left over from the dialog before finds it open again.
+      dialog.onclose = () => dialog.open || resolve(false);
       dialog.showModal();
     });
   }

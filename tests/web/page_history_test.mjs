@@ -168,6 +168,27 @@ const cases = {
     await context.close();
   },
 
+  async 'a damaged history is set aside and its backup used, as on the desktop'(browser) {
+    const context = await browser.newContext();
+    const page = await open(context);
+    const first = [4, 8, 15, 16, 23, 42], second = [1, 2, 3, 4, 5, 6];
+    check((await play(page, enterAndSave(first) + enterAndSave(second))) === 0, 'the saves failed');
+    // The history file damaged in the storage, as a browser fault could leave it.
+    await page.evaluate(() => {
+      FS.writeFile('/data/history.dat', 'not a history');
+      return new Promise((resolve) => FS.syncfs(false, resolve));
+    });
+    await page.reload();
+    await page.waitForFunction(() => window.halvern && window.halvern.pageStarted === '');
+    check((await play(page, 'state\n')) === 0, 'state');
+    const state = page.console.find((line) => line.startsWith('ViewState='));
+    check(state && state.includes('Windows="Halvern Analyzer|Halvern Analyzer"'), 'no message at start: ' + state);
+    check(same(await exported(page), [...builtin, first]), 'the page does not run on the backup');
+    const names = await page.evaluate(() => FS.readdir('/data'));
+    check(names.some((name) => /^history\.dat\.broken-\d{8}-\d{6}$/.test(name)), 'not set aside: ' + names);
+    await context.close();
+  },
+
   async 'a faulty file is refused with its line, and nothing changes'(browser) {
     const context = await browser.newContext();
     const page = await open(context);
