@@ -102,12 +102,16 @@ unit-asan: deps
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # The benchmarks, built as the program ships (RelWithDebInfo): first the whole-process figures (start-up,
-# memory, the real window at scale 1 and at the default scale under Xvfb), then the in-process ones;
-# halvern_bench prints the one table of both.
+# memory, the real window at scale 1 and at the default scale under Xvfb), then the page's in Chromium
+# against them (bench/web_bench.mjs), then the in-process ones; halvern_bench prints the one table of all.
 bench: deps
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVERN_BENCH=ON -DHALVERN_TESTS=OFF
 	$(CMAKE) --build build/bench -j $(JOBS)
 	./build/bench/bench/halvern_bench_process --out=build/bench/process-figures.tsv
+	$(MAKE) web
+	bash scripts/web-driver
+	node bench/web_bench.mjs --modules build/web-test --page $(WEB) --program build/bench/halvern \
+	  --figures build/bench/process-figures.tsv
 	./build/bench/bench/halvern_bench --process=build/bench/process-figures.tsv
 
 # Rewrites the golden pictures after a deliberate change of a screen, then lists the files whose bytes

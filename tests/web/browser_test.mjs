@@ -4,8 +4,8 @@
 //    HALVERN_GOLDEN_SCRIPTS) replayed in the page, its clicks as real mouse events at the page's scale
 //    and its program commands through the page's script hook, then the canvas read back and compared
 //    with tests/golden/NAME.png pixel for pixel;
-//  - keyboard scripts typed as real key presses, compared with what the native headless program shows
-//    after the same script;
+//  - scripts of keys and mouse presses played as real input, compared with what the native headless
+//    program shows after the same script;
 //  - the page at scale 2 as the browser shows it, reduced exactly, against the main window's picture;
 //    that screenshot is also written for the README when asked.
 // Usage: node browser_test.mjs --page DIR --scripts DIR --golden DIR --program HALVERN [--shot FILE]
@@ -123,34 +123,51 @@ async function goldenCases(browser, base) {
   }
 }
 
-// Keyboard scripts: the page typed to with real key presses shows what the native program shows after
-// the same script.
-const kKeyScripts = [
-  ['menu bar by F10, then down', ['key f10', 'key down']],
-  ['menu by its letter with Alt held', ['key alt+h']],
-  ['a menu walked with the arrows', ['key f10', 'key right', 'key right', 'key down', 'key down']],
-  ['the About dialog opened and closed by keys', ['key alt+h', 'key up', 'key return', 'key escape']],
-  ['a screen opened from the keyboard', ['key f10', 'key right', 'key down', 'key return']],
+// Scripts of keys and mouse presses only, played as real input: the page shows what the native program
+// shows after the same script.
+const kInputScripts = [
+  ['the menu bar by F10, its first menu by Down', ['key f10', 'key down']],
+  ['the system menu walked to Close with the arrows', ['key f10', 'key right', 'key right', 'key down', 'key down']],
+  ['a help dialog opened from its menu by keys', ['key f10', 'key right', 'key down', 'key return']],
+  ['the focus moved along the buttons by Tab', ['key tab', 'key tab', 'key tab']],
+  ['the focus moved back by Shift+Tab', ['key tab', 'key tab', 'key shift+tab']],
+  ['a screen opened by Tab and Space', ['key tab', 'key tab', 'key space']],
+  ['a letter with Alt held, then Return', ['key alt+a', 'key return']],
+  ['digits and Tab on the date selection', ['command 1006', 'key 1', 'key 2', 'key tab', 'key 3']],
+  ['a button pressed, the mouse dragged off it and released', ['down 60 310', 'up 400 50']],
+  ['a button pressed and released on it', ['down 60 310', 'up 62 312']],
+  // The first desktop pixel of a button's left and top edges, and the one before each: at scale 1 and 2
+  // a click a pixel off would open the screen, or not.
+  ['a click on the pixel left of a button', ['click 10 310']],
+  ['a click on the first pixel of a button', ['click 11 310']],
+  ['a click on the pixel above a button', ['click 60 298']],
+  ['a click on the top pixel of a button', ['click 60 299']],
+  ['a click on the pixel left of a button at scale 2', ['click 10 310'], {width: 1400, height: 1100}],
+  ['a click on the first pixel of a button at scale 2', ['click 11 310'], {width: 1400, height: 1100}],
+  ['a click on the top pixel of a button at scale 2', ['click 60 299'], {width: 1400, height: 1100}],
+  // The focus left the page's canvas: a click on the canvas brings it back, and the keys go there again.
+  ['keys after the focus left and a click on the canvas', ['click 10 310', 'key f10', 'key down'], undefined, true],
 ];
 
 function nativePicture(script, dir, n) {
-  const scriptPath = join(dir, `keys-${n}.script`), picture = join(dir, `keys-${n}.png`);
+  const scriptPath = join(dir, `input-${n}.script`), picture = join(dir, `input-${n}.png`);
   writeFileSync(scriptPath, script.join('\n') + '\nscreenshot ' + picture + '\n');
   execFileSync(program, ['--headless', '--seed', '1997', '--script', scriptPath], {env: {...process.env, HOME: dir}});
   return decodePng(readFileSync(picture)).pixels;
 }
 
-async function keyCases(browser, base) {
-  const dir = mkdtempSync(join(tmpdir(), 'halvern-keys-'));
-  for (const [n, [name, script]] of kKeyScripts.entries()) {
-    const {page, errors} = await openPage(browser, base, ['--seed', '1997']);
+async function inputCases(browser, base) {
+  const dir = mkdtempSync(join(tmpdir(), 'halvern-input-'));
+  for (const [n, [name, script, viewport, blur]] of kInputScripts.entries()) {
+    const {page, errors} = await openPage(browser, base, ['--seed', '1997'], viewport);
     try {
-      await page.locator('#desktop').focus();
+      // The page gives the canvas the focus when it loads; the keys of every script rely on that.
+      if (blur) await page.evaluate(() => document.getElementById('desktop').blur());
       for (const line of script) await playLine(page, line);
       const expected = nativePicture(script, dir, n);
-      check(`keys: ${name}`, difference(await canvasPixels(page), expected) || errors.join('; '));
+      check(`input: ${name}`, difference(await canvasPixels(page), expected) || errors.join('; '));
     } catch (e) {
-      check(`keys: ${name}`, String(e.message || e));
+      check(`input: ${name}`, String(e.message || e));
     }
     await page.close();
   }
@@ -189,10 +206,16 @@ async function shownAtScale(browser, base) {
   if (shot) {
     await page.setViewportSize({width: 1300, height: 1100});
     await waitIdle(page);
-    await page.evaluate(() => window.halvern.play('command 1006\n'));
+    await page.evaluate(() => window.halvern.play('command 1000\n'));
     writeFileSync(shot, await page.screenshot());
     console.log(`     the page's picture is in ${shot}`);
   }
+  // A smaller page: the desktop follows it down to scale 1.
+  await page.setViewportSize({width: 1000, height: 700});
+  await page.waitForFunction(() => window.halvern.scale() === 1, null, {timeout: 5000}).catch(() => {});
+  const smaller = await page.locator('#desktop').boundingBox();
+  check('the page made smaller takes scale 1', smaller.width === 640 && smaller.height === 480 ? '' :
+        `the desktop is ${smaller.width} x ${smaller.height} in 1000 x 700`);
   await page.close();
 }
 
@@ -205,7 +228,7 @@ if (!browser) {
 }
 try {
   await goldenCases(browser, base);
-  await keyCases(browser, base);
+  await inputCases(browser, base);
   await shownAtScale(browser, base);
 } finally {
   await browser.close();

@@ -16,9 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 // "Digit7" and "Numpad7" name the key 7; -1 for any other place.
@@ -96,6 +93,9 @@ void KeyFromBrowser(std::string_view key, std::string_view code, InputEvent& eve
 #ifdef __EMSCRIPTEN__
 
 namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
 
 // The page's half, web/canvas.js, is the global halvernCanvas.
 // An event is {type, x, y, shift, alt, ctrl, key, code}; type is an index into kTypes.
