@@ -155,6 +155,9 @@ std::optional<PageActions::Snapshot> PageActions::Take(std::string* why) const {
 void PageActions::PutBack(const Snapshot& snapshot) const {
   Restore(file_.target(), snapshot.history);
   Restore(file_.backupPath(), snapshot.backup);
+  // The file put back is the one this program holds now: its next save checks against it, not against
+  // the one the refused save wrote.
+  file_.examine();
 }
 
 std::string PageActions::Csv() const { return data::WriteHistoryCsv(program_.state().history); }

@@ -53,6 +53,9 @@ class PageActionsTest : public ::testing::Test {
   void SetUp() override {
     dir_ = testing_support::MakeTempDir();
     file_ = std::make_unique<data::HistoryFile>(dir_ + "/history.dat");
+    // Held as the page's program holds it, so that its saves are checked against the file it saw last.
+    std::string why;
+    ASSERT_EQ(file_->lock(&why), data::HistoryFile::LockResult::Locked) << why;
     program_.Start(data::BuiltinHistory(), data::RandomSource(7), true);
     page_ = std::make_unique<program::PageActions>(program_, *file_, true, [this](std::string* why) {
       ++syncs_;
@@ -182,6 +185,10 @@ TEST_F(PageActionsTest, ARefusedFirstSaveLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(file_->target()));
   EXPECT_FALSE(std::filesystem::exists(file_->backupPath()));
   EXPECT_FALSE(page_->Notice().empty());
+  // Once the storage takes it, the same save goes through.
+  storageRefuses_ = false;
+  EXPECT_TRUE(program_.state().persist(entered, &why)) << why;
+  EXPECT_TRUE(page_->Notice().empty());
 }
 
 // Files the import cannot use, and moments the page may not change the history: each is refused with its

@@ -239,8 +239,8 @@ const cases = {
     const context = await browser.newContext();
     const page = await open(context);
     await page.evaluate(() => {
-      const sync = FS.syncfs;
-      FS.syncfs = (populate, done) => (populate ? sync(populate, done) : done(new Error('QuotaExceededError')));
+      window.keptSync = FS.syncfs;
+      FS.syncfs = (populate, done) => (populate ? keptSync(populate, done) : done(new Error('QuotaExceededError')));
     });
     check((await play(page, enterAndSave([1, 2, 3, 4, 5, 6], false) + 'state\n')) === 0, 'the script failed');
     // The program's message box is up over the entry, which stays open.
@@ -251,6 +251,11 @@ const cases = {
     await page.waitForFunction(() => window.halvern && window.halvern.pageStarted === '');
     const after = await exported(page);
     check(same(after, builtin), `a refused save reached the storage: ${after.length} draws, newest ${after.at(-1)}`);
+    // The next page on the same storage saves the draw.
+    check((await play(page, enterAndSave([1, 2, 3, 4, 5, 6]))) === 0, 'the second save failed');
+    await page.reload();
+    await page.waitForFunction(() => window.halvern && window.halvern.pageStarted === '');
+    check(same(await exported(page), [...builtin, [1, 2, 3, 4, 5, 6]]), 'the save after a refused one is lost');
     await context.close();
   },
 };
