@@ -21,15 +21,31 @@ const halvernPage = (() => {
   return {args, ready, started, status};
 })();
 
+// The program's answer once it has started on the page's history ('' when it runs), or why it did not.
+let halvernPageStarted;
+function pageStarted(refused) {
+  halvernPageStarted = refused;
+  if (refused) halvernPage.status(refused);
+  else halvernTools.started();
+}
+
 var Module = {
   arguments: halvernPage.args,
   noInitialRun: false,
-  preRun: [() => halvernCanvas.attach(document.getElementById('desktop'), document.getElementById('stage'))],
+  // The canvas, then the history: the program starts once this tab holds it and has read it in.
+  preRun: [
+    () => halvernCanvas.attach(document.getElementById('desktop'), document.getElementById('stage')),
+    () => halvernStorage.mount(pageStarted),
+  ],
+  halvernStorage,
+  halvernPageStarted: pageStarted,
   onRuntimeInitialized: () => halvernPage.started(),
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   onAbort: (what) => halvernPage.status('The program stopped on an error: ' + what),
 };
+
+halvernTools.attach();
 
 // For the tests and the benchmark: play a script, ask whether the program is idle, read the canvas.
 window.halvern = {
@@ -38,6 +54,10 @@ window.halvern = {
   idle: () => halvernCanvas.idle(),
   scale: () => halvernCanvas.scale,
   stats: halvernCanvas.stats,
+  // '' once the program runs on the page's history, the reason when it does not start; undefined before.
+  get pageStarted() {
+    return halvernPageStarted;
+  },
   // The desktop's 640 × 480 pixels as 0xRRGGBB numbers, row by row.
   pixels() {
     const canvas = document.getElementById('desktop');

@@ -22,10 +22,6 @@ bool TakeLock(HistoryFile& file, std::ostream& err) {
   return false;
 }
 
-// A CSV of the longest history is about 1.3 MB; this leaves room for generous blanks and line ends and
-// keeps an import of an endless file (a device, a pipe) from eating all memory.
-constexpr std::size_t kMostCsvBytes = 64u << 20;
-
 // The history a change is planned on: for a dry run as a reader sees it, else by the loading rule of a
 // start (which may set a faulty file aside). Empty, with the reason on err, when there is none to use, or
 // when the built-in history would become the history while set-aside copies hold the user's draws and the
@@ -84,6 +80,44 @@ std::optional<ResultFile> ReadAnyResultFile(std::string_view text, const std::st
 
 }  // namespace
 
+std::optional<ResultFile> ReadImportFile(std::string_view text, const std::string& name, const ImportOptions& options,
+                                         std::string* error) {
+  ReadHints hints;
+  hints.dateOrder = options.dateOrder;
+  hints.rowOrder = options.rowOrder;
+  hints.firstIndex = options.firstIndex;
+  hints.merge = options.merge;
+  return ReadAnyResultFile(text, base::EscapeBytes(name), hints, error);
+}
+
+std::optional<PlannedImport> PlanImportOnto(ResultFile read, const std::string& name, const DrawHistory& base,
+                                            bool baseFromFile, const ImportOptions& options, std::string* error) {
+  std::optional<HistoryChange> change =
+      options.merge ? PlanMerge(base, read, name, error) : PlanImport(base, read, name, error);
+  if (!change) return std::nullopt;
+  // Without a history file the built-in draws only stand in; an import is then told as the draws read.
+  change->fresh = !baseFromFile && !options.merge;
+  return PlannedImport{std::move(read), std::move(*change)};
+}
+
+std::vector<std::string> DescribePlan(const PlannedImport& plan, const std::string& name) {
+  std::vector<std::string> lines{"Read " + base::EscapeBytes(name) + " as:"};
+  for (std::string& line : plan.read.Describe()) lines.push_back(std::move(line));
+  for (std::string& line : DescribeChange(plan.change)) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::string DoneLine(const PlannedImport& plan, const std::string& name, const std::string& into, bool merge) {
+  const HistoryChange& change = plan.change;
+  if (merge) {
+    return "Merged " + std::to_string(change.added) + " new and " + std::to_string(change.corrections.size()) +
+           " corrected draws from " + base::EscapeBytes(name) + " into " + into + " (" +
+           std::to_string(change.history->DrawCount()) + " draws)";
+  }
+  return "Imported " + std::to_string(change.history->DrawCount()) + " draws from " + base::EscapeBytes(name) +
+         " into " + into;
+}
+
 int ImportCommand(const std::string& csvPath, const std::string& historyPath, std::ostream& out, std::ostream& err,
                   const ImportOptions& options) {
   HistoryFile file(historyPath);
@@ -91,7 +125,7 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
   if (!options.dryRun && !TakeLock(file, err)) return 1;
 
   std::string text, why;
-  switch (base::ReadFileUpTo(csvPath, kMostCsvBytes, &text, &why)) {
+  switch (base::ReadFileUpTo(csvPath, kMostResultFileBytes, &text, &why)) {
     case base::ReadOutcome::Read:
       break;
     case base::ReadOutcome::TooLarge:
@@ -102,46 +136,30 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
       err << base::EscapeBytes(csvPath) << ": cannot be read: " << why << "\n";
       return 1;
   }
-  ReadHints hints;
-  hints.dateOrder = options.dateOrder;
-  hints.rowOrder = options.rowOrder;
-  hints.firstIndex = options.firstIndex;
-  hints.merge = options.merge;
-  std::optional<ResultFile> read = ReadAnyResultFile(text, base::EscapeBytes(csvPath), hints, &why);
+  // The file is checked before the history is loaded, so that a faulty file sets nothing aside.
+  std::optional<ResultFile> read = ReadImportFile(text, csvPath, options, &why);
   if (!read) {
     err << why << "\n";
     return 1;
   }
   std::optional<LoadResult> loaded = HistoryToChange(file, options, err);
   if (!loaded) return 1;
-  const DrawHistory& base = loaded->history;
-  std::optional<HistoryChange> change =
-      options.merge ? PlanMerge(base, *read, csvPath, &why) : PlanImport(base, *read, csvPath, &why);
-  if (!change) {
+  std::optional<PlannedImport> plan =
+      PlanImportOnto(std::move(*read), csvPath, loaded->history, loaded->fromFile, options, &why);
+  if (!plan) {
     err << why << "\n";
     return 1;
   }
-  // Without a history file the built-in draws only stand in; an import is then told as the draws read.
-  change->fresh = !loaded->fromFile && !options.merge;
-  out << "Read " << base::EscapeBytes(csvPath) << " as:\n";
-  for (const std::string& line : read->Describe()) out << line << "\n";
-  for (const std::string& line : DescribeChange(*change)) out << line << "\n";
+  for (const std::string& line : DescribePlan(*plan, csvPath)) out << line << "\n";
   if (options.dryRun) {
     out << "Dry run: nothing was changed.\n";
     return 0;
   }
-  if (!file.save(*change->history, &why)) {
+  if (!file.save(*plan->change.history, &why)) {
     err << why << "\n";
     return 1;
   }
-  if (options.merge) {
-    out << "Merged " << change->added << " new and " << change->corrections.size() << " corrected draws from "
-        << base::EscapeBytes(csvPath) << " into " << base::EscapeBytes(historyPath) << " ("
-        << change->history->DrawCount() << " draws)\n";
-  } else {
-    out << "Imported " << change->history->DrawCount() << " draws from " << base::EscapeBytes(csvPath) << " into "
-        << base::EscapeBytes(historyPath) << "\n";
-  }
+  out << DoneLine(*plan, csvPath, base::EscapeBytes(historyPath), options.merge) << "\n";
   return 0;
 }
 

@@ -346,7 +346,8 @@ HistoryFile::LockResult HistoryFile::lockRuntime(std::string* error, ProcessNumb
     passedOver += (passedOver.empty() ? "" : "; ") + why;
   }
   // The lock beside the history and the one on the history file still keep every other copy off.
-  NoteOnce(passedOver + "; the lock beside the history is used alone");
+  // (Said only when a place was passed over: where there is none, as in the browser, that is the rule.)
+  if (!passedOver.empty()) NoteOnce(passedOver + "; the lock beside the history is used alone");
   return LockResult::Locked;
 }
 

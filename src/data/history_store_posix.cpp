@@ -1,5 +1,6 @@
-// The history's file-system operations on Linux: open file descriptions with OFD byte locks, flock on
-// the history itself, fsync of files and folders, rename and renameat2, modes and owners.
+// The history's file-system operations on Linux (and in the browser, whose file system emscripten gives
+// these calls, but for the locks and places of history_store_web.cpp): open file descriptions with OFD byte locks,
+// flock on the history itself, fsync of files and folders, rename and renameat2, modes and owners.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -211,6 +212,8 @@ Handle OpenLockFileToWait(const std::string& path) {
   return Handle(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 }
 
+#ifndef __EMSCRIPTEN__
+// In the browser, history_store_web.cpp answers these: one tab holds the page's storage.
 bool LockByte(const Handle& file, ByteLockMode mode, std::uint64_t at, bool wait, int* error) {
   struct flock fl {};
   fl.l_type = mode == ByteLockMode::Shared ? F_RDLCK : mode == ByteLockMode::Exclusive ? F_WRLCK : F_UNLCK;
@@ -225,6 +228,8 @@ bool LockByte(const Handle& file, ByteLockMode mode, std::uint64_t at, bool wait
   }
 }
 
+#endif
+
 ProcessNumber HolderOf(const Handle& lockFile) {
   char buf[24] = {};
   const ssize_t n = ::pread(Fd(lockFile), buf, sizeof buf - 1, 0);
@@ -238,6 +243,7 @@ void WriteHolder(const Handle& lockFile) {
   if (::ftruncate(Fd(lockFile), 0) == 0) (void)!::pwrite(Fd(lockFile), pid.data(), pid.size(), 0);
 }
 
+#ifndef __EMSCRIPTEN__
 FileLock LockWholeFile(const Handle& file) {
   if (::flock(Fd(file), LOCK_EX | LOCK_NB) == 0) return FileLock::Locked;
   return errno == EWOULDBLOCK ? FileLock::Held : FileLock::Unsupported;
@@ -261,5 +267,6 @@ std::vector<LockPlace> LockPlaces() {
   places.push_back({{}, tmp + "/halvern-analyzer-" + std::to_string(::geteuid())});
   return places;
 }
+#endif
 
 }  // namespace data::store

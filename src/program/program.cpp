@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "data/history_access.h"
 #include "platform/backend/headless_backend.h"
 #include "program/screens.h"
 #include "shell/commands.h"
@@ -31,6 +32,14 @@ void Program::Start(data::DrawHistory history, data::RandomSource random, bool h
   shell::RegisterShellCommands(*shell_);
   RegisterScreens(*shell_);
   app_->SetMainWindow(std::make_unique<shell::MainWindow>(*shell_));
+}
+
+StartingHistory LoadForStart(const data::HistoryFile& file) {
+  data::LoadResult loaded = file.load();
+  StartingHistory start{std::move(loaded.history), !loaded.fromFile, loaded.refused, std::move(loaded.message)};
+  // Each start on the built-in history says so while set-aside copies hold the user's draws.
+  if (!start.refused && start.standIn && start.notice.empty()) start.notice = data::SetAsideNotice(file.path());
+  return start;
 }
 
 Program::Persist SaveTo(data::HistoryFile& file) {

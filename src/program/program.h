@@ -62,6 +62,19 @@ class Program {
   std::optional<shell::Shell> shell_;
 };
 
+// The history a start runs on, by the loading rule of every start (HistoryFile::load: the file, else its
+// backup, else the built-in history). refused: the history is there but cannot be used now, and notice says
+// why; else notice, when not empty, is what the start tells over the MainWindow (a faulty file set aside,
+// or the built-in history in use while set-aside copies hold the user's draws). standIn: the built-in
+// history stands in for the user's own.
+struct StartingHistory {
+  data::DrawHistory history;
+  bool standIn = false;
+  bool refused = false;
+  std::string notice;
+};
+StartingHistory LoadForStart(const data::HistoryFile& file);
+
 // A Persist that saves into file, which outlives the program.
 Program::Persist SaveTo(data::HistoryFile& file);
 

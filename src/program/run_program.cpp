@@ -457,33 +457,23 @@ std::unique_ptr<platform::Backend> OpenWindow(Options& options, const Program& p
   return sdl;
 }
 
-// The history the program starts on, and what to tell the user about it.
-struct StartHistory {
-  data::DrawHistory history;
-  std::string message;   // a damaged file set aside, or the built-in history standing in; "" for none
-  bool standIn = false;  // the built-in history, not the user's own
-};
-
-// Reads the history file (none: the built-in history). nullopt, having said why, when the file is there
-// but cannot be used now.
-std::optional<StartHistory> LoadStartHistory(data::HistoryFile* file, Program& program, platform::Backend* sdl) {
-  if (!file) return StartHistory{data::BuiltinHistory(), "", true};
-  data::LoadResult loaded = file->load();
+// Reads the history file by the loading rule of every start (none: the built-in history). nullopt, having
+// said why, when the file is there but cannot be used now.
+std::optional<StartingHistory> LoadStartHistory(data::HistoryFile* file, Program& program, platform::Backend* sdl) {
+  if (!file) return StartingHistory{.history = data::BuiltinHistory(), .standIn = true};
+  StartingHistory loaded = LoadForStart(*file);
   // A history that is there but cannot be used now is left alone: running on another one would invite
   // a save over it. The window program says so in its message box over a MainWindow that saves
   // nothing, then ends.
   if (loaded.refused) {
-    std::cerr << "halvern: " << loaded.message << "\n";
+    std::cerr << "halvern: " << loaded.notice << "\n";
     if (sdl) {
       program.Start(data::BuiltinHistory(), data::RandomSource(), false);
-      program.ShowNotice(*sdl, loaded.message);
+      program.ShowNotice(*sdl, loaded.notice);
     }
     return std::nullopt;
   }
-  StartHistory start{std::move(loaded.history), std::move(loaded.message), !loaded.fromFile};
-  // Each start on the built-in history says so while set-aside copies hold the user's draws.
-  if (start.standIn && start.message.empty()) start.message = data::SetAsideNotice(file->path());
-  return start;
+  return loaded;
 }
 
 // The history file and its lock. Headless without --data the program keeps the built-in history in
@@ -575,10 +565,10 @@ int Run(int argc, char** argv, const char* version) {
     if (!socket.empty() && raiseListener.listen(socket, why)) sdl->acceptRaiseRequests(raiseListener.fd());
   }
 
-  std::optional<StartHistory> start = LoadStartHistory(file.get(), program, sdl.get());
+  std::optional<StartingHistory> start = LoadStartHistory(file.get(), program, sdl.get());
   if (!start) return 1;
   const bool standIn = start->standIn;
-  const std::string brokenFileMessage = std::move(start->message);
+  const std::string brokenFileMessage = std::move(start->notice);
 
   program.Start(std::move(start->history), options.seed ? data::RandomSource(*options.seed) : data::RandomSource(),
                 options.headless, file ? SaveTo(*file) : Program::Persist());

@@ -19,6 +19,15 @@ std::optional<Format> FormatOfFile(const std::string& file) {
   return std::nullopt;
 }
 
+std::string ReportText(const data::DrawHistory& history, Format format, bool standIn, const std::vector<int>& periods,
+                       const std::vector<data::DrawRecord>& tickets) {
+  Report report = BuildReport(history, periods, tickets);
+  report.standIn = standIn;
+  return format == Format::Html       ? HtmlReport(report)
+         : format == Format::Markdown ? MarkdownReport(report)
+                                      : CsvReport(report);
+}
+
 int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream& err) {
   const std::optional<Format> format = FormatOfFile(request.file);
   if (!format) {
@@ -79,11 +88,7 @@ int ReportCommand(const ReportRequest& request, std::ostream& out, std::ostream&
     }
   }
 
-  Report report = BuildReport(*history, periods, tickets);
-  report.standIn = standIn;
-  const std::string text = *format == Format::Html       ? HtmlReport(report)
-                           : *format == Format::Markdown ? MarkdownReport(report)
-                                                         : CsvReport(report);
+  const std::string text = ReportText(*history, *format, standIn, periods, tickets);
   if (request.file == "-") {
     out << text;
     out.flush();

@@ -74,11 +74,7 @@ void Surface::coverPendingNow(const Rect& covered, std::span<const Rect> clip) {
   }
 }
 
-bool WritePng(const Surface& surface, const std::string& path, std::string* error) {
-  if (surface.width() <= 0 || surface.height() <= 0) {
-    if (error) *error = "cannot write " + base::EscapeBytes(path) + ": empty picture";
-    return false;
-  }
+std::string PngOf(const Surface& surface) {
   const std::size_t count = std::size_t(surface.width()) * std::size_t(surface.height());
   std::vector<std::uint8_t> rgb(count * 3);
   const std::uint32_t* src = surface.data();
@@ -87,7 +83,15 @@ bool WritePng(const Surface& surface, const std::string& path, std::string* erro
     rgb[3 * i + 1] = std::uint8_t(src[i] >> 8);
     rgb[3 * i + 2] = std::uint8_t(src[i]);
   }
-  return base::WriteFileAtomically(path, EncodePng(surface.width(), surface.height(), PngChannels::Rgb, rgb), error);
+  return EncodePng(surface.width(), surface.height(), PngChannels::Rgb, rgb);
+}
+
+bool WritePng(const Surface& surface, const std::string& path, std::string* error) {
+  if (surface.width() <= 0 || surface.height() <= 0) {
+    if (error) *error = "cannot write " + base::EscapeBytes(path) + ": empty picture";
+    return false;
+  }
+  return base::WriteFileAtomically(path, PngOf(surface), error);
 }
 
 }  // namespace platform

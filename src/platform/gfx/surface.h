@@ -74,6 +74,8 @@ class Surface {
   Color pendingColor_;
 };
 
+// The surface as an 8-bit RGB PNG file's bytes.
+std::string PngOf(const Surface& surface);
 // Writes the surface as an 8-bit RGB PNG, whole or not at all (see base::WriteFileAtomically); false when
 // the file cannot be written, with error naming the file and the reason.
 bool WritePng(const Surface& surface, const std::string& path, std::string* error = nullptr);
