@@ -460,7 +460,7 @@ std::unique_ptr<platform::Backend> OpenWindow(Options& options, const Program& p
 // Reads the history file by the loading rule of every start (none: the built-in history). nullopt, having
 // said why, when the file is there but cannot be used now.
 std::optional<StartingHistory> LoadStartHistory(data::HistoryFile* file, Program& program, platform::Backend* sdl) {
-  if (!file) return StartingHistory{.history = data::BuiltinHistory(), .standIn = true};
+  if (!file) return StartingHistory{.history = data::BuiltinHistory(), .standIn = true, .refused = false, .notice = ""};
   StartingHistory loaded = LoadForStart(*file);
   // A history that is there but cannot be used now is left alone: running on another one would invite
   // a save over it. The window program says so in its message box over a MainWindow that saves
