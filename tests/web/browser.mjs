@@ -4,6 +4,14 @@ import {readFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {extname, join} from 'node:path';
 
+// A command id by its name in src/shell/ids.h, so that the scripts here name commands as the program does.
+export function commandId(name) {
+  const ids = readFileSync(new URL('../../src/shell/ids.h', import.meta.url), 'utf8');
+  const found = ids.match(new RegExp(`\\b${name} = (\\d+);`));
+  if (!found) throw new Error(`${name} is not in src/shell/ids.h`);
+  return Number(found[1]);
+}
+
 const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
 
 // The page's folder on 127.0.0.1 at a free port.

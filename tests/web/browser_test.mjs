@@ -16,7 +16,7 @@ import {join, resolve} from 'node:path';
 import {tmpdir} from 'node:os';
 import {execFileSync} from 'node:child_process';
 import {createRequire} from 'node:module';
-import {launchChromium, serve} from './browser.mjs';
+import {commandId, launchChromium, serve} from './browser.mjs';
 import {decodePng} from './png.mjs';
 import {keyForBrowser, splitLine} from './script_lines.mjs';
 
@@ -134,7 +134,7 @@ const kInputScripts = [
   ['the focus moved back by Shift+Tab', ['key tab', 'key tab', 'key shift+tab']],
   ['a screen opened by Tab and Space', ['key tab', 'key tab', 'key space']],
   ['a letter with Alt held, then Return', ['key alt+a', 'key return']],
-  ['digits and Tab on the date selection', ['command 1006', 'key 1', 'key 2', 'key tab', 'key 3']],
+  ['digits and Tab on the date selection', [`command ${commandId('kCmdEnterData')}`, 'key 1', 'key 2', 'key tab', 'key 3']],
   ['a button pressed, the mouse dragged off it and released', ['down 60 310', 'up 400 50']],
   ['a button pressed and released on it', ['down 60 310', 'up 62 312']],
   // The first desktop pixel of a button's left and top edges, and the one before each: at scale 1 and 2
@@ -207,7 +207,7 @@ async function shownAtScale(browser, base) {
   if (shot) {
     await page.setViewportSize({width: 1300, height: 1100});
     await waitIdle(page);
-    await page.evaluate(() => window.halvern.play('command 1000\n'));
+    await page.evaluate((line) => window.halvern.play(line), `command ${commandId('kCmdFrequencyAnalyses')}\n`);
     writeFileSync(shot, await page.screenshot());
     console.log(`     the page's picture is in ${shot}`);
   }
