@@ -122,7 +122,7 @@ std::vector<SignalRecord> Backtest(const data::DrawHistory& history, int firstSc
   for (SignalRecord& r : records) {
     if (r.draws == 0) continue;
     const double m = double(r.draws);
-    r.mean = r.hits / m;
+    r.mean = double(r.hits) / m;
     const double variance = r.draws > 1 ? std::max(0.0, (r.sumSquares - m * r.mean * r.mean) / (m - 1)) : 0;
     const double half = 1.96 * std::sqrt(variance / m);
     r.low = r.mean - half;
