@@ -178,12 +178,14 @@ format-check: deps
 
 # clang-tidy with the checks of .clang-tidy over the program's sources (LINT_FILES, a pattern of paths),
 # from the build's compile commands; the headers of src/ are checked where they are included. The build
-# is GCC's: clang is told to pass over the warning options only GCC knows (-Wno-error=restrict, …)
+# is GCC's: its compile commands go to $(BUILD)/lint without the options only GCC knows (-ftree-…
+# optimisations), and clang passes over the warning options it does not know (-Wno-error=restrict, …),
 # instead of failing every file on them.
 LINT_FILES ?= ^$(CURDIR)/src/.*\.cpp$$
 lint: build
 	@echo "lint: clang-tidy over $(LINT_FILES)"
-	@run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option '$(LINT_FILES)' > $(BUILD)/lint.log 2>&1; status=$$?; \
+	@mkdir -p $(BUILD)/lint && sed -E 's/ -ftree-[a-z-]+//g' $(BUILD)/compile_commands.json > $(BUILD)/lint/compile_commands.json
+	@run-clang-tidy-14 -p $(BUILD)/lint -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option '$(LINT_FILES)' > $(BUILD)/lint.log 2>&1; status=$$?; \
 	sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/lint.log | grep -E '(warning|error): ' | sort -u > $(BUILD)/lint-findings.txt; \
 	if [ $$status -ne 0 ] || [ -s $(BUILD)/lint-findings.txt ]; then \
 	  cat $(BUILD)/lint-findings.txt; echo "lint: findings above (whole output in $(BUILD)/lint.log)"; exit 1; fi; \

@@ -83,11 +83,13 @@ std::vector<int> SignalPicks(Signal signal, const data::DrawHistory& history, co
 
 std::vector<SignalRecord> Backtest(const data::DrawHistory& history, int firstScored) {
   std::vector<SignalRecord> records;
+  records.reserve(kSignals);
   for (int s = 0; s < kSignals; ++s) records.push_back({Signal(s), SignalName(Signal(s))});
   const int count = history.DrawCount();
   if (count > kBacktestFirstDraw) {
     const std::vector<double> weights = BacktestSlopeWeights();
     std::vector<data::DrawRecord> draws;
+    draws.reserve(std::size_t(count));
     for (int k = 0; k < kBacktestFirstDraw; ++k) draws.push_back(history.DrawArchive(k));
     std::vector<int> lastSeen(kPoolSize + 1, -1);
     for (int k = 0; k < kBacktestFirstDraw; ++k)
@@ -120,8 +122,8 @@ std::vector<SignalRecord> Backtest(const data::DrawHistory& history, int firstSc
   }
   for (SignalRecord& r : records) {
     if (r.draws == 0) continue;
-    const double m = r.draws;
-    r.mean = r.hits / m;
+    const double m = double(r.draws);
+    r.mean = double(r.hits) / m;
     const double variance = r.draws > 1 ? std::max(0.0, (r.sumSquares - m * r.mean * r.mean) / (m - 1)) : 0;
     const double half = 1.96 * std::sqrt(variance / m);
     r.low = r.mean - half;
