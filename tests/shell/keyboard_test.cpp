@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/ids.h"
+#include "shell/launches.h"
 #include "shell/main_window.h"
 #include "shell/screen_table.h"
 #include "support/golden.h"
@@ -86,7 +87,14 @@ int TabsTo(int id) {
   return 0;
 }
 
-// The screen table's first-level screens, each with the Tabs that reach its launch button.
+// The ViewState the main window button id opens, as the `state` line prints it.
+std::string ViewOpenedBy(int id) {
+  const shell::ScreenInfo* s = shell::ScreenOpenedBy(shell::ViewState::Main, id);
+  if (!s) ADD_FAILURE() << "main window button " << id << " opens no screen";
+  return s ? std::to_string(int(s->kind)) : "";
+}
+
+// The launch buttons of the button table, each with the Tabs that reach it and the screen it opens.
 struct Launch {
   int tabs;
   std::string view;
@@ -94,11 +102,17 @@ struct Launch {
 };
 std::vector<Launch> Launches() {
   std::vector<Launch> launches;
-  for (const shell::ScreenInfo& s : shell::Screens()) {
-    if (s.level == shell::ScreenLevel::First)
-      launches.push_back({TabsTo(s.openCommand), std::to_string(int(s.kind)), s.caption});
-  }
+  const auto buttons = shell::MainWindowButtons();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (const shell::ScreenInfo* s = shell::ScreenOpenedBy(shell::ViewState::Main, buttons[i].id))
+      launches.push_back({int(i) + 1, std::to_string(int(s->kind)), s->caption});
   return launches;
+}
+
+// Keys that open a first-level screen: Tabs to its launch button, then Return. A screen the main window
+// opens from its menu instead is opened by its command.
+std::string OpenFromMain(int openCommand) {
+  return launches::HasLaunchButton(openCommand) ? Tabs(TabsTo(openCommand)) + Keys("Return") : Command(openCommand);
 }
 
 // True for a date selector: a second-level screen opens from it.
@@ -122,13 +136,18 @@ TEST(Keyboard, TabThenReturnOrSpacePressesEachLaunchButton) {
 TEST(Keyboard, TheFocusWrapsAroundAndShiftTabGoesBack) {
   struct Case {
     std::string keys;
-    const char* view;
+    std::string view;
   };
-  const int buttons = int(shell::MainWindowButtons().size());
+  const auto buttons = shell::MainWindowButtons();
+  ASSERT_GE(buttons.size(), 3u);
+  ASSERT_EQ(buttons.back().id, shell::kCmdExitProgram);
+  const int count = int(buttons.size());
   const Case cases[] = {
-      {Tabs(buttons + 1) + Keys("Return"), "1"},   // past the last button back to the first
-      {Keys("shift+Tab shift+Tab Return"), "10"},  // from no focus, backwards: Exit Program, Random
-      {Tabs(3) + Keys("shift+Tab Return"), "2"},
+      // past the last button back to the first
+      {Tabs(count + 1) + Keys("Return"), ViewOpenedBy(buttons[0].id)},
+      // from no focus, backwards: Exit Program, then the last launch button
+      {Keys("shift+Tab shift+Tab Return"), ViewOpenedBy(buttons[std::size_t(count - 2)].id)},
+      {Tabs(3) + Keys("shift+Tab Return"), ViewOpenedBy(buttons[1].id)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -161,10 +180,10 @@ TEST(Keyboard, EveryScreenOpensAndClosesByKeyboard) {
     const std::string view = std::to_string(int(s.kind));
     if (s.level == shell::ScreenLevel::First) {
       const std::string exit = IsSelector(s.kind) ? Keys("Tab Tab Return") : Keys("shift+Tab Return");
-      cases.push_back({Tabs(TabsTo(s.openCommand)) + Keys("Return"), view, exit, "0"});
+      cases.push_back({OpenFromMain(s.openCommand), view, exit, "0"});
     } else {
       // The open button is a selector's first.
-      const std::string parent = Tabs(TabsTo(shell::FindScreen(s.parent)->openCommand)) + Keys("Return");
+      const std::string parent = OpenFromMain(shell::FindScreen(s.parent)->openCommand);
       cases.push_back({parent + Keys("Tab Return"), view, Keys("shift+Tab Return"), std::to_string(int(s.parent))});
     }
   }
@@ -225,7 +244,8 @@ TEST(Keyboard, MenusAreWalkedWithTheArrowsAndChosenWithReturn) {
       {"About by F10", "", Keys("F10 Return Return"), shell::kCmdAbout},
       {"About by Alt", "", Keys("alt Down Return"), shell::kCmdAbout},
       {"the second Help item", "", Keys("alt Right Down Down Return"), shell::kCmdHelpRegressionAnalyzer},
-      {"the last Help item, Up from the first", "", Keys("F10 Right Return Up Return"), shell::kCmdHelpRandomGenerator},
+      {"the last Help item, Up from the first", "", Keys("F10 Right Return Up Return"),
+       launches::MainHelpItems().back()},
       {"a screen's Help", Command(shell::kCmdFrequencyAnalyses), Keys("F10 Return Return"),
        shell::kCmdHelpFrequencyAnalyzer},
       {"a number in a cascade", Command(shell::kCmdRegressionAnalyses), Keys("F10 Return Down Down Right Down Return"),
