@@ -252,7 +252,7 @@ void RegisterPaintBenchmarks() {
             kMinTime);
   AddFigure(
       {section, "Surface::fill of the whole 640 × 480 desktop", "fill", "fill#floor", 1, "memset", kFillTarget, {}});
-  for (int v = 0; v <= 13; ++v) RegisterPaint(section, v, &data::BuiltinHistory(), 1260);
+  for (int v = 0; v < shell::kViewStates; ++v) RegisterPaint(section, v, &data::BuiltinHistory(), 1260);
 }
 
 void RegisterResponseBenchmarks() {
@@ -317,7 +317,7 @@ void RegisterLargePaintBenchmarks(int draws, const data::DrawHistory* history) {
   for (int at = int(count.size()) - 3; at > 0; at -= 3) count.insert(std::size_t(at), ",");
   const std::string section =
       "4. Scale: full paint at " + count + " draws, against a replay of its own pixel stores (and memset)";
-  for (int v = 0; v <= 13; ++v) RegisterPaint(section, v, history, draws);
+  for (int v = 0; v < shell::kViewStates; ++v) RegisterPaint(section, v, history, draws);
 
   RegisterChartGrowth();
 }
