@@ -236,6 +236,17 @@ void RegisterChartGrowth() {
   AddFigureNote(name, note);
 }
 
+// A screen's ViewState as the benchmarks number it.
+constexpr int V(shell::ViewState kind) { return int(kind); }
+
+// The date selectors of the screen table: the screens that redraw their date display.
+std::vector<int> DateSelectors() {
+  std::vector<int> views;
+  for (const shell::ScreenInfo& s : shell::Screens())
+    if (s.refreshCommand == shell::kRefreshDateDisplay) views.push_back(int(s.kind));
+  return views;
+}
+
 }  // namespace
 
 void RegisterPaintBenchmarks() {
@@ -252,64 +263,75 @@ void RegisterPaintBenchmarks() {
             kMinTime);
   AddFigure(
       {section, "Surface::fill of the whole 640 × 480 desktop", "fill", "fill#floor", 1, "memset", kFillTarget, {}});
-  for (int v = 0; v <= 13; ++v) RegisterPaint(section, v, &data::BuiltinHistory(), 1260);
+  for (int v = 0; v < shell::kViewStates; ++v) RegisterPaint(section, v, &data::BuiltinHistory(), 1260);
 }
 
 void RegisterResponseBenchmarks() {
+  using enum shell::ViewState;
   const std::string click = "2. Response, click or menu choice to finished frame, against the screen's full paint";
   // Screen 1 and 3: the five period buttons.
   const char* periods[] = {"2 Years", "1 Year", "6 Months", "3 Months", "6 Weeks"};
-  for (int v : {1, 3})
+  for (int v : {V(FrequencyAnalyzer), V(ConjunctionAnalyzer)})
     for (int k = 0; k < 5; ++k)
-      RegisterResponse(click, v, std::string("button ") + periods[k], kResponseTarget, Button(717 + k));
+      RegisterResponse(click, v, std::string("button ") + periods[k], kResponseTarget,
+                       Button(shell::kCmdPeriodButtonFirst + k));
   // A click on the Conjunction Analyzer's chart picks number 17.
-  RegisterResponse(click, 3, "chart click", kResponseTarget,
+  RegisterResponse(click, V(ConjunctionAnalyzer), "chart click", kResponseTarget,
                    [](BenchProgram& p, std::int64_t) { p.ClickClient(264, 200); });
   // Screen 2: number down / up and a "Number to Test" choice.
-  RegisterResponse(click, 2, "Number DOWN", kResponseTarget, Button(1015));
-  RegisterResponse(click, 2, "Number UP", kResponseTarget, Button(1016));
-  RegisterResponse(click, 2, "menu Number to Test 17", kResponseTarget, Menu(617));
-  // The three date-selection screens: the steps and their way back.
-  for (int v : {5, 7, 8}) {
+  RegisterResponse(click, V(RegressionAnalyzer), "Number DOWN", kResponseTarget, Button(shell::kCmdNumberDown));
+  RegisterResponse(click, V(RegressionAnalyzer), "Number UP", kResponseTarget, Button(shell::kCmdNumberUp));
+  RegisterResponse(click, V(RegressionAnalyzer), "menu Number to Test 17", kResponseTarget,
+                   Menu(shell::kCmdNumberBase + 17));
+  // The date-selection screens: the steps and their way back.
+  for (int v : DateSelectors()) {
     // The chart and entry selectors start at the newest draw, the trend selector at the first.
-    const bool atNewest = v != 8;
+    const bool atNewest = v != V(TrendDateSelect);
     RegisterResponse(click, v, "1 Draw Back / Ahead", kResponseTarget,
-                     atNewest ? Buttons(1021, 1022) : Buttons(1022, 1021));
+                     atNewest ? Buttons(shell::kCmdOneDrawBack, shell::kCmdOneDrawAhead)
+                              : Buttons(shell::kCmdOneDrawAhead, shell::kCmdOneDrawBack));
     RegisterResponse(click, v, "8 Draws Back / Ahead", kResponseTarget,
-                     atNewest ? Buttons(1023, 1024) : Buttons(1024, 1023));
-    if (v != 7) {
-      RegisterResponse(click, v, "First Entered Draw", kResponseTarget, Button(1025));
+                     atNewest ? Buttons(shell::kCmdEightDrawsBack, shell::kCmdEightDrawsAhead)
+                              : Buttons(shell::kCmdEightDrawsAhead, shell::kCmdEightDrawsBack));
+    if (v != V(EntryDateSelect)) {
+      RegisterResponse(click, v, "First Entered Draw", kResponseTarget, Button(shell::kCmdFirstEnteredDraw));
       RegisterResponse(click, v, "menu Go Back / Forward 100 Draws", kResponseTarget,
-                       atNewest ? Menus(301, 401) : Menus(401, 301));
+                       atNewest ? Menus(shell::kCmdGoBackFirst, shell::kCmdGoForwardFirst)
+                                : Menus(shell::kCmdGoForwardFirst, shell::kCmdGoBackFirst));
     }
-    RegisterResponse(click, v, "Last Entered Draw", kResponseTarget, Button(1026));
+    RegisterResponse(click, v, "Last Entered Draw", kResponseTarget, Button(shell::kCmdLastEnteredDraw));
   }
   // Patterns: a click on the rows of 17 and 18 in turn.
-  RegisterResponse(click, 6, "Patterns click", 2,
+  RegisterResponse(click, V(Patterns), "Patterns click", 2,
                    [](BenchProgram& p, std::int64_t i) { p.ClickClient(300, i % 2 ? 160 : 153); });
   // Skipping Habit Table: number down / up, a tested number and two period changes.
-  RegisterResponse(click, 9, "Number DN", kResponseTarget, Button(1015));
-  RegisterResponse(click, 9, "Number UP", kResponseTarget, Button(1016));
-  RegisterResponse(click, 9, "menu Number to Test 17", kResponseTarget, Menu(617));
-  RegisterResponse(click, 9, "menu Time Period Past 2 Years", kResponseTarget, Menu(101));
-  RegisterResponse(click, 9, "menu Time Period Since 1983", kResponseTarget, Menu(106));
+  RegisterResponse(click, V(SkippingHabit), "Number DN", kResponseTarget, Button(shell::kCmdNumberDown));
+  RegisterResponse(click, V(SkippingHabit), "Number UP", kResponseTarget, Button(shell::kCmdNumberUp));
+  RegisterResponse(click, V(SkippingHabit), "menu Number to Test 17", kResponseTarget,
+                   Menu(shell::kCmdNumberBase + 17));
+  RegisterResponse(click, V(SkippingHabit), "menu Time Period Past 2 Years", kResponseTarget,
+                   Menu(shell::kCmdPeriodFirst));
+  RegisterResponse(click, V(SkippingHabit), "menu Time Period Since 1983", kResponseTarget,
+                   Menu(shell::kCmdPeriodLast));
   // Random Numbers Generator: a new set.
-  RegisterResponse(click, 10, "Generate New Random Numbers", kResponseTarget, Button(1019));
+  RegisterResponse(click, V(RandomGenerator), "Generate New Random Numbers", kResponseTarget,
+                   Button(shell::kCmdNewRandomNumbers));
   // Trend Graph: number down / up and a tested number.
-  RegisterResponse(click, 12, "Number DN", kResponseTarget, Button(1015));
-  RegisterResponse(click, 12, "Number UP", kResponseTarget, Button(1016));
-  RegisterResponse(click, 12, "menu Number to Test 17", kResponseTarget, Menu(617));
+  RegisterResponse(click, V(TrendGraph), "Number DN", kResponseTarget, Button(shell::kCmdNumberDown));
+  RegisterResponse(click, V(TrendGraph), "Number UP", kResponseTarget, Button(shell::kCmdNumberUp));
+  RegisterResponse(click, V(TrendGraph), "menu Number to Test 17", kResponseTarget, Menu(shell::kCmdNumberBase + 17));
   // Enter New Data: a click on number 17 in the grid, which chooses and unchooses it in turn.
-  RegisterResponse(click, 13, "entry click", kResponseTarget, [](BenchProgram& p, std::int64_t) {
+  RegisterResponse(click, V(EnterData), "entry click", kResponseTarget, [](BenchProgram& p, std::int64_t) {
     const platform::Rect cell = entry::GridCell(17);
     p.ClickClient((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   });
 
   const std::string refresh = "2. Refresh routines, sent as their handlers send them, against the screen's full paint";
-  RegisterResponse(refresh, 9, "skip table (11117)", 1, Refresh(shell::kRefreshSkipTable));
-  RegisterResponse(refresh, 6, "Patterns marks (11116)", 1, Refresh(shell::kRefreshPatterns));
-  for (int v : {5, 7, 8}) RegisterResponse(refresh, v, "date display (11115)", 1, Refresh(shell::kRefreshDateDisplay));
-  RegisterResponse(refresh, 13, "entry validity (11118)", 1, Refresh(shell::kRefreshEntry));
+  RegisterResponse(refresh, V(SkippingHabit), "skip table (11117)", 1, Refresh(shell::kRefreshSkipTable));
+  RegisterResponse(refresh, V(Patterns), "Patterns marks (11116)", 1, Refresh(shell::kRefreshPatterns));
+  for (int v : DateSelectors())
+    RegisterResponse(refresh, v, "date display (11115)", 1, Refresh(shell::kRefreshDateDisplay));
+  RegisterResponse(refresh, V(EnterData), "entry validity (11118)", 1, Refresh(shell::kRefreshEntry));
 }
 
 void RegisterLargePaintBenchmarks(int draws, const data::DrawHistory* history) {
@@ -317,7 +339,7 @@ void RegisterLargePaintBenchmarks(int draws, const data::DrawHistory* history) {
   for (int at = int(count.size()) - 3; at > 0; at -= 3) count.insert(std::size_t(at), ",");
   const std::string section =
       "4. Scale: full paint at " + count + " draws, against a replay of its own pixel stores (and memset)";
-  for (int v = 0; v <= 13; ++v) RegisterPaint(section, v, history, draws);
+  for (int v = 0; v < shell::kViewStates; ++v) RegisterPaint(section, v, history, draws);
 
   RegisterChartGrowth();
 }

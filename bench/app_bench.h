@@ -7,7 +7,7 @@
 
 namespace bench {
 
-// The full paint of the fourteen windows on the built-in history.
+// The full paint of every window (the MainWindow and each screen) on the built-in history.
 void RegisterPaintBenchmarks();
 // Each screen's commands, and the refresh routines, from the input to the finished frame.
 void RegisterResponseBenchmarks();
@@ -18,7 +18,7 @@ void RegisterScaleBenchmarks(const int (&sizes)[3]);
 void RegisterGrowth(const int (&sizes)[3], const std::string& what, std::function<void(int draws)> run);
 // Reading and merging downloaded result files at the same sizes.
 void RegisterImportBenchmarks(const int (&sizes)[3]);
-// The full paint of the fourteen windows on a generated history of draws draws.
+// The full paint of every window on a generated history of draws draws.
 void RegisterLargePaintBenchmarks(int draws, const data::DrawHistory* history);
 
 // Every ticket of a long list against the largest history, beside a plain loop that only counts.

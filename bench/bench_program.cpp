@@ -1,5 +1,6 @@
 #include "bench_program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -47,11 +48,16 @@ shell::AnalyzerWindow& BenchProgram::active() {
 }
 
 shell::AnalyzerWindow& BenchProgram::Open(int viewState) {
-  // From the MainWindow by its launch button; a second-level screen from its selector, opened first.
+  // From the MainWindow by its launch button; a second-level screen from its selector, opened first. A
+  // screen its parent opens from a menu item instead of a button is chosen there.
   const shell::ScreenInfo* screen = shell::FindScreen(shell::ViewState(viewState));
   if (!screen) Fail("no screen " + std::to_string(viewState));
   if (screen->parent != shell::ViewState::Main) Open(int(screen->parent));
-  ClickButton(screen->openCommand);
+  const auto& buttons = active().buttons();
+  if (std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) { return b->id() == screen->openCommand; }))
+    ClickButton(screen->openCommand);
+  else
+    ChooseMenu(screen->openCommand);
   if (state().ViewState != screen->kind || active().kind() != screen->kind)
     Fail("screen " + std::to_string(viewState) + " did not open");
   return active();

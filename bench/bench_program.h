@@ -1,6 +1,6 @@
 #pragma once
 // The whole program built in-process for the benchmarks: resources, application, shared state, shell, the
-// thirteen screens and the MainWindow, headless, with no script. Input is delivered the way the loop
+// screens and the MainWindow, headless, with no script. Input is delivered the way the loop
 // delivers it, and every call returns only once all pending messages, paints included, are handled, so
 // that a measured call ends with the finished frame.
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace bench {
 
-// The captions of the fourteen windows, by ViewState (0 is the MainWindow).
+// The caption of every window, by ViewState (0 is the MainWindow).
 const char* WindowCaption(int viewState);
 
 class BenchProgram {
@@ -28,8 +28,8 @@ class BenchProgram {
   // The window with the focus (the active screen), or the MainWindow.
   shell::AnalyzerWindow& active();
 
-  // Opens the screen of viewState (1..13) from the MainWindow as a user would: the launch button, and for
-  // 11..13 the selector's open button. Aborts when the screen does not come up.
+  // Opens the screen of viewState (1 .. kViewStates - 1) from the MainWindow as a user would: the command
+  // that opens it, and for a second-level screen first its selector. Aborts when it does not come up.
   shell::AnalyzerWindow& Open(int viewState);
 
   // A left click at desktop (x, y): button down, everything pending, button up, everything pending.

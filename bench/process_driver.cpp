@@ -34,6 +34,8 @@
 
 #include "bench_program.h"
 #include "figures.h"
+#include "shell/ids.h"
+#include "shell/screen_table.h"
 #include "window_probe.h"
 
 extern char** environ;
@@ -204,12 +206,16 @@ const char* kWindowSection =
     "6. The real SDL window, scale 1 and the default scale side by side, each on a 1920 × 1080 Xvfb";
 
 std::string EveryScreenScript() {
-  // Every screen opened and left, through its launch or open button's command.
+  // Every screen of the screen table opened and left, through the command that opens it: a first-level
+  // screen from the MainWindow, each second-level one from it in turn.
+  const auto command = [](int id) { return "command " + std::to_string(id) + "\n"; };
   std::string s;
-  for (int id = 1000; id <= 1009; ++id) {
-    s += "command " + std::to_string(id) + "\n";
-    if (id == 1004 || id == 1006 || id == 1007) s += "command 1020\ncommand 1017\n";
-    s += "command 1013\n";
+  for (const shell::ScreenInfo& first : shell::Screens()) {
+    if (first.level != shell::ScreenLevel::First) continue;
+    s += command(first.openCommand);
+    for (const shell::ScreenInfo& second : shell::Screens())
+      if (second.parent == first.kind) s += command(second.openCommand) + command(shell::kCmdExitSecondLevel);
+    s += command(shell::kCmdExit);
   }
   return s + "state\n";
 }

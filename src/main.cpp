@@ -1,4 +1,4 @@
-// Program entry: the command line, the thirteen screens and the report, all in program/.
+// Program entry: the command line, the screens and the report, all in program/.
 #include "program/run_program.h"
 
 #ifdef _WIN32

@@ -1,5 +1,5 @@
 #pragma once
-// The three date-selection screens: a month calendar with the selected draw's day boxed, its date in
+// The date-selection screens: a month calendar with the selected draw's day boxed, its date in
 // words and its six numbers. The Frequency Chart and Trend Graph selectors range over every stored draw;
 // the entry selector over the 208 newest draws and the next one.
 #include <cstdint>
@@ -38,7 +38,7 @@ std::string DrawNumberText(int number);
 // own. Leaves SelectedDateText and SelectedDateCountText for the screens opened from the selector.
 void DateDisplay(shell::AnalyzerWindow& screen);
 
-// The paint the three selectors share: frame, panels, calendar lines, number boxes, weekday headings,
+// The paint the selectors share: frame, panels, calendar lines, number boxes, weekday headings,
 // then the date display.
 class DateSelectWindow : public shell::AnalyzerWindow {
  public:
@@ -70,7 +70,7 @@ class TrendDateSelectWindow : public DateSelectWindow {
   TrendDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption);
 };
 
-// The navigation rows the three selectors share: the draw-step buttons and the "Go Back" and "Go Forward"
+// The navigation rows the selectors share: the draw-step buttons and the "Go Back" and "Go Forward"
 // menu items.
 void AddDateSelectionCommands(shell::CommandTable& commands);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program as one object: the resources, the application, the shared state, the shell with its commands
-// and the thirteen screens, and the MainWindow, built in that order and torn down windows first. The
+// and the screens, and the MainWindow, built in that order and torn down windows first. The
 // process's entry point, the benchmarks and the in-process tests all build the program with it.
 #include <functional>
 #include <memory>

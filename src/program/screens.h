@@ -3,7 +3,7 @@
 
 namespace program {
 
-// Wires the thirteen screens into the shell: their makers and their own command rows. The program, the
+// Wires every screen into the shell: their makers and their own command rows. The program, the
 // benchmarks and the in-process tests all build the same program with it.
 void RegisterScreens(shell::Shell& shell);
 

@@ -1,4 +1,4 @@
-// The menus of the main window and of the thirteen screens. In every menu the "Help" pop-up comes last
+// The menus of the main window and of every screen. In every menu the "Help" pop-up comes last
 // and is drawn at the right end of the bar.
 #include <algorithm>
 #include <string>

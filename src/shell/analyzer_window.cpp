@@ -73,7 +73,7 @@ int OwnHelpItem(const platform::Menu* menu) {
 
 bool AnalyzerWindow::KeyDown(platform::Key key, bool) {
   const ScreenInfo* screen = FindScreen(kind_);
-  if (!screen) return false;  // the main window: Escape would end the program, F1 has ten helps
+  if (!screen) return false;  // the main window: Escape would end the program, F1 has a help for each launch
   if (key == platform::Key::Escape) {
     Command(screen->level == ScreenLevel::Second ? kCmdExitSecondLevel : kCmdExit);
     return true;

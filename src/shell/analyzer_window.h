@@ -40,7 +40,7 @@ using ScreenMaker =
     std::function<std::unique_ptr<AnalyzerWindow>(Shell& shell, AnalyzerWindow* parent, std::string caption)>;
 
 // What the windows of the program share besides the globals: the application, the command table and
-// the makers of the thirteen screens (indexed by their ViewState).
+// the makers of the screens (indexed by their ViewState).
 struct Shell {
   platform::Application& app;
   SharedState& state;
@@ -53,7 +53,7 @@ struct Shell {
   bool windowClassRegistered = false;
 };
 
-// The one window type of the program: the MainWindow and the thirteen screens are kinds of it. Making
+// The one window type of the program: the MainWindow and every screen are kinds of it. Making
 // one sets ViewState to its kind; a screen also takes its attributes and its menu from the screen table.
 class AnalyzerWindow : public platform::Window {
  public:

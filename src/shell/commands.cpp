@@ -99,7 +99,7 @@ void OpenSecondLevel(AnalyzerWindow& receiver, int id) {
 
 void LeaveSecondLevel(AnalyzerWindow& receiver, int) {
   SharedState& state = receiver.state();
-  // Only the three second-level screens have this command; elsewhere closing the receiver would leave
+  // Only the second-level screens have this command; elsewhere closing the receiver would leave
   // ViewState pointing at a screen that is gone (or close the MainWindow).
   const ScreenInfo* screen = FindScreen(receiver.kind());
   if (!screen || screen->level != ScreenLevel::Second) return;

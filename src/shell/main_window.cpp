@@ -11,6 +11,7 @@
 #include "shell/ids.h"
 #include "shell/palette.h"
 #include "shell/picture.h"
+#include "shell/screen_table.h"
 
 namespace shell {
 namespace {
@@ -30,18 +31,12 @@ constexpr ButtonDef kButtons[] = {
     {kCmdExitProgram, "Exit Program", 259, 260, 120, 70},
 };
 
-// The item of the Help menu that tells of each launch button's screen.
-constexpr std::pair<int, int> kButtonHelps[] = {
-    {kCmdFrequencyAnalyses, kCmdHelpFrequencyAnalyzer},
-    {kCmdRegressionAnalyses, kCmdHelpRegressionAnalyzer},
-    {kCmdConjunctionAnalyses, kCmdHelpConjunctionAnalyzer},
-    {kCmdOverdueChart, kCmdHelpOverdueChart},
+// The Help menu tells of a first-level screen with its own help item, except where the screen a launch
+// command opens is a date selector: the main window's item tells of the selector and the screen behind it.
+constexpr std::pair<int, int> kLaunchHelps[] = {
     {kCmdFrequencyChart, kCmdHelpFrequencyChart},
-    {kCmdPatterns, kCmdHelpPatterns},
-    {kCmdSkippingHabit, kCmdHelpSkippingHabit},
     {kCmdArchives, kCmdHelpArchives},
     {kCmdEnterData, kCmdHelpEnterData},
-    {kCmdRandomGenerator, kCmdHelpRandomGenerator},
 };
 
 constexpr platform::Rect kFrame{224, 30, 416, 211};
@@ -53,9 +48,10 @@ constexpr platform::Point kPicture{237, 42};
 std::span<const ButtonDef> MainWindowButtons() { return kButtons; }
 
 int LaunchHelpItem(int launchId) {
-  for (const auto& [button, help] : kButtonHelps)
-    if (button == launchId) return help;
-  return 0;
+  for (const auto& [launch, help] : kLaunchHelps)
+    if (launch == launchId) return help;
+  const ScreenInfo* screen = ScreenOpenedBy(ViewState::Main, launchId);
+  return screen ? screen->helpItem : 0;
 }
 
 MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCaption, ViewState::Main) {

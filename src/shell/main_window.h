@@ -1,5 +1,5 @@
 #pragma once
-// The program's top-level window: the picture in its rounded frame, the eleven launch buttons and the
+// The program's top-level window: the picture in its rounded frame, its launch buttons and the
 // menu "menum". Its constructor prepares what every screen shares.
 #include <span>
 

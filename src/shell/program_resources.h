@@ -1,6 +1,6 @@
 #pragma once
-// The program's own resources: the fourteen menus, the seventeen dialog templates and the start notice's,
-// the picture "BITMAP_1" and the icon "ZQ", as the platform's resource container holds them.
+// The program's own resources: the menus, the dialog templates (the About box, the help dialogs and the start
+// notice's), the picture "BITMAP_1" and the icon "ZQ", as the platform's resource container holds them.
 #include <span>
 
 #include "platform/ui/resources.h"

@@ -30,7 +30,7 @@ enum class ViewState : std::int16_t {
 
 // The RefreshCommands (kRefreshDateDisplay ..) are in shell/ids.h.
 
-// How many values ViewState takes: the MainWindow and the thirteen screens.
+// How many values ViewState takes: the MainWindow and every screen.
 inline constexpr int kViewStates = 14;
 
 // First-level screens open from the MainWindow; second-level screens open from a date selector, which
@@ -51,7 +51,7 @@ struct ScreenInfo {
   int refreshCommand;  // the RefreshCommand that redraws its changing part, or 0 (it repaints instead)
 };
 
-// The thirteen screens, in ViewState order.
+// Every screen, in ViewState order.
 std::span<const ScreenInfo> Screens();
 // The row of a screen; nullptr for Main and for any value that names no screen.
 const ScreenInfo* FindScreen(ViewState kind);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "shell/ids.h"
+#include "shell/launches.h"
 #include "shell/main_window.h"
+#include "shell/program_resources.h"
 #include "shell/screen_table.h"
 #include "support/golden.h"
 #include "support/test_support.h"
@@ -86,7 +90,14 @@ int TabsTo(int id) {
   return 0;
 }
 
-// The screen table's first-level screens, each with the Tabs that reach its launch button.
+// The ViewState the main window button id opens, as the `state` line prints it.
+std::string ViewOpenedBy(int id) {
+  const shell::ScreenInfo* s = shell::ScreenOpenedBy(shell::ViewState::Main, id);
+  if (!s) ADD_FAILURE() << "main window button " << id << " opens no screen";
+  return s ? std::to_string(int(s->kind)) : "";
+}
+
+// The launch buttons of the button table, each with the Tabs that reach it and the screen it opens.
 struct Launch {
   int tabs;
   std::string view;
@@ -94,11 +105,17 @@ struct Launch {
 };
 std::vector<Launch> Launches() {
   std::vector<Launch> launches;
-  for (const shell::ScreenInfo& s : shell::Screens()) {
-    if (s.level == shell::ScreenLevel::First)
-      launches.push_back({TabsTo(s.openCommand), std::to_string(int(s.kind)), s.caption});
-  }
+  const auto buttons = shell::MainWindowButtons();
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    if (const shell::ScreenInfo* s = shell::ScreenOpenedBy(shell::ViewState::Main, buttons[i].id))
+      launches.push_back({int(i) + 1, std::to_string(int(s->kind)), s->caption});
   return launches;
+}
+
+// Keys that open a first-level screen: Tabs to its launch button, then Return. A screen the main window
+// opens from its menu instead is opened by its command.
+std::string OpenFromMain(int openCommand) {
+  return launches::HasLaunchButton(openCommand) ? Tabs(TabsTo(openCommand)) + Keys("Return") : Command(openCommand);
 }
 
 // True for a date selector: a second-level screen opens from it.
@@ -122,13 +139,18 @@ TEST(Keyboard, TabThenReturnOrSpacePressesEachLaunchButton) {
 TEST(Keyboard, TheFocusWrapsAroundAndShiftTabGoesBack) {
   struct Case {
     std::string keys;
-    const char* view;
+    std::string view;
   };
-  const int buttons = int(shell::MainWindowButtons().size());
+  const auto buttons = shell::MainWindowButtons();
+  ASSERT_GE(buttons.size(), 3u);
+  ASSERT_EQ(buttons.back().id, shell::kCmdExitProgram);
+  const int count = int(buttons.size());
   const Case cases[] = {
-      {Tabs(buttons + 1) + Keys("Return"), "1"},   // past the last button back to the first
-      {Keys("shift+Tab shift+Tab Return"), "10"},  // from no focus, backwards: Exit Program, Random
-      {Tabs(3) + Keys("shift+Tab Return"), "2"},
+      // past the last button back to the first
+      {Tabs(count + 1) + Keys("Return"), ViewOpenedBy(buttons[0].id)},
+      // from no focus, backwards: Exit Program, then the last launch button
+      {Keys("shift+Tab shift+Tab Return"), ViewOpenedBy(buttons[std::size_t(count - 2)].id)},
+      {Tabs(3) + Keys("shift+Tab Return"), ViewOpenedBy(buttons[1].id)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -161,10 +183,10 @@ TEST(Keyboard, EveryScreenOpensAndClosesByKeyboard) {
     const std::string view = std::to_string(int(s.kind));
     if (s.level == shell::ScreenLevel::First) {
       const std::string exit = IsSelector(s.kind) ? Keys("Tab Tab Return") : Keys("shift+Tab Return");
-      cases.push_back({Tabs(TabsTo(s.openCommand)) + Keys("Return"), view, exit, "0"});
+      cases.push_back({OpenFromMain(s.openCommand), view, exit, "0"});
     } else {
       // The open button is a selector's first.
-      const std::string parent = Tabs(TabsTo(shell::FindScreen(s.parent)->openCommand)) + Keys("Return");
+      const std::string parent = OpenFromMain(shell::FindScreen(s.parent)->openCommand);
       cases.push_back({parent + Keys("Tab Return"), view, Keys("shift+Tab Return"), std::to_string(int(s.parent))});
     }
   }
@@ -213,6 +235,32 @@ TEST(Keyboard, ScreenButtonsDoWhatTheirClicksDo) {
   }
 }
 
+// The letter each item of the main window's Help pop-up starts with (its first character but blanks,
+// in lower case), in menu order.
+std::vector<char> MainHelpLetters() {
+  platform::Resources resources;
+  shell::AddProgramResources(resources);
+  std::vector<char> letters;
+  for (const platform::MenuItemDef& item : resources.menu(shell::kMenuMain)->back().popup) {
+    const std::size_t at = item.text.find_first_not_of(' ');
+    letters.push_back(at == std::string::npos ? ' ' : char(std::tolower(static_cast<unsigned char>(item.text[at]))));
+  }
+  return letters;
+}
+
+// The index of the item highlighted after pressing the letters in a pop-up just opened on its first
+// item: each letter moves on to the next item, round the end, that starts with it.
+std::size_t HighlightAfter(const std::vector<char>& items, const std::string& letters) {
+  std::size_t at = 0;
+  for (char letter : letters)
+    for (std::size_t step = 1; step <= items.size(); ++step)
+      if (items[(at + step) % items.size()] == letter) {
+        at = (at + step) % items.size();
+        break;
+      }
+  return at;
+}
+
 // Menu items chosen with F10 or Alt, the arrows or letters and Return do what choosing them with the mouse does.
 TEST(Keyboard, MenusAreWalkedWithTheArrowsAndChosenWithReturn) {
   struct Case {
@@ -225,7 +273,8 @@ TEST(Keyboard, MenusAreWalkedWithTheArrowsAndChosenWithReturn) {
       {"About by F10", "", Keys("F10 Return Return"), shell::kCmdAbout},
       {"About by Alt", "", Keys("alt Down Return"), shell::kCmdAbout},
       {"the second Help item", "", Keys("alt Right Down Down Return"), shell::kCmdHelpRegressionAnalyzer},
-      {"the last Help item, Up from the first", "", Keys("F10 Right Return Up Return"), shell::kCmdHelpRandomGenerator},
+      {"the last Help item, Up from the first", "", Keys("F10 Right Return Up Return"),
+       launches::MainHelpItems().back()},
       {"a screen's Help", Command(shell::kCmdFrequencyAnalyses), Keys("F10 Return Return"),
        shell::kCmdHelpFrequencyAnalyzer},
       {"a number in a cascade", Command(shell::kCmdRegressionAnalyses), Keys("F10 Return Down Down Right Down Return"),
@@ -237,14 +286,35 @@ TEST(Keyboard, MenusAreWalkedWithTheArrowsAndChosenWithReturn) {
       // The menus mark no access keys: a letter opens the bar's menu whose title starts with it, then
       // highlights the next item starting with it, and chooses it when it is the only one.
       {"About, the only item, by letters", "", Keys("F10 a a"), shell::kCmdAbout},
-      {"the next Frequency item", "", Keys("alt h f Return"), shell::kCmdHelpFrequencyChart},
-      {"round to the first again", "", Keys("F10 h f f Return"), shell::kCmdHelpFrequencyAnalyzer},
-      {"R twice: Regression, then Random", "", Keys("F10 h r r Return"), shell::kCmdHelpRandomGenerator},
-      {"the only S", "", Keys("F10 h s"), shell::kCmdHelpSkippingHabit},
       {"a screen's pop-up, then its item", Command(shell::kCmdSkippingHabit), Keys("F10 t p p p Return"),
        shell::kCmdPeriodFirst + 3},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // The letters of the main window's Help pop-up, which has an item for every first-level screen: a
+  // letter only one item starts with chooses it; another steps from the highlighted first item to the
+  // next item that starts with it, and pressed once more than there are such items comes round again.
+  const std::vector<char> help = MainHelpLetters();
+  const std::vector<int> ids = launches::MainHelpItems();
+  ASSERT_EQ(help.size(), ids.size());
+  for (std::size_t i = 0; i < help.size(); ++i) {
+    const char letter = help[i];
+    if (!std::isalpha(static_cast<unsigned char>(letter)) ||
+        std::find(help.begin(), help.begin() + long(i), letter) != help.begin() + long(i))
+      continue;  // not a letter, or not the first item of its letter
+    const auto count = std::count(help.begin(), help.end(), letter);
+    const std::string key(1, letter);
+    if (count == 1) {
+      all.push_back({"the only item of its letter", "", Keys("F10 h " + key), ids[i]});
+      continue;
+    }
+    std::string presses;
+    for (long k = 0; k <= count; ++k) presses += " " + key;
+    all.push_back({"the next item of its letter", "", Keys("alt h " + key + " Return"),
+                   ids[HighlightAfter(help, std::string(1, letter))]});
+    all.push_back({"round the items of its letter", "", Keys("F10 h" + presses + " Return"),
+                   ids[HighlightAfter(help, std::string(std::size_t(count + 1), letter))]});
+  }
+  for (const Case& c : all) {
     SCOPED_TRACE(c.what);
     RunResult byKeys = RunHalvern(c.open + c.keys + "state\n", kSeed);
     RunResult byMenu = RunHalvern(c.open + "menu " + std::to_string(c.item) + "\nstate\n", kSeed);

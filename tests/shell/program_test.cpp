@@ -16,6 +16,7 @@
 
 #include "data/history_file.h"
 #include "shell/ids.h"
+#include "shell/launches.h"
 #include "shell/main_window.h"
 #include "shell/program_resources.h"
 #include "shell/screen_table.h"
@@ -66,6 +67,11 @@ const shell::ButtonDef& MainButton(int id) {
     if (b.id == id) return b;
   throw std::logic_error("no main window button " + std::to_string(id));
 }
+// What opens a first-level screen: a click on its launch button, or where the main window has none, the
+// menu item of its opening command.
+std::string OpenFromMain(int openCommand) {
+  return launches::HasLaunchButton(openCommand) ? ClickButton(MainButton(openCommand)) : Menu(openCommand);
+}
 
 struct Launch {
   int id;
@@ -73,13 +79,13 @@ struct Launch {
   int viewState;
   std::string caption;
 };
-// The first-level screens from the screen table, with a click on the main window button that opens each.
+// The first-level screens from the screen table, each with the click (or menu choice) that opens it.
 const std::vector<Launch>& Launches() {
   static const std::vector<Launch> launches = [] {
     std::vector<Launch> all;
     for (const shell::ScreenInfo& s : shell::Screens()) {
       if (s.level == shell::ScreenLevel::First)
-        all.push_back({s.openCommand, ClickButton(MainButton(s.openCommand)), int(s.kind), s.caption});
+        all.push_back({s.openCommand, OpenFromMain(s.openCommand), int(s.kind), s.caption});
     }
     return all;
   }();
@@ -88,7 +94,7 @@ const std::vector<Launch>& Launches() {
 const Launch& LaunchOf(shell::ViewState kind) {
   for (const Launch& l : Launches())
     if (l.viewState == int(kind)) return l;
-  throw std::logic_error("no launch button opens ViewState " + std::to_string(int(kind)));
+  throw std::logic_error("nothing on the main window opens ViewState " + std::to_string(int(kind)));
 }
 const std::string kExitProgram = ClickButton(MainButton(shell::kCmdExitProgram));
 

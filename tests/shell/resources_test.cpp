@@ -11,7 +11,9 @@
 #include "platform/ui/menu.h"
 #include "shell/commands.h"
 #include "shell/ids.h"
+#include "shell/launches.h"
 #include "shell/program_resources.h"
+#include "shell/screen_table.h"
 
 namespace {
 
@@ -84,7 +86,16 @@ TEST(ProgramMenus, EveryMenuHasItsPopupsWithHelpFlushRightAtTheEnd) {
     const MenuDef* menu = ProgramResources().menu(c.name);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(BarTexts(*menu), c.bar);
-    EXPECT_EQ(HelpItems(*menu), c.help);
+    std::vector<std::string> help = HelpItems(*menu);
+    if (menu == ProgramResources().menu(shell::kMenuMain)) {
+      // The main window's Help tells of every first-level screen, in the order of the launch commands;
+      // the items pinned above come first.
+      std::vector<int> ids;
+      for (const std::string& item : help) ids.push_back(std::stoi(item));
+      EXPECT_EQ(ids, launches::MainHelpItems());
+      help.resize(std::min(help.size(), c.help.size()));
+    }
+    EXPECT_EQ(help, c.help);
     for (std::size_t i = 0; i < menu->size(); ++i) EXPECT_EQ((*menu)[i].helpFlushRight, i + 1 == menu->size());
   }
   // Names are matched without regard to case, as the code asks for them.
@@ -95,7 +106,13 @@ TEST(ProgramMenus, EveryMenuHasItsPopupsWithHelpFlushRightAtTheEnd) {
 TEST(ProgramMenus, AboutAndTheDateStepsAndTheTimePeriods) {
   std::vector<std::string> about;
   Items(ProgramResources().menu("menum")->front().popup, about);
-  EXPECT_EQ(about, std::vector<std::string>{"12 About Halvern Analyzer"});
+  // About, then an item for each first-level screen without a launch button.
+  std::vector<std::string> expectedAbout{"12 About Halvern Analyzer"};
+  for (int id : launches::MenuLaunchCommands()) {
+    const shell::ScreenInfo* screen = shell::ScreenOpenedBy(shell::ViewState::Main, id);
+    expectedAbout.push_back(std::to_string(id) + " " + screen->caption);
+  }
+  EXPECT_EQ(about, expectedAbout);
 
   for (const char* name : {"menu5", "menu8"}) {
     const MenuDef& menu = *ProgramResources().menu(name);
@@ -243,16 +260,14 @@ TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
        {"Generate a Set of 6 Random Numbers.",
         "To generate New Set of Random Numbers click on 'Generate New Random Numbers' Button."}},
   };
-  std::set<int> commands;
+  // A dialog for About, for every screen's help item and for the main window's help item of every
+  // first-level screen, and for nothing else.
+  std::set<int> commands, expected{shell::kCmdAbout};
   for (const shell::DialogCommand& d : shell::DialogCommands()) commands.insert(d.id);
-  EXPECT_EQ(
-      commands,
-      (std::set<int>{shell::kCmdAbout, shell::kCmdHelpFrequencyAnalyzer, shell::kCmdHelpRegressionAnalyzer,
-                     shell::kCmdHelpConjunctionAnalyzer, shell::kCmdHelpOverdueChart, shell::kCmdHelpFrequencyChart,
-                     shell::kCmdHelpPatterns, shell::kCmdHelpEnterData, shell::kCmdHelpArchives,
-                     shell::kCmdHelpSkippingHabit, shell::kCmdHelpRandomGenerator, shell::kCmdHelpChartDateSelect,
-                     shell::kCmdHelpFrequencyChartScreen, shell::kCmdHelpEntryDateSelect,
-                     shell::kCmdHelpEnterDataScreen, shell::kCmdHelpTrendDateSelect, shell::kCmdHelpTrendGraph}));
+  for (const shell::ScreenInfo& s : shell::Screens()) expected.insert(s.helpItem);
+  for (int id : launches::MainHelpItems()) expected.insert(id);
+  EXPECT_EQ(commands, expected);
+  for (const DialogCase& c : cases) EXPECT_TRUE(commands.count(c.command)) << c.command;
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.command);
     const DialogDef& d = DialogOfCommand(c.command);
