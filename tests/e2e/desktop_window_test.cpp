@@ -293,8 +293,11 @@ TEST_F(DesktopWindow, TheKeysReachTheProgram) {
   ASSERT_TRUE(Do("key ctrl+shift+s"));
   std::vector<std::filesystem::path> saved;
   for (int i = 0; i < 100 && saved.empty(); ++i) {
+    // The picture is written to a temporary beside it and then renamed: a listing in between sees the
+    // temporary, which is not the saved picture.
     if (std::filesystem::is_directory(shots))
-      for (const auto& e : std::filesystem::directory_iterator(shots)) saved.push_back(e.path());
+      for (const auto& e : std::filesystem::directory_iterator(shots))
+        if (e.path().filename().string().find(".tmp-") == std::string::npos) saved.push_back(e.path());
     if (saved.empty()) std::this_thread::sleep_for(50ms);
   }
   ASSERT_EQ(saved.size(), 1u);
