@@ -96,6 +96,46 @@ TEST_F(TraceTest, ManyRectanglesInOneCallWriteALineEach) {
   EXPECT_EQ(lines(), expected);
 }
 
+TEST_F(TraceTest, APathInOneCallDrawsAndTracesALineToEach) {
+  // The same path by one LineTo a point on a second DC, untraced. The clip holds the first four lines
+  // in one rectangle and cuts the last two.
+  Surface single(64, 48);
+  const std::vector<Rect> clip{{0, 0, 64, 44}, {0, 44, 20, 48}};
+  DeviceContext other(&single, Point{1, 39}, clip, nullptr, "Regression Analyzer");
+  dc_ = std::make_unique<DeviceContext>(&surface_, Point{1, 39}, clip, &trace_, "Regression Analyzer");
+  HDC dc = dc_.get();
+  const Point points[] = {{6, 2}, {7, 3}, {8, -3}, {20, -3}, {20, 6}, {2, 8}};
+  HPEN pen = CreatePen(PS_SOLID, 4, RGB(255, 0, 0));
+  HPEN otherPen = CreatePen(PS_SOLID, 4, RGB(255, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldOtherPen = SelectObject(&other, otherPen);
+  MoveTo(dc, 5, 1);
+  MoveTo(&other, 5, 1);
+  EXPECT_TRUE(PolylineTo(dc, points, 4));
+  EXPECT_TRUE(PolylineTo(dc, points + 4, 2));
+  for (const Point& p : points) LineTo(&other, p.x, p.y);
+  EXPECT_TRUE(PolylineTo(dc, points, 0));
+  EXPECT_FALSE(PolylineTo(dc, nullptr, 2));
+  EXPECT_FALSE(PolylineTo(dc, points, -1));
+  EXPECT_EQ(MoveTo(dc, 0, 0), (Point{2, 8}));  // the current position ends at the last point
+  SelectObject(dc, oldPen);
+  SelectObject(&other, oldOtherPen);
+  DeleteObject(pen);
+  DeleteObject(otherPen);
+
+  EXPECT_EQ(std::vector<std::uint32_t>(surface_.data(), surface_.data() + 64 * 48),
+            std::vector<std::uint32_t>(single.data(), single.data() + 64 * 48));
+  const std::vector<std::string> expected = {
+      "[Regression Analyzer] LineTo 5 1 6 2 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 6 2 7 3 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 7 3 8 -3 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 8 -3 20 -3 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 20 -3 20 6 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 20 6 2 8 solid 4 ff0000",
+  };
+  EXPECT_EQ(lines(), expected);
+}
+
 TEST_F(TraceTest, TextIsQuotedWithBackslashAndQuoteEscaped) {
   struct Case {
     const char* text;

@@ -412,6 +412,42 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
   for (int index = 0; walk.More(); walk.Step(), ++index) stamper.stamp(walk.x, walk.y, index);
 }
 
+void RasterPolyline(Surface& surface, ClipList clip, Point from, std::span<const Point> points, Point offset,
+                    const Stroke& stroke) {
+  if (points.empty()) return;
+  const int width = std::max(stroke.width, 1);
+  from = {from.x + offset.x, from.y + offset.y};
+  int minX = from.x, minY = from.y, maxX = from.x, maxY = from.y;
+  for (const Point& p : points) {
+    minX = std::min(minX, p.x + offset.x);
+    maxX = std::max(maxX, p.x + offset.x);
+    minY = std::min(minY, p.y + offset.y);
+    maxY = std::max(maxY, p.y + offset.y);
+  }
+  const LocalClip local(surface, clip, PenBounds(minX, minY, maxX, maxY, width));
+  if (local.empty()) return;
+  // A dotted pen, or a path that some clip rectangle cuts, goes line by line the general way.
+  if ((stroke.dotted && width == 1) || !local.whole()) {
+    for (const Point& p : points) {
+      const Point to{p.x + offset.x, p.y + offset.y};
+      RasterLine(surface, clip, from, to, stroke);
+      from = to;
+    }
+    return;
+  }
+  // Every line of the path lies on the surface inside one clip rectangle: each is stored straight.
+  Stamper stamper(surface, local, stroke);
+  for (const Point& p : points) {
+    const Point to{p.x + offset.x, p.y + offset.y};
+    if (from == to) continue;
+    if (from.x == to.x || from.y == to.y)
+      StraightSolidLine(surface, local, stamper, from, to, stroke, width);
+    else
+      SlantingSolidLine(surface, from, to, stroke, width);
+    from = to;
+  }
+}
+
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill) {
   const Rect r = Normalized(rect);
   if (r.empty()) return;
