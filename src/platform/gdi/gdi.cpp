@@ -408,6 +408,19 @@ bool PolylineTo(HDC dc, const Point* points, int count) {
   return true;
 }
 
+bool Lines(HDC dc, const Point* ends, int count) {
+  if (!CanDraw(dc) || count < 0 || (!ends && count > 0)) return false;
+  if (count == 0) return true;
+  const std::span<const Point> all(ends, std::size_t(count) * 2);
+  GdiAccess::position(*dc) = all.back();
+  if (Stroke stroke; StrokeOf(*dc, &stroke)) RasterLines(*dc->surface(), dc->clip(), all, dc->origin(), stroke);
+  if (Tracing(*dc)) {
+    const std::string pen = PenText(*dc->pen());
+    for (int i = 0; i < count; ++i) RecordLine(*dc, ends[2 * i], ends[2 * i + 1], pen);
+  }
+  return true;
+}
+
 namespace {
 
 void RecordRectangle(const DeviceContext& dc, const Rect& r) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/pixel_fill.h"
@@ -369,6 +370,48 @@ void SlantingSolidLine(Surface& surface, Point from, Point to, const Stroke& str
   });
 }
 
+// RasterLine for lines 0 .. count - 1 in turn, all moved by offset; lineAt(i) gives line i's two ends.
+// When one clip rectangle holds every line, the clip is looked at once for all of them and each line is
+// stored straight.
+template <class LineAt>
+void RasterLineList(Surface& surface, ClipList clip, std::size_t count, Point offset, const Stroke& stroke,
+                    LineAt lineAt) {
+  if (count == 0) return;
+  const auto moved = [&](std::size_t i) {
+    const auto [from, to] = lineAt(i);
+    return std::pair{Point{from.x + offset.x, from.y + offset.y}, Point{to.x + offset.x, to.y + offset.y}};
+  };
+  const int width = std::max(stroke.width, 1);
+  const Point first = moved(0).first;
+  int minX = first.x, minY = first.y, maxX = first.x, maxY = first.y;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [from, to] = moved(i);
+    minX = std::min({minX, from.x, to.x});
+    maxX = std::max({maxX, from.x, to.x});
+    minY = std::min({minY, from.y, to.y});
+    maxY = std::max({maxY, from.y, to.y});
+  }
+  const LocalClip local(surface, clip, PenBounds(minX, minY, maxX, maxY, width));
+  if (local.empty()) return;
+  // A dotted pen, or lines that some clip rectangle cuts, go one by one the general way.
+  if ((stroke.dotted && width == 1) || !local.whole()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto [from, to] = moved(i);
+      RasterLine(surface, clip, from, to, stroke);
+    }
+    return;
+  }
+  Stamper stamper(surface, local, stroke);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [from, to] = moved(i);
+    if (from == to) continue;
+    if (from.x == to.x || from.y == to.y)
+      StraightSolidLine(surface, local, stamper, from, to, stroke, width);
+    else
+      SlantingSolidLine(surface, from, to, stroke, width);
+  }
+}
+
 }  // namespace
 
 void PlotPixel(Surface& surface, ClipList clip, int x, int y, Color color) {
@@ -414,38 +457,15 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
 
 void RasterPolyline(Surface& surface, ClipList clip, Point from, std::span<const Point> points, Point offset,
                     const Stroke& stroke) {
-  if (points.empty()) return;
-  const int width = std::max(stroke.width, 1);
-  from = {from.x + offset.x, from.y + offset.y};
-  int minX = from.x, minY = from.y, maxX = from.x, maxY = from.y;
-  for (const Point& p : points) {
-    minX = std::min(minX, p.x + offset.x);
-    maxX = std::max(maxX, p.x + offset.x);
-    minY = std::min(minY, p.y + offset.y);
-    maxY = std::max(maxY, p.y + offset.y);
-  }
-  const LocalClip local(surface, clip, PenBounds(minX, minY, maxX, maxY, width));
-  if (local.empty()) return;
-  // A dotted pen, or a path that some clip rectangle cuts, goes line by line the general way.
-  if ((stroke.dotted && width == 1) || !local.whole()) {
-    for (const Point& p : points) {
-      const Point to{p.x + offset.x, p.y + offset.y};
-      RasterLine(surface, clip, from, to, stroke);
-      from = to;
-    }
-    return;
-  }
-  // Every line of the path lies on the surface inside one clip rectangle: each is stored straight.
-  Stamper stamper(surface, local, stroke);
-  for (const Point& p : points) {
-    const Point to{p.x + offset.x, p.y + offset.y};
-    if (from == to) continue;
-    if (from.x == to.x || from.y == to.y)
-      StraightSolidLine(surface, local, stamper, from, to, stroke, width);
-    else
-      SlantingSolidLine(surface, from, to, stroke, width);
-    from = to;
-  }
+  RasterLineList(surface, clip, points.size(), offset, stroke, [&](std::size_t i) {
+    return std::pair{i == 0 ? from : points[i - 1], points[i]};
+  });
+}
+
+void RasterLines(Surface& surface, ClipList clip, std::span<const Point> ends, Point offset, const Stroke& stroke) {
+  RasterLineList(surface, clip, ends.size() / 2, offset, stroke, [&](std::size_t i) {
+    return std::pair{ends[2 * i], ends[2 * i + 1]};
+  });
 }
 
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill) {
