@@ -583,7 +583,34 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
     return x >= s.first && x <= s.last;
   };
 
-  // The outline is every pixel of the shape with a side neighbour outside it; the fill is the rest.
+  // The outline is every pixel of the shape with a side neighbour outside it; the fill is the rest: the
+  // run of a row between its outline pixels.
+  const bool thin = pen && std::max(pen->width, 1) == 1;
+  if (local.whole() && (!pen || (thin && !pen->dotted))) {
+    // Nothing to clip, and a pen's pixels (if any) apart from the fill's: each row written straight, its
+    // outline pixels and its inside run in one pass.
+    const std::ptrdiff_t stride = surface.width();
+    std::uint32_t* row = surface.data() + std::ptrdiff_t(r.top) * stride;
+    const std::uint32_t ink = pen ? pen->color.packed() : 0, inside = fill ? fill->packed() : 0;
+    WithStoreLog(surface, [&](auto log) {
+      for (int y = r.top; y < r.bottom; ++y, row += stride) {
+        const Span s = span(y), above = span(y - 1), below = span(y + 1);
+        const int innerFirst = std::max({s.first + 1, above.first, below.first});
+        const int innerLast = std::min({s.last - 1, above.last, below.last});
+        if (fill && innerFirst <= innerLast) SetRun(row, innerFirst, innerLast + 1, inside, log);
+        if (!pen) continue;
+        for (int x = s.first; x <= s.last; ++x) {
+          if (x == innerFirst && innerFirst <= innerLast) {
+            x = innerLast;
+            continue;
+          }
+          row[x] = ink;
+          log.Note(row + x, 1, ink);
+        }
+      }
+    });
+    return;
+  }
   struct Edge {
     int x, y;
   };
