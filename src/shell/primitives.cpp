@@ -101,10 +101,9 @@ void DrawFrame(HDC dc, int x1, int y1, int x2, int y2, int penWidth, Color color
   platform::HPEN pen = platform::CreatePen(PS_SOLID, penWidth, color);
   platform::HGDIOBJ old = platform::SelectObject(dc, pen);
   platform::Point before = platform::MoveTo(dc, x1, y1);
-  platform::LineTo(dc, x2, y1);
-  platform::LineTo(dc, x2, y2);
-  platform::LineTo(dc, x1, y2);
-  platform::LineTo(dc, x1, y1);
+  // The four sides in one call: the pen and the clip are looked at once.
+  const platform::Point corners[] = {{x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
+  platform::PolylineTo(dc, corners, 4);
   platform::MoveTo(dc, before.x, before.y);
   platform::SelectObject(dc, old);
   platform::DeleteObject(pen);
