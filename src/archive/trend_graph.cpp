@@ -102,7 +102,9 @@ void TrendGraphWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::MoveTo(dc, kLineStart.x, kLineStart.y);
   platform::HPEN pen = platform::CreatePen(PS_SOLID, kLineWidth, palette::kRed);
   platform::HGDIOBJ previous = platform::SelectObject(dc, pen);
-  for (const platform::Point& p : TrendPoints(st.history, start, st.TestedNumber)) platform::LineTo(dc, p.x, p.y);
+  // The line's hundreds of one-step lines in one call: the pen and the clip are looked at once.
+  const std::vector<platform::Point> points = TrendPoints(st.history, start, st.TestedNumber);
+  platform::PolylineTo(dc, points.data(), int(points.size()));
   platform::SelectObject(dc, previous);
   platform::DeleteObject(pen);
 }

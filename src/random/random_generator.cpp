@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <utility>
+#include <vector>
 
 #include "analysis/number_sets.h"
 #include "platform/gdi/gdi.h"
@@ -78,12 +79,15 @@ void RandomGeneratorWindow::Paint(platform::HDC dc, const platform::Rect&) {
     platform::HGDIOBJ old = platform::SelectObject(dc, pen);
     const platform::Rect box = RandomBoxRect(k);
     shell::DrawPanel(dc, box.left, box.top, box.right, box.bottom, 5, style.box);
+    // The digits' columns, one line each, in one call: the pen and the clip are looked at once.
+    std::vector<platform::Point> columns;
     for (const DigitBlock& block : DigitLayout(k, set[std::size_t(k)])) {
       for (int x = block.cx + kBlockLeft; x <= block.cx + kBlockRight; ++x) {
-        platform::MoveTo(dc, x, block.top);
-        platform::LineTo(dc, x, block.top + kBlockHeight);
+        columns.push_back({x, block.top});
+        columns.push_back({x, block.top + kBlockHeight});
       }
     }
+    platform::Lines(dc, columns.data(), int(columns.size() / 2));
     platform::SelectObject(dc, old);
     platform::DeleteObject(pen);
   }

@@ -77,26 +77,33 @@ LineRun::LineRun(HDC dc, PenStyle style, int penWidth, Color color)
     : dc_(dc), pen_(platform::CreatePen(style, penWidth, color)), oldPen_(platform::SelectObject(dc, pen_)) {}
 
 LineRun::~LineRun() {
+  Flush();
   if (drawn_) platform::MoveTo(dc_, before_.x, before_.y);
   platform::SelectObject(dc_, oldPen_);
   platform::DeleteObject(pen_);
 }
 
-void LineRun::Draw(int x1, int y1, int x2, int y2) {
-  const platform::Point previous = platform::MoveTo(dc_, x1, y1);
-  if (!drawn_) before_ = previous;  // the caller's position, put back at the end
+void LineRun::DrawAnew(int x1, int y1, int x2, int y2) {
+  if (!drawn_) before_ = platform::MoveTo(dc_, x1, y1);  // the caller's position, put back at the end
   drawn_ = true;
-  platform::LineTo(dc_, x2, y2);
+  Flush();
+  held_[0] = {x1, y1};
+  held_[1] = {x2, y2};
+  heldCount_ = 1;
+}
+
+void LineRun::Flush() {
+  if (heldCount_ > 0) platform::Lines(dc_, held_, heldCount_);
+  heldCount_ = 0;
 }
 
 void DrawFrame(HDC dc, int x1, int y1, int x2, int y2, int penWidth, Color color) {
   platform::HPEN pen = platform::CreatePen(PS_SOLID, penWidth, color);
   platform::HGDIOBJ old = platform::SelectObject(dc, pen);
   platform::Point before = platform::MoveTo(dc, x1, y1);
-  platform::LineTo(dc, x2, y1);
-  platform::LineTo(dc, x2, y2);
-  platform::LineTo(dc, x1, y2);
-  platform::LineTo(dc, x1, y1);
+  // The four sides in one call: the pen and the clip are looked at once.
+  const platform::Point corners[] = {{x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
+  platform::PolylineTo(dc, corners, 4);
   platform::MoveTo(dc, before.x, before.y);
   platform::SelectObject(dc, old);
   platform::DeleteObject(pen);

@@ -58,22 +58,35 @@ class PanelRun {
 };
 
 // Many DrawLine calls with one pen in a row (the ticks of a picture): the pen made and selected once and
-// deleted at the end. The LineTo calls, their order and their pixels are those of DrawLine called once
-// for each; the DC's pen and current position are put back at the end.
+// deleted at the end, the lines held and drawn many at a time by one Lines call. The LineTo calls, their
+// order and their pixels are those of DrawLine called once for each; the DC's pen and current position
+// are put back at the end. Nothing else may draw on the DC while a run is alive.
 class LineRun {
  public:
   LineRun(HDC dc, PenStyle style, int penWidth, Color color);
   ~LineRun();
   LineRun(const LineRun&) = delete;
   LineRun& operator=(const LineRun&) = delete;
-  void Draw(int x1, int y1, int x2, int y2);
+  void Draw(int x1, int y1, int x2, int y2) {
+    if (heldCount_ == kHeld || heldCount_ == 0) return DrawAnew(x1, y1, x2, y2);
+    held_[2 * heldCount_] = {x1, y1};
+    held_[2 * heldCount_ + 1] = {x2, y2};
+    ++heldCount_;
+  }
 
  private:
+  // Draw for the first line and where the held lines fill the buffer.
+  void DrawAnew(int x1, int y1, int x2, int y2);
+  void Flush();
+
+  static constexpr int kHeld = 128;
   HDC dc_;
   platform::HPEN pen_;
   platform::HGDIOBJ oldPen_;
   platform::Point before_;
   bool drawn_ = false;
+  platform::Point held_[2 * kHeld];  // the two ends of each line not yet drawn
+  int heldCount_ = 0;
 };
 
 // Four solid lines (x1,y1) → (x2,y1) → (x2,y2) → (x1,y2) → (x1,y1); the interior is not touched.

@@ -96,6 +96,83 @@ TEST_F(TraceTest, ManyRectanglesInOneCallWriteALineEach) {
   EXPECT_EQ(lines(), expected);
 }
 
+// Draws with many(dc) on the traced DC and with single(dc) on an untraced one with the same origin and
+// clip, each with a solid pen of width and color, and checks that both surfaces come out alike.
+template <class Many, class Single>
+void ExpectDrawnAlike(Surface& surface, std::unique_ptr<DeviceContext>& traced, Trace& trace,
+                      const std::vector<Rect>& clip, int width, Color color, Many many, Single single) {
+  Surface other(surface.width(), surface.height());
+  DeviceContext untraced(&other, Point{1, 39}, clip, nullptr, "Regression Analyzer");
+  traced = std::make_unique<DeviceContext>(&surface, Point{1, 39}, clip, &trace, "Regression Analyzer");
+  HPEN pen = CreatePen(PS_SOLID, width, color), otherPen = CreatePen(PS_SOLID, width, color);
+  HGDIOBJ oldPen = SelectObject(traced.get(), pen), oldOtherPen = SelectObject(&untraced, otherPen);
+  many(traced.get());
+  single(&untraced);
+  SelectObject(traced.get(), oldPen);
+  SelectObject(&untraced, oldOtherPen);
+  DeleteObject(pen);
+  DeleteObject(otherPen);
+  const std::size_t size = std::size_t(surface.width()) * std::size_t(surface.height());
+  EXPECT_EQ(std::vector<std::uint32_t>(surface.data(), surface.data() + size),
+            std::vector<std::uint32_t>(other.data(), other.data() + size));
+}
+
+TEST_F(TraceTest, APathInOneCallDrawsAndTracesALineToEach) {
+  // The clip holds the first four lines in one rectangle and cuts the last two.
+  const Point points[] = {{6, 2}, {7, 3}, {8, -3}, {20, -3}, {20, 6}, {2, 8}};
+  ExpectDrawnAlike(
+      surface_, dc_, trace_, {{0, 0, 64, 44}, {0, 44, 20, 48}}, 4, RGB(255, 0, 0),
+      [&](HDC dc) {
+        MoveTo(dc, 5, 1);
+        EXPECT_TRUE(PolylineTo(dc, points, 4));
+        EXPECT_TRUE(PolylineTo(dc, points + 4, 2));
+        EXPECT_TRUE(PolylineTo(dc, points, 0));
+        EXPECT_FALSE(PolylineTo(dc, nullptr, 2));
+        EXPECT_FALSE(PolylineTo(dc, points, -1));
+        EXPECT_EQ(MoveTo(dc, 2, 8), (Point{2, 8}));  // the current position ends at the last point
+      },
+      [&](HDC dc) {
+        MoveTo(dc, 5, 1);
+        for (const Point& p : points) LineTo(dc, p.x, p.y);
+      });
+  const std::vector<std::string> expected = {
+      "[Regression Analyzer] LineTo 5 1 6 2 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 6 2 7 3 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 7 3 8 -3 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 8 -3 20 -3 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 20 -3 20 6 solid 4 ff0000",
+      "[Regression Analyzer] LineTo 20 6 2 8 solid 4 ff0000",
+  };
+  EXPECT_EQ(lines(), expected);
+}
+
+TEST_F(TraceTest, SeparateLinesInOneCallDrawAndTraceAMoveAndLineToEach) {
+  const Point ends[] = {{10, -20}, {10, -4}, {11, -20}, {11, -4}, {4, -12}, {30, -12}, {2, 9}, {40, 0}};
+  ExpectDrawnAlike(
+      surface_, dc_, trace_, {surface_.bounds()}, 2, RGB(0, 0, 255),
+      [&](HDC dc) {
+        EXPECT_TRUE(Lines(dc, ends, 3));      // held by the one clip rectangle
+        EXPECT_TRUE(Lines(dc, ends + 6, 1));  // leaves the surface
+        EXPECT_TRUE(Lines(dc, ends, 0));
+        EXPECT_FALSE(Lines(dc, nullptr, 1));
+        EXPECT_FALSE(Lines(dc, ends, -1));
+        EXPECT_EQ(MoveTo(dc, 40, 0), (Point{40, 0}));  // the current position ends at the last line's end
+      },
+      [&](HDC dc) {
+        for (std::size_t i = 0; i < std::size(ends); i += 2) {
+          MoveTo(dc, ends[i].x, ends[i].y);
+          LineTo(dc, ends[i + 1].x, ends[i + 1].y);
+        }
+      });
+  const std::vector<std::string> expected = {
+      "[Regression Analyzer] LineTo 10 -20 10 -4 solid 2 0000ff",
+      "[Regression Analyzer] LineTo 11 -20 11 -4 solid 2 0000ff",
+      "[Regression Analyzer] LineTo 4 -12 30 -12 solid 2 0000ff",
+      "[Regression Analyzer] LineTo 2 9 40 0 solid 2 0000ff",
+  };
+  EXPECT_EQ(lines(), expected);
+}
+
 TEST_F(TraceTest, TextIsQuotedWithBackslashAndQuoteEscaped) {
   struct Case {
     const char* text;

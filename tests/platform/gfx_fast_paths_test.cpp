@@ -136,6 +136,68 @@ TEST(RasterFastPaths, ManyRectanglesInOneCallMatchOneCallEach) {
           }
 }
 
+// The clips the many-line calls are drawn through: the whole surface, two halves, a rectangle inside it,
+// a rectangle a pixel, and two rectangles that leave a corner out.
+std::vector<std::vector<Rect>> LineListClips() {
+  return {kWhole, {{0, 0, 23, 9}, {23, 0, 48, 9}}, {{2, 1, 40, 8}}, EveryPixel(), {{0, 0, 48, 4}, {10, 4, 30, 9}}};
+}
+
+TEST(RasterFastPaths, APathInOneCallMatchesOneLineCallEach) {
+  // A graph's path: one-step falls and rises, a steep climb, a level run, a drop down a column, a point
+  // given twice (a zero-length line) and lines that cross back over the ones before, so that their order
+  // shows; the second path runs off the bottom and the right of the surface.
+  const std::vector<Point> graph{{4, 5}, {5, 6}, {6, 1}, {7, 2}, {15, 2}, {15, 7}, {15, 7}, {9, 3}, {30, 6}, {31, 1}};
+  const std::vector<Point> leaving{{12, 6}, {20, 8}, {26, 12}, {40, 3}, {52, 4}};
+  const std::vector<std::vector<Rect>> clips = LineListClips();
+  const Point start{3, 4};
+  for (const auto& points : {graph, leaving})
+    for (std::size_t c = 0; c < clips.size(); ++c)
+      for (int width : {1, 2, 3, 4, 5})
+        for (bool dotted : {false, true})
+          for (const Point offset : {Point{0, 0}, Point{2, -1}}) {
+            const Stroke stroke{width, kInk, dotted, kGap};
+            Surface path(48, 9, kPaper), single(48, 9, kPaper);
+            RasterPolyline(path, clips[c], start, points, offset, stroke);
+            Point from{start.x + offset.x, start.y + offset.y};
+            for (const Point& p : points) {
+              const Point to{p.x + offset.x, p.y + offset.y};
+              RasterLine(single, clips[c], from, to, stroke);
+              from = to;
+            }
+            EXPECT_EQ(Picture(path), Picture(single))
+                << (points.size() == graph.size() ? "graph" : "leaving") << " clip " << c << " width " << width
+                << (dotted ? " dotted" : " solid") << " moved by " << offset.x << "," << offset.y;
+          }
+  // Nothing to draw: the surface is left as it was.
+  Surface untouched(48, 9, kPaper);
+  RasterPolyline(untouched, kWhole, start, {}, {0, 0}, Stroke{3, kInk, false, kGap});
+  EXPECT_EQ(Picture(untouched), Picture(Surface(48, 9, kPaper)));
+}
+
+TEST(RasterFastPaths, SeparateLinesInOneCallMatchOneLineCallEach) {
+  // A digit's columns side by side, a row across them (so that their order shows), a zero-length line, a
+  // slanting one and one given bottom to top; the second list runs off the left and the bottom.
+  const std::vector<Point> digit{{20, 1}, {20, 7}, {21, 1}, {21, 7}, {22, 1}, {22, 7}, {17, 4},
+                                 {26, 4}, {9, 3},  {9, 3},  {3, 2},  {12, 8}, {30, 8}, {30, 0}};
+  const std::vector<Point> leaving{{2, 3}, {-4, 3}, {40, 5}, {40, 12}, {1, 1}, {7, 9}};
+  const std::vector<std::vector<Rect>> clips = LineListClips();
+  for (const auto& ends : {digit, leaving})
+    for (std::size_t c = 0; c < clips.size(); ++c)
+      for (int width : {1, 2, 3, 5})
+        for (bool dotted : {false, true})
+          for (const Point offset : {Point{0, 0}, Point{-2, 1}}) {
+            const Stroke stroke{width, kInk, dotted, kGap};
+            Surface list(48, 9, kPaper), single(48, 9, kPaper);
+            RasterLines(list, clips[c], ends, offset, stroke);
+            for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
+              RasterLine(single, clips[c], {ends[i].x + offset.x, ends[i].y + offset.y},
+                         {ends[i + 1].x + offset.x, ends[i + 1].y + offset.y}, stroke);
+            EXPECT_EQ(Picture(list), Picture(single))
+                << (ends.size() == digit.size() ? "digit" : "leaving") << " clip " << c << " width " << width
+                << (dotted ? " dotted" : " solid") << " moved by " << offset.x << "," << offset.y;
+          }
+}
+
 TEST(RasterFastPaths, FillsMatchPixelByPixelStores) {
   // Runs shorter and longer than the library call takes, inside rows and across whole rows.
   for (const Rect& r : std::vector<Rect>{{0, 0, 48, 9},

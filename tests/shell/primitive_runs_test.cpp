@@ -79,8 +79,12 @@ TEST(PrimitiveRuns, LineRunDrawsWhatOneDrawLineEachDraws) {
     PenStyle style;
     int width;
   };
-  // Ticks down columns, one across the clip's cut, a slanting one and one off the edge.
-  const std::vector<Rect> lines{{5, 2, 5, 30}, {8, 2, 8, 30}, {40, 10, 60, 10}, {3, 40, 90, 60}, {90, 5, 90, 70}};
+  // Ticks down columns, one across the clip's cut, a slanting one and one off the edge; then more ticks
+  // than the run holds at a time, crossing back over each other so that their order shows, all inside
+  // one clip rectangle.
+  std::vector<Rect> lines{{5, 2, 5, 30}, {8, 2, 8, 30}, {40, 10, 60, 10}, {3, 40, 90, 60}, {90, 5, 90, 70}};
+  for (int i = 0; i < 300; ++i)
+    lines.push_back(i % 3 == 2 ? Rect{2, 10 + i % 40, 44, 10 + i % 40} : Rect{2 + i % 42, 8, 2 + i % 42, 50});
   for (const Case& c : {Case{PS_SOLID, 1}, Case{PS_SOLID, 3}, Case{PS_DOT, 1}}) {
     const Color color = RGB(128, 0, 0);
     const Drawn single = DrawOnDc([&](HDC dc) {

@@ -374,6 +374,15 @@ Point MoveTo(HDC dc, int x, int y) {
   return std::exchange(GdiAccess::position(*dc), Point{x, y});
 }
 
+namespace {
+
+void RecordLine(const DeviceContext& dc, Point from, Point to, const std::string& pen) {
+  Record(dc, "LineTo " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(to.x) + " " +
+                 std::to_string(to.y) + " " + pen);
+}
+
+}  // namespace
+
 bool LineTo(HDC dc, int x, int y) {
   if (!CanDraw(dc)) return false;
   const Point from = std::exchange(GdiAccess::position(*dc), Point{x, y});
@@ -381,9 +390,34 @@ bool LineTo(HDC dc, int x, int y) {
     const Point o = dc->origin();
     RasterLine(*dc->surface(), dc->clip(), {from.x + o.x, from.y + o.y}, {x + o.x, y + o.y}, stroke);
   }
-  if (Tracing(*dc))
-    Record(*dc, "LineTo " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(x) + " " +
-                    std::to_string(y) + " " + PenText(*dc->pen()));
+  if (Tracing(*dc)) RecordLine(*dc, from, {x, y}, PenText(*dc->pen()));
+  return true;
+}
+
+bool PolylineTo(HDC dc, const Point* points, int count) {
+  if (!CanDraw(dc) || count < 0 || (!points && count > 0)) return false;
+  if (count == 0) return true;
+  const Point from = std::exchange(GdiAccess::position(*dc), points[count - 1]);
+  if (Stroke stroke; StrokeOf(*dc, &stroke))
+    RasterPolyline(*dc->surface(), dc->clip(), from, std::span<const Point>(points, std::size_t(count)), dc->origin(),
+                   stroke);
+  if (Tracing(*dc)) {
+    const std::string pen = PenText(*dc->pen());
+    for (int i = 0; i < count; ++i) RecordLine(*dc, i == 0 ? from : points[i - 1], points[i], pen);
+  }
+  return true;
+}
+
+bool Lines(HDC dc, const Point* ends, int count) {
+  if (!CanDraw(dc) || count < 0 || (!ends && count > 0)) return false;
+  if (count == 0) return true;
+  const std::span<const Point> all(ends, std::size_t(count) * 2);
+  GdiAccess::position(*dc) = all.back();
+  if (Stroke stroke; StrokeOf(*dc, &stroke)) RasterLines(*dc->surface(), dc->clip(), all, dc->origin(), stroke);
+  if (Tracing(*dc)) {
+    const std::string pen = PenText(*dc->pen());
+    for (int i = 0; i < count; ++i) RecordLine(*dc, ends[2 * i], ends[2 * i + 1], pen);
+  }
   return true;
 }
 

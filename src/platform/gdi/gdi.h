@@ -44,6 +44,12 @@ Color SetBkColor(HDC dc, Color color);    // the background mode is always opaqu
 
 Point MoveTo(HDC dc, int x, int y);  // returns the previous current position
 bool LineTo(HDC dc, int x, int y);   // the end point itself is not set
+// LineTo each of the count points in turn, with the DC's pen: the pixels and the trace lines of as many
+// LineTo calls, for the many short lines of one graph; the current position ends at the last point.
+bool PolylineTo(HDC dc, const Point* points, int count);
+// For each of the count lines, MoveTo ends[2i] and LineTo ends[2i + 1], with the DC's pen: the pixels and
+// the trace lines of as many calls, for the many separate strokes of one colour a picture draws.
+bool Lines(HDC dc, const Point* ends, int count);
 bool Rectangle(HDC dc, int left, int top, int right, int bottom);
 // Rectangle for each of the count rectangles in turn, with the DC's pen and brush: the pixels and the
 // trace lines of as many Rectangle calls, for the many marks of one colour a picture draws.

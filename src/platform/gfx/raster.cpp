@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/pixel_fill.h"
@@ -369,6 +370,48 @@ void SlantingSolidLine(Surface& surface, Point from, Point to, const Stroke& str
   });
 }
 
+// RasterLine for lines 0 .. count - 1 in turn, all moved by offset; lineAt(i) gives line i's two ends.
+// When one clip rectangle holds every line, the clip is looked at once for all of them and each line is
+// stored straight.
+template <class LineAt>
+void RasterLineList(Surface& surface, ClipList clip, std::size_t count, Point offset, const Stroke& stroke,
+                    LineAt lineAt) {
+  if (count == 0) return;
+  const auto moved = [&](std::size_t i) {
+    const auto [from, to] = lineAt(i);
+    return std::pair{Point{from.x + offset.x, from.y + offset.y}, Point{to.x + offset.x, to.y + offset.y}};
+  };
+  const int width = std::max(stroke.width, 1);
+  const Point first = moved(0).first;
+  int minX = first.x, minY = first.y, maxX = first.x, maxY = first.y;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [from, to] = moved(i);
+    minX = std::min({minX, from.x, to.x});
+    maxX = std::max({maxX, from.x, to.x});
+    minY = std::min({minY, from.y, to.y});
+    maxY = std::max({maxY, from.y, to.y});
+  }
+  const LocalClip local(surface, clip, PenBounds(minX, minY, maxX, maxY, width));
+  if (local.empty()) return;
+  // A dotted pen, or lines that some clip rectangle cuts, go one by one the general way.
+  if ((stroke.dotted && width == 1) || !local.whole()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto [from, to] = moved(i);
+      RasterLine(surface, clip, from, to, stroke);
+    }
+    return;
+  }
+  Stamper stamper(surface, local, stroke);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [from, to] = moved(i);
+    if (from == to) continue;
+    if (from.x == to.x || from.y == to.y)
+      StraightSolidLine(surface, local, stamper, from, to, stroke, width);
+    else
+      SlantingSolidLine(surface, from, to, stroke, width);
+  }
+}
+
 }  // namespace
 
 void PlotPixel(Surface& surface, ClipList clip, int x, int y, Color color) {
@@ -410,6 +453,19 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
   }
   LineWalk walk(from, to);
   for (int index = 0; walk.More(); walk.Step(), ++index) stamper.stamp(walk.x, walk.y, index);
+}
+
+void RasterPolyline(Surface& surface, ClipList clip, Point from, std::span<const Point> points, Point offset,
+                    const Stroke& stroke) {
+  RasterLineList(surface, clip, points.size(), offset, stroke, [&](std::size_t i) {
+    return std::pair{i == 0 ? from : points[i - 1], points[i]};
+  });
+}
+
+void RasterLines(Surface& surface, ClipList clip, std::span<const Point> ends, Point offset, const Stroke& stroke) {
+  RasterLineList(surface, clip, ends.size() / 2, offset, stroke, [&](std::size_t i) {
+    return std::pair{ends[2 * i], ends[2 * i + 1]};
+  });
 }
 
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill) {
@@ -527,7 +583,34 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
     return x >= s.first && x <= s.last;
   };
 
-  // The outline is every pixel of the shape with a side neighbour outside it; the fill is the rest.
+  // The outline is every pixel of the shape with a side neighbour outside it; the fill is the rest: the
+  // run of a row between its outline pixels.
+  const bool thin = pen && std::max(pen->width, 1) == 1;
+  if (local.whole() && (!pen || (thin && !pen->dotted))) {
+    // Nothing to clip, and a pen's pixels (if any) apart from the fill's: each row written straight, its
+    // outline pixels and its inside run in one pass.
+    const std::ptrdiff_t stride = surface.width();
+    std::uint32_t* row = surface.data() + std::ptrdiff_t(r.top) * stride;
+    const std::uint32_t ink = pen ? pen->color.packed() : 0, inside = fill ? fill->packed() : 0;
+    WithStoreLog(surface, [&](auto log) {
+      for (int y = r.top; y < r.bottom; ++y, row += stride) {
+        const Span s = span(y), above = span(y - 1), below = span(y + 1);
+        const int innerFirst = std::max({s.first + 1, above.first, below.first});
+        const int innerLast = std::min({s.last - 1, above.last, below.last});
+        if (fill && innerFirst <= innerLast) SetRun(row, innerFirst, innerLast + 1, inside, log);
+        if (!pen) continue;
+        for (int x = s.first; x <= s.last; ++x) {
+          if (x == innerFirst && innerFirst <= innerLast) {
+            x = innerLast;
+            continue;
+          }
+          row[x] = ink;
+          log.Note(row + x, 1, ink);
+        }
+      }
+    });
+    return;
+  }
   struct Edge {
     int x, y;
   };

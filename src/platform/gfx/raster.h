@@ -33,6 +33,16 @@ void FillRect(Surface& surface, ClipList clip, const Rect& rect, Color color);
 // A Bresenham line from `from` to `to`; the end point itself is not set (a zero-length line draws nothing).
 void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Stroke& stroke);
 
+// RasterLine from `from` to points[0], from there to points[1] and so on, all moved by offset, with one
+// stroke: the same pixels, set in the same order, as one RasterLine call a line (a dotted pattern starts
+// again with each line). When one clip rectangle holds the whole path, the clip is looked at once for all
+// of its lines.
+void RasterPolyline(Surface& surface, ClipList clip, Point from, std::span<const Point> points, Point offset,
+                    const Stroke& stroke);
+// RasterLine from ends[0] to ends[1], from ends[2] to ends[3] and so on, all moved by offset, with one
+// stroke: the same pixels, set in the same order, as one RasterLine call a line.
+void RasterLines(Surface& surface, ClipList clip, std::span<const Point> ends, Point offset, const Stroke& stroke);
+
 // The outline runs along x = left, x = right - 1, y = top, y = bottom - 1 with the pen centred on those
 // lines; the inside (left + 1 .. right - 2, top + 1 .. bottom - 2) is filled with *fill. A null pen draws
 // no outline, a null fill leaves the inside alone.
