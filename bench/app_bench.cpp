@@ -61,8 +61,8 @@ struct Memset {
 struct Fill {
   platform::Surface surface{kDesktopWidth, kDesktopHeight};
   void operator()(std::int64_t i) {
-    surface.fill(surface.bounds(), i % 2 ? platform::RGB(192, 192, 192) : platform::RGB(0, 128, 128));
-    benchmark::DoNotOptimize(surface.data());
+    surface.Fill(surface.GetBounds(), i % 2 ? platform::RGB(192, 192, 192) : platform::RGB(0, 128, 128));
+    benchmark::DoNotOptimize(surface.Data());
     benchmark::ClobberMemory();
   }
 };
@@ -72,9 +72,9 @@ struct Fill {
 // work of its drawing calls: clipping, objects, traces, glyph look-ups.
 struct OwnStores {
   explicit OwnStores(BenchProgram& program) {
-    const platform::StoreLog log(program.app().desktop().surface());
-    program.FullPaint(program.active());
-    runs = log.runs();
+    const platform::StoreLog log(program.App().GetDesktop().GetSurface());
+    program.FullPaint(program.IsActive());
+    runs = log.Runs();
   }
   void operator()(std::int64_t) {
     platform::ReplayStores(pixels.data(), runs);
@@ -94,7 +94,7 @@ void MeasurePaint(benchmark::State& state, const data::DrawHistory& history, int
   if (viewState != 0) program.Open(viewState);
   OwnStores stores(program);
   Memset memoryFloor;
-  RunInTurns(state, [&](std::int64_t) { program.FullPaint(program.active()); },
+  RunInTurns(state, [&](std::int64_t) { program.FullPaint(program.IsActive()); },
              {{"stores", [&](std::int64_t i) { stores(i); }}, {"memset", [&](std::int64_t i) { memoryFloor(i); }}});
 }
 
@@ -109,7 +109,7 @@ void MeasureOnProgram(benchmark::State& state, const data::DrawHistory& history,
     if (floor == Floor::Memset)
       memoryFloor(i);
     else
-      program.FullPaint(program.active());
+      program.FullPaint(program.IsActive());
   };
   RunInTurns(state, [&](std::int64_t i) { action(program, i); }, {{"floor", floorStep}});
 }
@@ -190,7 +190,7 @@ const data::DrawHistory& EvenlyGrownHistory() {
       draws.push_back(r);
     }
     std::string error;
-    std::optional<data::DrawHistory> h = data::DrawHistory::fromDraws(draws, &error);
+    std::optional<data::DrawHistory> h = data::DrawHistory::FromDraws(draws, &error);
     if (!h) {
       std::fprintf(stderr, "halvern_bench: the evenly grown history: %s\n", error.c_str());
       std::abort();

@@ -42,9 +42,9 @@ BenchProgram::BenchProgram(const data::DrawHistory& history, std::uint64_t seed)
   Settle();
 }
 
-shell::AnalyzerWindow& BenchProgram::active() {
-  platform::Window* focus = app().FocusWindow();
-  return focus ? static_cast<shell::AnalyzerWindow&>(*focus) : mainWindow();
+shell::AnalyzerWindow& BenchProgram::IsActive() {
+  platform::Window* focus = App().FocusWindow();
+  return focus ? static_cast<shell::AnalyzerWindow&>(*focus) : GetMainWindow();
 }
 
 shell::AnalyzerWindow& BenchProgram::Open(int viewState) {
@@ -53,56 +53,56 @@ shell::AnalyzerWindow& BenchProgram::Open(int viewState) {
   const shell::ScreenInfo* screen = shell::FindScreen(shell::ViewState(viewState));
   if (!screen) Fail("no screen " + std::to_string(viewState));
   if (screen->parent != shell::ViewState::Main) Open(int(screen->parent));
-  const auto& buttons = active().buttons();
-  if (std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) { return b->id() == screen->openCommand; }))
+  const auto& buttons = IsActive().GetButtons();
+  if (std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) { return b->Id() == screen->openCommand; }))
     ClickButton(screen->openCommand);
   else
     ChooseMenu(screen->openCommand);
-  if (state().ViewState != screen->kind || active().kind() != screen->kind)
+  if (GetState().ViewState != screen->kind || IsActive().GetKind() != screen->kind)
     Fail("screen " + std::to_string(viewState) + " did not open");
-  return active();
+  return IsActive();
 }
 
 void BenchProgram::Click(int x, int y) {
   using Type = platform::InputEvent::Type;
-  app().Deliver(Mouse(Type::MouseMove, x, y));
+  App().Deliver(Mouse(Type::MouseMove, x, y));
   Settle();
-  app().Deliver(Mouse(Type::MouseDown, x, y));
+  App().Deliver(Mouse(Type::MouseDown, x, y));
   Settle();
-  app().Deliver(Mouse(Type::MouseUp, x, y));
+  App().Deliver(Mouse(Type::MouseUp, x, y));
   Settle();
 }
 
 void BenchProgram::ClickButton(int id) {
-  shell::AnalyzerWindow& window = active();
-  for (const auto& button : window.buttons()) {
-    if (button->id() != id) continue;
-    const platform::Point origin = window.clientOrigin();
-    const platform::Rect r = button->rect();
+  shell::AnalyzerWindow& window = IsActive();
+  for (const auto& button : window.GetButtons()) {
+    if (button->Id() != id) continue;
+    const platform::Point origin = window.ClientOrigin();
+    const platform::Rect r = button->GetRect();
     Click(origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2);
     return;
   }
-  Fail("no button " + std::to_string(id) + " on \"" + window.caption() + "\"");
+  Fail("no button " + std::to_string(id) + " on \"" + window.GetCaption() + "\"");
 }
 
 void BenchProgram::ClickClient(int x, int y) {
-  const platform::Point origin = active().clientOrigin();
+  const platform::Point origin = IsActive().ClientOrigin();
   Click(origin.x + x, origin.y + y);
 }
 
 void BenchProgram::ChooseMenu(int id) {
-  if (app().ChooseMenuItem(id) != platform::MenuChoice::Chosen)
-    Fail("menu item " + std::to_string(id) + " cannot be chosen on \"" + active().caption() + "\"");
+  if (App().ChooseMenuItem(id) != platform::MenuChoice::Chosen)
+    Fail("menu item " + std::to_string(id) + " cannot be chosen on \"" + IsActive().GetCaption() + "\"");
   Settle();
 }
 
 void BenchProgram::Refresh(int refreshCommand) {
-  app().SendCommand(&mainWindow(), refreshCommand);
+  App().SendCommand(&GetMainWindow(), refreshCommand);
   Settle();
 }
 
 void BenchProgram::FullPaint(platform::Window& window) {
-  app().desktop().DrawFrame(window);
+  App().GetDesktop().DrawFrame(window);
   window.InvalidateRect(nullptr, true);
   Settle();
 }

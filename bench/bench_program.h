@@ -21,12 +21,12 @@ class BenchProgram {
   BenchProgram(const BenchProgram&) = delete;
   BenchProgram& operator=(const BenchProgram&) = delete;
 
-  platform::Application& app() { return program_.app(); }
-  shell::Shell& shell() { return program_.shell(); }
-  shell::SharedState& state() { return program_.state(); }
-  shell::AnalyzerWindow& mainWindow() { return program_.mainWindow(); }
+  platform::Application& App() { return program_.App(); }
+  shell::Shell& GetShell() { return program_.GetShell(); }
+  shell::SharedState& GetState() { return program_.GetState(); }
+  shell::AnalyzerWindow& GetMainWindow() { return program_.GetMainWindow(); }
   // The window with the focus (the active screen), or the MainWindow.
-  shell::AnalyzerWindow& active();
+  shell::AnalyzerWindow& IsActive();
 
   // Opens the screen of viewState (1 .. kViewStates - 1) from the MainWindow as a user would: the command
   // that opens it, and for a second-level screen first its selector. Aborts when it does not come up.
@@ -46,7 +46,7 @@ class BenchProgram {
   // client area erased and painted, as when the window is exposed.
   void FullPaint(platform::Window& window);
   // Handles every pending message.
-  void Settle() { app().DispatchPending(); }
+  void Settle() { App().DispatchPending(); }
 
  private:
   program::Program program_;

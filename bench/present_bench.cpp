@@ -61,7 +61,7 @@ struct Xvfb {
 platform::Surface Frame(int shade) {
   platform::Surface s(640, 480);
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) s.set(x, y, platform::RGB((x + shade) & 0xff, (y + shade) & 0xff, shade));
+    for (int x = 0; x < 640; ++x) s.Set(x, y, platform::RGB((x + shade) & 0xff, (y + shade) & 0xff, shade));
   return s;
 }
 
@@ -86,16 +86,16 @@ void RegisterPresentBenchmarks() {
     std::fprintf(stderr, "halvern_bench: no window (%s); the frame copy rows are left out\n", error.c_str());
     return;
   }
-  window.backend->present(window.frames[0], {window.frames[0].bounds()});
+  window.backend->Present(window.frames[0], {window.frames[0].GetBounds()});
   const std::string name = "present/unchanged";
   ConfigureTurns(benchmark::RegisterBenchmark(
                      name.c_str(),
                      [](benchmark::State& state) {
-                       RunInTurns(state, [](std::int64_t) { window.backend->present(window.frames[window.shown], {}); },
+                       RunInTurns(state, [](std::int64_t) { window.backend->Present(window.frames[window.shown], {}); },
                                   {{"full", [](std::int64_t) {
                                       window.shown = 1 - window.shown;
                                       const platform::Surface& frame = window.frames[window.shown];
-                                      window.backend->present(frame, {frame.bounds()});
+                                      window.backend->Present(frame, {frame.GetBounds()});
                                     }}});
                      }),
                  kTurns);

@@ -410,8 +410,8 @@ bool PlanClicks(RealWindow& w, const std::string& dir, ClickPlan& plan) {
   w.probe->Click(kTwoYears.first * w.scale, kTwoYears.second * w.scale);
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   const std::vector<std::uint32_t> twoYears = w.probe->Grab();
-  plan.oneYear = bench::ChangedPixels(twoYears, oneYear, w.probe->width(), 8);
-  plan.twoYears = bench::ChangedPixels(oneYear, twoYears, w.probe->width(), 8);
+  plan.oneYear = bench::ChangedPixels(twoYears, oneYear, w.probe->GetWidth(), 8);
+  plan.twoYears = bench::ChangedPixels(oneYear, twoYears, w.probe->GetWidth(), 8);
   return !plan.oneYear.empty() && !plan.twoYears.empty();
 }
 
@@ -468,7 +468,7 @@ void MeasureWindows(const std::string& halvern, const std::string& dir, std::vec
       if (!w.probe)
         w.failure = "the X server's XTest extension or the window cannot be reached";
       else
-        w.scale = w.probe->width() / 640;
+        w.scale = w.probe->GetWidth() / 640;
     }
   }
   auto ready = [&](const RealWindow& w) { return w.failure.empty(); };

@@ -18,8 +18,8 @@ class WindowProbe {
   WindowProbe(const WindowProbe&) = delete;
   WindowProbe& operator=(const WindowProbe&) = delete;
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int GetWidth() const { return width_; }
+  int Height() const { return height_; }
 
   // A left click at window pixel (x, y): the pointer moved there, the button pressed and released.
   void Click(int x, int y);

@@ -24,11 +24,11 @@ void Require(bool condition, const char* what) {
 
 // The invariants every reader of a DrawHistory relies on.
 void CheckInvariants(const data::DrawHistory& h, const std::vector<std::uint8_t>& bytes) {
-  Require(h.image() == bytes, "the accepted image is not the bytes read");
+  Require(h.Image() == bytes, "the accepted image is not the bytes read");
   const int count = h.DrawCount();
   Require(count >= data::kMinDraws && count <= data::kMaxDraws, "DrawCount outside 208..32767");
   Require(count == data::kRingSlots * h.RingPasses() + h.RingPosition(), "DrawCount disagrees with the header");
-  Require(h.image().size() == std::size_t(data::kArchiveOffset) + 6 * std::size_t(count), "archive length");
+  Require(h.Image().size() == std::size_t(data::kArchiveOffset) + 6 * std::size_t(count), "archive length");
   for (int k = 0; k < count; ++k) Require(data::IsValidRecord(h.DrawArchive(k), true), "a record is not valid");
   for (int q = 1; q <= data::kRingSlots; ++q) {
     Require(h.WorkingTable(q) == h.DrawArchive(count - 209 + q), "a WorkingTable row is not its draw");
@@ -39,7 +39,7 @@ void CheckInvariants(const data::DrawHistory& h, const std::vector<std::uint8_t>
   std::string error;
   std::optional<data::DrawHistory> again = data::ReadHistoryCsv(data::WriteHistoryCsv(h), "export.csv", &error);
   Require(again.has_value(), "the export of an accepted history does not import");
-  std::vector<std::uint8_t> a = again->image(), b = h.image();
+  std::vector<std::uint8_t> a = again->Image(), b = h.Image();
   for (int i = 2; i < 6; ++i) a[std::size_t(i)] = b[std::size_t(i)] = 0;
   Require(a == b, "export and import changed the history");
 }
@@ -57,7 +57,7 @@ const std::string& ScratchPath() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
   std::string imageError;
-  std::optional<data::DrawHistory> fromImage = data::DrawHistory::fromImage(bytes, &imageError);
+  std::optional<data::DrawHistory> fromImage = data::DrawHistory::FromImage(bytes, &imageError);
   if (fromImage) {
     CheckInvariants(*fromImage, bytes);
   } else {
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(std::fwrite(data, 1, size, f) == size && std::fclose(f) == 0, "cannot write the scratch file");
   std::string fileError;
   bool missing = true;
-  std::optional<data::DrawHistory> fromFile = data::HistoryFile(path).read(&fileError, &missing);
+  std::optional<data::DrawHistory> fromFile = data::HistoryFile(path).Read(&fileError, &missing);
   Require(!missing, "the scratch file is missing");
   Require(fromFile.has_value() == fromImage.has_value(), "the file reader and the image reader disagree");
   if (fromFile) {

@@ -50,8 +50,8 @@ Resources MakeResources() {
                 {"Second Window", kSecondItem, {}, false},
                 numbers};
   MenuItemDef help{"Help", 0, {{"About", kDialogItem, {}, false}}, true};
-  r.addMenu("MAIN", {file, help});
-  r.addMenu("SECOND", {help});
+  r.AddMenu("MAIN", {file, help});
+  r.AddMenu("SECOND", {help});
   DialogDef dialog;
   dialog.caption = "Box";
   dialog.x = 40;
@@ -62,7 +62,7 @@ Resources MakeResources() {
   dialog.items = {{Kind::BlackFrame, "", -1, 6, 6, 148, 40},
                   {Kind::LeftText, "A static text long enough to wrap inside its rectangle.", -1, 10, 10, 140, 30},
                   {Kind::Button, "OK", 1, 60, 56, 40, 16}};
-  r.addDialog("BOX", dialog);
+  r.AddDialog("BOX", dialog);
   return r;
 }
 
@@ -86,11 +86,11 @@ void DrawSomething(HDC dc, int x, int y) {
 class SecondWindow : public Window {
  public:
   SecondWindow(Application& app, Window* parent) : Window(app, parent, "Second") {
-    attr().x = 100;
-    attr().y = 80;
-    attr().width = 300;
-    attr().height = 200;
-    attr().menu = LoadMenu(app.resources(), "SECOND");
+    Attr().x = 100;
+    Attr().y = 80;
+    Attr().width = 300;
+    Attr().height = 200;
+    Attr().menu = LoadMenu(app.GetResources(), "SECOND");
     AddButton(kSecondClose, "Close", 10, 100, 100, 30);
   }
   void Paint(HDC dc, const Rect&) override { DrawSomething(dc, 5, 5); }
@@ -106,8 +106,8 @@ class SecondWindow : public Window {
 class MainWindow : public Window {
  public:
   explicit MainWindow(Application& app) : Window(app, nullptr, "Fuzz") {
-    attr().style |= WS_SYSMENU | WS_MINIMIZEBOX;
-    attr().menu = LoadMenu(app.resources(), "MAIN");
+    Attr().style |= WS_SYSMENU | WS_MINIMIZEBOX;
+    Attr().menu = LoadMenu(app.GetResources(), "MAIN");
     AddButton(kCloseButton, "Close", 10, 380, 120, 40);
     AddButton(kDialogButton, "Dialog", 140, 380, 120, 40, true);
     AddButton(kSecondButton, "Second", 270, 380, 120, 40);
@@ -126,17 +126,17 @@ class MainWindow : public Window {
         return true;
       case kDialogButton:
       case kDialogItem:
-        app().ExecDialog("BOX", this);
+        App().ExecDialog("BOX", this);
         return true;
       case kBoxItem:
-        app().MessageBox(this, "A message", "Message");
+        App().MessageBox(this, "A message", "Message");
         return true;
       case kGrayItem:
         GetMenu()->EnableMenuItem(kGrayItem, MF_GRAYED);
         return true;
       case kSecondButton:
       case kSecondItem:
-        app().MakeWindow(std::make_unique<SecondWindow>(app(), this));
+        App().MakeWindow(std::make_unique<SecondWindow>(App(), this));
         return true;
       default:
         if (id > kNumberItem && id <= kNumberItem + 4) {
@@ -179,13 +179,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(cwd >= 0 && chdir(g_folder.c_str()) == 0, "cannot enter the scratch folder");
   {
     Application app("Fuzz", resources);
-    app.setHeadless(true);
+    app.SetHeadless(true);
     app.SetMainWindow(std::make_unique<MainWindow>(app));
     std::istringstream script(text);
     HeadlessBackend backend(script, "fuzz");
     const int code = RunApplication(app, backend);
     Require(code == 0 || code == 2, "the script ended with an exit code other than 0 or 2");
-    Require(!app.MainWindow() || app.MainWindow()->destroyed(), "the loop ended with the main window open");
+    Require(!app.MainWindow() || app.MainWindow()->IsDestroyed(), "the loop ended with the main window open");
   }
   Require(LiveGdiObjects() == GdiCounts{}, "GDI objects alive after the application ended");
   std::error_code ec;

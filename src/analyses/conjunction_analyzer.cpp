@@ -76,14 +76,14 @@ ConjunctionPicture ConjunctionPictureOf(const data::DrawHistory& history, int pe
 ConjunctionAnalyzerWindow::ConjunctionAnalyzerWindow(shell::Shell& shell, shell::AnalyzerWindow* parent,
                                                      std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::ConjunctionAnalyzer) {
-  state().TimePeriod = 1;
-  state().ConjunctionClickX = kNoConjunctionClick;
+  GetState().TimePeriod = 1;
+  GetState().ConjunctionClickX = kNoConjunctionClick;
   AddPeriodButtons(*this);
 }
 
 void ConjunctionAnalyzerWindow::LButtonDown(int x, int y) {
-  state().ConjunctionClickX = std::int16_t(ConjunctionClickAfter(x, y));
-  if (state().ConjunctionClickX != kNoConjunctionClick) InvalidateViewRegion();
+  GetState().ConjunctionClickX = std::int16_t(ConjunctionClickAfter(x, y));
+  if (GetState().ConjunctionClickX != kNoConjunctionClick) InvalidateViewRegion();
 }
 
 void ConjunctionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
@@ -91,9 +91,10 @@ void ConjunctionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   shell::DrawChartFrame(dc);
 
   // The remembered click is applied again at every paint.
-  state().TestedNumber = std::int16_t(ConjunctionTestedNumber(state().ConjunctionClickX, state().TestedNumber));
-  const int tested = state().TestedNumber;
-  const int period = state().TimePeriod;
+  GetState().TestedNumber =
+      std::int16_t(ConjunctionTestedNumber(GetState().ConjunctionClickX, GetState().TestedNumber));
+  const int tested = GetState().TestedNumber;
+  const int period = GetState().TimePeriod;
 
   for (int n = 1; n <= 44; ++n) {
     platform::SetTextColor(dc, n == tested ? kYellow : kDarkRed);
@@ -106,7 +107,7 @@ void ConjunctionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   std::string title(PeriodTitle(period));
   if (!title.empty()) shell::PutText(dc, kTitleX, kTitleY, title, int(title.size()));
 
-  const ConjunctionPicture p = ConjunctionPictureOf(state().history, period, tested);
+  const ConjunctionPicture p = ConjunctionPictureOf(GetState().history, period, tested);
 
   platform::SetTextColor(dc, kYellow);
   shell::PutText(dc, kNumberX, kHeadingY, shell::NumberText(tested, 2), 2);

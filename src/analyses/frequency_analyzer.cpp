@@ -81,12 +81,12 @@ FrequencyPicture FrequencyPictureOf(const data::DrawHistory& history, int period
 FrequencyAnalyzerWindow::FrequencyAnalyzerWindow(shell::Shell& shell, shell::AnalyzerWindow* parent,
                                                  std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::FrequencyAnalyzer) {
-  state().TimePeriod = 1;
+  GetState().TimePeriod = 1;
   AddPeriodButtons(*this);
 }
 
 void FrequencyAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
-  const int period = state().TimePeriod;
+  const int period = GetState().TimePeriod;
   platform::SetBkColor(dc, kLightGrey);
   shell::DrawChartFrame(dc);
 
@@ -99,7 +99,7 @@ void FrequencyAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   std::string title(PeriodTitle(period));
   if (!title.empty()) shell::PutText(dc, kTitleX, kTitleY, title, int(title.size()));
 
-  const FrequencyPicture p = FrequencyPictureOf(state().history, period);
+  const FrequencyPicture p = FrequencyPictureOf(GetState().history, period);
 
   platform::SetTextColor(dc, kDarkBlue);
   shell::DrawScale(dc, p.ticks, p.range.minCount, shell::kFrameScale);

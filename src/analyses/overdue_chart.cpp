@@ -26,7 +26,7 @@ constexpr shell::BarStyle kBarStyle{.color = kDarkRed, .guideLeft = 45, .guideRi
 
 OverdueChartWindow::OverdueChartWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::OverdueChart) {
-  state().TimePeriod = 1;
+  GetState().TimePeriod = 1;
   AddButton(shell::kCmdExit, "Exit", 7, 395, 625, 40);
 }
 
@@ -39,7 +39,7 @@ void OverdueChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
 
   shell::DrawChartAxis(dc);
 
-  const analysis::OverduePicture p = analysis::OverduePictureOf(state().history);
+  const analysis::OverduePicture p = analysis::OverduePictureOf(GetState().history);
 
   platform::SetTextColor(dc, kDarkBlue);
   shell::DrawScale(dc, shell::LinearTicks(kLevels, 1, 1), std::nullopt, kLevelLayout);

@@ -50,8 +50,8 @@ int PatternsPickedNumber(int y) { return int(std::trunc(double(y - kPatternsFirs
 
 PatternsWindow::PatternsWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::Patterns) {
-  state().PatternsClickY = kNoClick;
-  state().TimePeriod = 1;
+  GetState().PatternsClickY = kNoClick;
+  GetState().TimePeriod = 1;
   AddButton(shell::kCmdExit, "Exit", 7, 395, 625, 40);
 }
 
@@ -71,14 +71,14 @@ void PatternsWindow::Paint(platform::HDC dc, const platform::Rect&) {
 
 void PatternsWindow::LButtonDown(int, int y) {
   if (!IsPatternsPick(y)) return;
-  state().PatternsClickY = std::int16_t(y);
+  GetState().PatternsClickY = std::int16_t(y);
   SendRefresh(shell::kRefreshPatterns);
 }
 
 void PatternsWindow::HighlightRoutine() {
   platform::HDC dc = GetDC();
   platform::SetBkColor(dc, kLightGrey);
-  shell::SharedState& s = state();
+  shell::SharedState& s = GetState();
   if (s.PatternsClickY >= kPatternsFirstY) {
     s.TestedNumber = std::int16_t(PatternsPickedNumber(s.PatternsClickY));
     s.PatternsClickY = kNoClick;

@@ -87,7 +87,7 @@ RegressionAnalyzerWindow::RegressionAnalyzerWindow(shell::Shell& shell, shell::A
 }
 
 void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
-  const int tested = state().TestedNumber;
+  const int tested = GetState().TestedNumber;
   platform::SetBkColor(dc, kLightGrey);
   shell::DrawPanel(dc, 1, 1, 637, 439, 3, kRed);
 
@@ -101,7 +101,7 @@ void RegressionAnalyzerWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetTextColor(dc, kYellow);
   shell::PutText(dc, kTestedX, kTestedY, shell::NumberText(tested, 2), 2);
 
-  const analysis::Hits hit = analysis::HitsOf(state().history, tested);
+  const analysis::Hits hit = analysis::HitsOf(GetState().history, tested);
   std::array<shell::ChartBar, data::kRingSlots + 1> bars{};
   for (int k = 1; k <= data::kRingSlots; ++k)
     bars[std::size_t(k)] = kMarkRow.Place(k, hit[std::size_t(k)] ? kHitPixels : 0, false);

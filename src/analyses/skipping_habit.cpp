@@ -66,7 +66,7 @@ const std::string& SkipPeriodLabel(int timePeriod) {
 
 SkippingHabitWindow::SkippingHabitWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::SkippingHabit) {
-  state().TimePeriod = 1;
+  GetState().TimePeriod = 1;
   shell::AddButtons(*this, kButtons);
 }
 
@@ -88,7 +88,7 @@ void SkippingHabitWindow::Paint(platform::HDC dc, const platform::Rect&) {
 }
 
 const analysis::SkipTable& SkippingHabitWindow::CountsShown() {
-  const shell::SharedState& s = state();
+  const shell::SharedState& s = GetState();
   if (s.TestedNumber != countedNumber_ || s.TimePeriod != countedPeriod_ ||
       s.history.DrawCount() != countedDrawCount_) {
     counts_ = analysis::CountSkips(s.history, s.TestedNumber, s.TimePeriod);
@@ -102,7 +102,7 @@ const analysis::SkipTable& SkippingHabitWindow::CountsShown() {
 void SkippingHabitWindow::TableRoutine() {
   platform::HDC dc = GetDC();
   platform::SetBkColor(dc, kLightGrey);
-  const shell::SharedState& s = state();
+  const shell::SharedState& s = GetState();
   const analysis::SkipTable& counts = CountsShown();
 
   platform::SetTextColor(dc, kYellow);

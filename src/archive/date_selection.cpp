@@ -105,7 +105,7 @@ constexpr int kHeadingX = 330, kHeadingY = 60, kInstructionY = 276;
 // Moves the selection of the focused selector and redraws its date display. Ignored while a second-level
 // screen is open and on the screens that have no such command.
 void Navigate(shell::AnalyzerWindow& receiver, int id) {
-  shell::SharedState& s = receiver.state();
+  shell::SharedState& s = receiver.GetState();
   const shell::ScreenInfo* open = shell::FindScreen(s.ViewState);
   if (open && open->level == shell::ScreenLevel::Second) return;
   if (s.ViewState == shell::ViewState::ChartDateSelect || s.ViewState == shell::ViewState::TrendDateSelect) {
@@ -179,7 +179,7 @@ std::string CalendarCellText(int day) { return day == 0 ? "     " : " " + shell:
 std::string DrawNumberText(int number) { return " " + shell::NumberText(number, 2) + " "; }
 
 void DateDisplay(shell::AnalyzerWindow& screen) {
-  shell::SharedState& s = screen.state();
+  shell::SharedState& s = screen.GetState();
   platform::HDC dc = screen.GetDC();
   // The large date's trailing blanks run past the right panel; they must not wipe its border.
   platform::IntersectClipRect(dc, 0, 0, kRightPanelInside, shell::ViewRegion.bottom);
@@ -245,7 +245,7 @@ void DateSelectWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetTextColor(dc, palette::kDarkBlue);
   PutText(dc, kHeadingX, kHeadingY, "Halvern Numbers Drawn on:");
   int x = 0;
-  if (const char* instruction = InstructionText(state().ViewState, &x)) PutText(dc, x, kInstructionY, instruction);
+  if (const char* instruction = InstructionText(GetState().ViewState, &x)) PutText(dc, x, kInstructionY, instruction);
 
   for (int i = -1; i <= 7; ++i) {
     if (i >= 0) {
@@ -267,13 +267,13 @@ void DateSelectWindow::Paint(platform::HDC dc, const platform::Rect&) {
 
 ChartDateSelectWindow::ChartDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : DateSelectWindow(shell, parent, std::move(caption), shell::ViewState::ChartDateSelect) {
-  state().DrawCursor = std::int16_t(state().history.DrawCount() - 1);
+  GetState().DrawCursor = std::int16_t(GetState().history.DrawCount() - 1);
   AddButtons(*this, "View Chart", kArchiveButtons);
 }
 
 EntryDateSelectWindow::EntryDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : DateSelectWindow(shell, parent, std::move(caption), shell::ViewState::EntryDateSelect) {
-  shell::SharedState& s = state();
+  shell::SharedState& s = GetState();
   s.EntryBase = s.history.DrawCount();
   s.EntryPosition = kNewestEntryRow;
   s.DrawCursor = std::int16_t(s.EntryBase - kEntryRows + s.EntryPosition);
@@ -282,14 +282,14 @@ EntryDateSelectWindow::EntryDateSelectWindow(shell::Shell& shell, shell::Analyze
 
 TrendDateSelectWindow::TrendDateSelectWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : DateSelectWindow(shell, parent, std::move(caption), shell::ViewState::TrendDateSelect) {
-  state().DrawCursor = 0;
+  GetState().DrawCursor = 0;
   AddButtons(*this, "View Graph", kArchiveButtons);
 }
 
 void AddDateSelectionCommands(shell::CommandTable& commands) {
-  commands.add(shell::kCmdOneDrawBack, shell::kCmdLastEnteredDraw, Navigate);
-  commands.add(shell::kCmdGoBackFirst, shell::kCmdGoBackFirst + 3, Navigate);
-  commands.add(shell::kCmdGoForwardFirst, shell::kCmdGoForwardFirst + 3, Navigate);
+  commands.Add(shell::kCmdOneDrawBack, shell::kCmdLastEnteredDraw, Navigate);
+  commands.Add(shell::kCmdGoBackFirst, shell::kCmdGoBackFirst + 3, Navigate);
+  commands.Add(shell::kCmdGoForwardFirst, shell::kCmdGoForwardFirst + 3, Navigate);
 }
 
 void DateSelectWindow::Refresh() { DateDisplay(*this); }

@@ -62,7 +62,7 @@ FrequencyChartWindow::FrequencyChartWindow(shell::Shell& shell, shell::AnalyzerW
 }
 
 const std::array<int, analysis::kPoolSize + 1>& FrequencyChartWindow::CountsToCursor() {
-  const shell::SharedState& st = state();
+  const shell::SharedState& st = GetState();
   if (st.DrawCursor != countedCursor_ || st.history.DrawCount() != countedDrawCount_) {
     counts_ = analysis::ArchiveCounts(st.history, st.DrawCursor);
     countedCursor_ = st.DrawCursor;
@@ -72,7 +72,7 @@ const std::array<int, analysis::kPoolSize + 1>& FrequencyChartWindow::CountsToCu
 }
 
 void FrequencyChartWindow::Paint(platform::HDC dc, const platform::Rect&) {
-  const shell::SharedState& st = state();
+  const shell::SharedState& st = GetState();
   platform::SetBkColor(dc, palette::kLightGrey);
   shell::DrawChartFrame(dc);
 

@@ -70,7 +70,7 @@ TrendGraphWindow::TrendGraphWindow(shell::Shell& shell, shell::AnalyzerWindow* p
 }
 
 void TrendGraphWindow::Paint(platform::HDC dc, const platform::Rect&) {
-  const shell::SharedState& st = state();
+  const shell::SharedState& st = GetState();
   const int start = st.DrawCursor;
   const int drawCount = st.history.DrawCount();
 

@@ -41,7 +41,7 @@ bool IsValidRecord(const DrawRecord& record, bool allowZero) {
   return true;
 }
 
-std::optional<DrawHistory> DrawHistory::fromImage(std::vector<std::uint8_t> image, std::string* error) {
+std::optional<DrawHistory> DrawHistory::FromImage(std::vector<std::uint8_t> image, std::string* error) {
   if (image.size() < std::size_t(kArchiveOffset)) {
     SetError(error, "it holds " + std::to_string(image.size()) + " bytes, less than the " +
                         std::to_string(kArchiveOffset) + " of the header and the ring");
@@ -89,7 +89,7 @@ std::optional<DrawHistory> DrawHistory::fromImage(std::vector<std::uint8_t> imag
   return h;
 }
 
-std::optional<DrawHistory> DrawHistory::fromDraws(const std::vector<DrawRecord>& draws, std::string* error) {
+std::optional<DrawHistory> DrawHistory::FromDraws(const std::vector<DrawRecord>& draws, std::string* error) {
   const std::size_t count = draws.size();
   if (count < std::size_t(kMinDraws) || count > std::size_t(kMaxDraws)) {
     SetError(error, "a history holds " + std::to_string(kMinDraws) + ".." + std::to_string(kMaxDraws) + " draws, not " +
@@ -116,7 +116,7 @@ std::optional<DrawHistory> DrawHistory::fromDraws(const std::vector<DrawRecord>&
     const std::size_t slot = k % kRingSlots + 1;
     for (int j = 0; j < 6; ++j) image[6 * slot + j] = draws[k][j];
   }
-  return fromImage(std::move(image), error);
+  return FromImage(std::move(image), error);
 }
 
 DrawRecord DrawHistory::DrawArchive(int k) const {

@@ -24,11 +24,11 @@ class DrawHistory {
  public:
   // Takes an image and checks every invariant (ring position, archive length, ring placement, records
   // valid, 208..32767 draws). On a fault returns nothing and says why in error.
-  static std::optional<DrawHistory> fromImage(std::vector<std::uint8_t> image, std::string* error);
+  static std::optional<DrawHistory> FromImage(std::vector<std::uint8_t> image, std::string* error);
   // Builds the image from every draw in index order (at least 208): the ring and header follow.
-  static std::optional<DrawHistory> fromDraws(const std::vector<DrawRecord>& draws, std::string* error);
+  static std::optional<DrawHistory> FromDraws(const std::vector<DrawRecord>& draws, std::string* error);
 
-  const std::vector<std::uint8_t>& image() const { return image_; }
+  const std::vector<std::uint8_t>& Image() const { return image_; }
   std::int16_t DrawCount() const { return drawCount_; }
   std::uint8_t RingPosition() const { return image_[0]; }
   std::uint8_t RingPasses() const { return image_[1]; }

@@ -20,7 +20,7 @@ std::string CountText(const DrawHistory& h) {
 // The names a history's own files grow from: where saves write (links followed) and, when the history is
 // a link, the link itself, which is what a start sets aside when it dangles.
 std::vector<std::string> StemsOf(const std::string& historyPath) {
-  std::vector<std::string> stems = {HistoryFile(historyPath).target()};
+  std::vector<std::string> stems = {HistoryFile(historyPath).Target()};
   std::error_code ec;
   std::filesystem::path link = std::filesystem::absolute(base::PathOf(historyPath), ec);
   if (!ec) {
@@ -49,15 +49,15 @@ std::vector<std::string> SetAsideCopies(const std::string& historyPath) {
 
 LoadResult ReadHistory(const std::string& historyPath) {
   const HistoryFile file(historyPath);
-  ReadResult read = file.examine();
+  ReadResult read = file.GetExamine();
   if (read.history) return LoadResult{*std::move(read.history), true, false, false, {}};
   const std::string intro = "The history file " + Shown(historyPath);
   auto refuse = [&](const std::string& why) { return LoadResult{BuiltinHistory(), false, false, true, why}; };
   if (read.fault != ReadFault::Missing && read.fault != ReadFault::Faulty)
     return refuse(intro + " cannot be used: " + read.why);
 
-  const std::string backupName = file.backupPath();
-  ReadResult backup = HistoryFile(backupName).examine();
+  const std::string backupName = file.BackupPath();
+  ReadResult backup = HistoryFile(backupName).GetExamine();
   if (backup.history) {
     const std::string start = read.fault == ReadFault::Missing
                                   ? "There is no history file " + Shown(historyPath) + ", but its backup "

@@ -17,7 +17,7 @@ namespace {
 
 bool TakeLock(HistoryFile& file, std::ostream& err) {
   std::string why;
-  if (file.lock(&why) == HistoryFile::LockResult::Locked) return true;
+  if (file.Lock(&why) == HistoryFile::LockResult::Locked) return true;
   err << why << "\n";
   return false;
 }
@@ -28,7 +28,7 @@ bool TakeLock(HistoryFile& file, std::ostream& err) {
 // user did not ask to start over.
 std::optional<LoadResult> HistoryToChange(HistoryFile& file, const ImportOptions& options, std::ostream& err) {
   const char* nothing = options.merge ? " Nothing was merged." : " Nothing was imported.";
-  LoadResult loaded = options.dryRun ? ReadHistory(file.path()) : file.load();
+  LoadResult loaded = options.dryRun ? ReadHistory(file.Path()) : file.Load();
   if (loaded.refused) {
     err << loaded.message << "." << nothing << "\n";
     return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<LoadResult> HistoryToChange(HistoryFile& file, const ImportOptions
   if (!loaded.message.empty()) err << loaded.message << "\n";
   // An import replaces the whole history; a merge into the built-in one would make it the history.
   if (options.merge && !options.dryRun && !options.startOver && !loaded.fromFile) {
-    if (const std::vector<std::string> copies = SetAsideCopies(file.path()); !copies.empty()) {
+    if (const std::vector<std::string> copies = SetAsideCopies(file.Path()); !copies.empty()) {
       err << "The merge would make the built-in history your history, while " << base::EscapeBytes(copies.back())
           << (copies.size() > 1 ? " and other set-aside files hold" : " holds") << " your earlier draws." << nothing
           << " Restore them first (--import one of them, or rename it), or give --start-over to merge into the "
@@ -155,7 +155,7 @@ int ImportCommand(const std::string& csvPath, const std::string& historyPath, st
     out << "Dry run: nothing was changed.\n";
     return 0;
   }
-  if (!file.save(*plan->change.history, &why)) {
+  if (!file.Save(*plan->change.history, &why)) {
     err << why << "\n";
     return 1;
   }
@@ -198,7 +198,7 @@ int ExportCommand(const std::string& csvPath, const std::string& historyPath, st
     }
   }
   report << "Exported " << source.DrawCount() << " draws from "
-         << (read.fromBackup ? "the backup " + base::EscapeBytes(HistoryFile(historyPath).backupPath())
+         << (read.fromBackup ? "the backup " + base::EscapeBytes(HistoryFile(historyPath).BackupPath())
              : read.fromFile ? base::EscapeBytes(historyPath)
                              : std::string("the built-in history"))
          << " to " << (csvPath == "-" ? std::string("standard output") : base::EscapeBytes(csvPath)) << "\n";
@@ -208,8 +208,8 @@ int ExportCommand(const std::string& csvPath, const std::string& historyPath, st
 int RestoreBackupCommand(const std::string& historyPath, std::ostream& out, std::ostream& err) {
   HistoryFile file(historyPath);
   if (!TakeLock(file, err)) return 1;
-  const std::string backupPath = file.backupPath();
-  ReadResult backup = HistoryFile(backupPath).examine();
+  const std::string backupPath = file.BackupPath();
+  ReadResult backup = HistoryFile(backupPath).GetExamine();
   if (!backup.history) {
     err << (backup.fault == ReadFault::Missing
                 ? "There is no backup " + base::EscapeBytes(backupPath)
@@ -217,7 +217,7 @@ int RestoreBackupCommand(const std::string& historyPath, std::ostream& out, std:
         << ". Nothing was changed.\n";
     return 1;
   }
-  ReadResult current = file.examine();
+  ReadResult current = file.GetExamine();
   if (current.fault == ReadFault::NotAFile || current.fault == ReadFault::Unreadable) {
     err << "The history file " << base::EscapeBytes(historyPath) << " cannot be used: " << current.why
         << ". Nothing was changed.\n";
@@ -225,13 +225,13 @@ int RestoreBackupCommand(const std::string& historyPath, std::ostream& out, std:
   }
   // A faulty history file is kept under a set-aside name; it must not become the backup.
   std::string aside, why;
-  if ((current.fault == ReadFault::Faulty || current.fault == ReadFault::BrokenLink) && !file.setAside(&aside, &why)) {
+  if ((current.fault == ReadFault::Faulty || current.fault == ReadFault::BrokenLink) && !file.SetAside(&aside, &why)) {
     err << "The history file " << base::EscapeBytes(historyPath) << " is faulty (" << current.why
         << ") and could not be set aside: " << why << ". Nothing was changed.\n";
     return 1;
   }
   // The save keeps the current history as the backup.
-  if (!file.save(*backup.history, &why)) {
+  if (!file.Save(*backup.history, &why)) {
     err << why << "\n";
     return 1;
   }

@@ -160,7 +160,7 @@ std::optional<DrawHistory> ReadHistoryCsv(std::string_view text, const std::stri
                                              std::to_string(kMinDraws));
   }
   std::string buildError;
-  std::optional<DrawHistory> history = DrawHistory::fromDraws(draws, &buildError);
+  std::optional<DrawHistory> history = DrawHistory::FromDraws(draws, &buildError);
   if (!history) return fault(long(lines.size()), buildError);
   return history;
 }

@@ -96,22 +96,22 @@ class TempFile {
     file_.Reset();
     if (!name_.empty()) store::Remove(name_);
   }
-  bool ok() const { return file_.Valid(); }
-  const Handle& handle() const { return file_; }
-  int error() const { return error_; }
-  const std::string& name() const { return name_; }
+  bool IsOk() const { return file_.Valid(); }
+  const Handle& GetHandle() const { return file_; }
+  int Error() const { return error_; }
+  const std::string& GetName() const { return name_; }
   // Each of these returns false on failure and keeps the reason for error().
-  bool write(const std::uint8_t* data, std::size_t size) { return store::WriteAll(file_, data, size, &error_); }
-  bool syncAndClose() { return store::SyncAndClose(file_, &error_); }
+  bool Write(const std::uint8_t* data, std::size_t size) { return store::WriteAll(file_, data, size, &error_); }
+  bool IsSyncAndClose() { return store::SyncAndClose(file_, &error_); }
   // Leaves the file where it is when this object goes.
-  void keep() { name_.clear(); }
-  bool renameTo(const std::string& target) {
+  void Keep() { name_.clear(); }
+  bool RenameTo(const std::string& target) {
     if (!store::Rename(name_, target, &error_)) return false;
     name_.clear();
     return true;
   }
-  // renameTo() over a file that held keeps locked.
-  bool replace(const std::string& target, Handle& held) {
+  // RenameTo() over a file that held keeps locked.
+  bool Replace(const std::string& target, Handle& held) {
     if (!store::ReplaceHeld(name_, target, held, &error_)) return false;
     name_.clear();
     return true;
@@ -279,11 +279,11 @@ std::string DefaultHistoryPath() {
 
 HistoryFile::HistoryFile(std::string path) : path_(std::move(path)) {}
 
-HistoryFile::~HistoryFile() { release(); }
+HistoryFile::~HistoryFile() { Release(); }
 
-void HistoryFile::release() {
+void HistoryFile::Release() {
   // Removed while still held, so that no lock file stays behind; see DropLockFile.
-  if (companion_.Valid()) DropLockFile(companionLockPath(), companion_);
+  if (companion_.Valid()) DropLockFile(CompanionLockPath(), companion_);
   fileLock_.Reset();
   if (runtimeLock_.Valid()) DropLockFile(lockFile_, runtimeLock_);
   lockFile_.clear();
@@ -293,15 +293,15 @@ void HistoryFile::release() {
 
 void HistoryFile::SetProcessSaveHook(std::function<void(SaveStep)> hook) { ProcessSaveHook() = std::move(hook); }
 
-void HistoryFile::step(SaveStep s) const {
+void HistoryFile::Step(SaveStep s) const {
   if (saveHook_) saveHook_(s);
   if (ProcessSaveHook()) ProcessSaveHook()(s);
 }
 
-std::string HistoryFile::target() const { return pinned_.empty() ? base::PlaceOf(path_) : pinned_; }
+std::string HistoryFile::Target() const { return pinned_.empty() ? base::PlaceOf(path_) : pinned_; }
 
-std::string HistoryFile::instanceKey() const {
-  const std::string file = target();
+std::string HistoryFile::InstanceKey() const {
+  const std::string file = Target();
   // A history with several hard links is known by its inode, which its saves keep (they write it in
   // place); any other by its folder's identity and its name, which its saves keep although each makes a
   // new file there, and which every path to that folder shares (a link to it, a bind mount of it).
@@ -315,19 +315,19 @@ std::string HistoryFile::instanceKey() const {
   return Hex64(Fnv1a("path " + file));
 }
 
-std::string HistoryFile::lockPath() const {
-  if (locked_) return lockFile_.empty() ? companionLockPath() : lockFile_;
+std::string HistoryFile::LockPath() const {
+  if (locked_) return lockFile_.empty() ? CompanionLockPath() : lockFile_;
   for (const store::LockPlace& place : store::LockPlaces()) {
-    if (PlaceFault(place, false).empty()) return place.folder + "/" + instanceKey() + ".lock";
+    if (PlaceFault(place, false).empty()) return place.folder + "/" + InstanceKey() + ".lock";
   }
-  return companionLockPath();
+  return CompanionLockPath();
 }
 
-HistoryFile::LockResult HistoryFile::lockRuntime(std::string* error, ProcessNumber* holder) {
+HistoryFile::LockResult HistoryFile::LockRuntime(std::string* error, ProcessNumber* holder) {
   std::string passedOver;
   for (const store::LockPlace& place : store::LockPlaces()) {
     std::string why = PlaceFault(place, true);
-    const std::string file = place.folder + "/" + instanceKey() + ".lock";
+    const std::string file = place.folder + "/" + InstanceKey() + ".lock";
     if (why.empty()) {
       switch (TakeLockFile(file, &runtimeLock_, holder, &why)) {
         case Take::Locked:
@@ -351,9 +351,9 @@ HistoryFile::LockResult HistoryFile::lockRuntime(std::string* error, ProcessNumb
   return LockResult::Locked;
 }
 
-HistoryFile::LockResult HistoryFile::lockCompanion(std::string* error, ProcessNumber* holder) const {
+HistoryFile::LockResult HistoryFile::LockCompanion(std::string* error, ProcessNumber* holder) const {
   if (companion_.Valid()) return LockResult::Locked;
-  const std::string file = companionLockPath();
+  const std::string file = CompanionLockPath();
   const std::string folder = FolderOf(file);
   // No folder yet: the first save makes it and takes this lock before it writes anything.
   if (store::Examine(folder, true).kind != Kind::Folder) return LockResult::Locked;
@@ -373,8 +373,8 @@ HistoryFile::LockResult HistoryFile::lockCompanion(std::string* error, ProcessNu
   return LockResult::Failed;
 }
 
-HistoryFile::LockResult HistoryFile::lockTargetFile(std::string* error) {
-  const std::string file = target();
+HistoryFile::LockResult HistoryFile::LockTargetFile(std::string* error) {
+  const std::string file = Target();
   for (int attempt = 0; attempt < 10; ++attempt) {
     // Opened for reading only: a descriptor open for writing would tell a folder-syncing tool that the
     // file was written when it closes.
@@ -400,7 +400,7 @@ HistoryFile::LockResult HistoryFile::lockTargetFile(std::string* error) {
   return LockResult::Failed;
 }
 
-HistoryFile::LockResult HistoryFile::lock(std::string* error, ProcessNumber* holder) {
+HistoryFile::LockResult HistoryFile::Lock(std::string* error, ProcessNumber* holder) {
   if (holder) *holder = 0;
   if (locked_) return LockResult::Locked;
   pinned_ = base::PlaceOf(path_);
@@ -408,12 +408,12 @@ HistoryFile::LockResult HistoryFile::lock(std::string* error, ProcessNumber* hol
   ProcessNumber pid = 0;
   std::string why;
   // The runtime lock first, so that a refusal names the holder where it can.
-  LockResult r = lockRuntime(&why, &pid);
-  if (r == LockResult::Locked) r = lockTargetFile(&why);
+  LockResult r = LockRuntime(&why, &pid);
+  if (r == LockResult::Locked) r = LockTargetFile(&why);
   // Without a file to lock, the companion lock beside it stands in until the first save makes one.
-  if (r == LockResult::Locked && store::Examine(pinned_, false).error != 0) r = lockCompanion(&why, &pid);
+  if (r == LockResult::Locked && store::Examine(pinned_, false).error != 0) r = LockCompanion(&why, &pid);
   if (r != LockResult::Locked) {
-    release();
+    Release();
     if (r == LockResult::HeldByOther) {
       why = Shown(path_) + " is in use by another copy of the program";
       if (pid > 0) why += " (process " + std::to_string(pid) + ")";
@@ -423,11 +423,11 @@ HistoryFile::LockResult HistoryFile::lock(std::string* error, ProcessNumber* hol
     return r;
   }
   if (!seen_) seen_ = store::Examine(pinned_, true).id;
-  removeLeftovers();
+  RemoveLeftovers();
   return LockResult::Locked;
 }
 
-ReadResult HistoryFile::examine() const {
+ReadResult HistoryFile::GetExamine() const {
   ReadResult r;
   auto fault = [&](ReadFault f, std::string why) {
     r.fault = f;
@@ -457,9 +457,9 @@ ReadResult HistoryFile::examine() const {
   }
   // A save of another copy under way finishes before the file is read, whichever environment that copy
   // found its runtime lock by. Without a lock file no copy runs.
-  const Handle companion = store::OpenLockFileToWait(companionLockPath());
+  const Handle companion = store::OpenLockFileToWait(CompanionLockPath());
   const ByteLock waitForSaveBeside(companion, ByteLockMode::Shared, kSaveByte);
-  const Handle lockFile = store::OpenLockFileToWait(lockPath());
+  const Handle lockFile = store::OpenLockFileToWait(LockPath());
   const ByteLock waitForSave(lockFile, ByteLockMode::Shared, kSaveByte);
   // Non-blocking, in case a FIFO took the file's place since the look above.
   int e = 0;
@@ -473,24 +473,24 @@ ReadResult HistoryFile::examine() const {
     return fault(ReadFault::Unreadable, "it cannot be read: " + ErrnoText(e));
   }
   std::string why;
-  r.history = DrawHistory::fromImage(std::move(image), &why);
+  r.history = DrawHistory::FromImage(std::move(image), &why);
   if (!r.history) return fault(ReadFault::Faulty, why);
   return r;
 }
 
-std::optional<DrawHistory> HistoryFile::read(std::string* error, bool* missing) const {
-  ReadResult r = examine();
+std::optional<DrawHistory> HistoryFile::Read(std::string* error, bool* missing) const {
+  ReadResult r = GetExamine();
   *missing = r.fault == ReadFault::Missing;
   if (error && !r.history) *error = r.why;
   return std::move(r.history);
 }
 
-bool HistoryFile::setAside(std::string* to, std::string* error) const {
-  const std::string file = target();
+bool HistoryFile::SetAside(std::string* to, std::string* error) const {
+  const std::string file = Target();
   // A link whose file is gone is itself what is set aside.
   const std::string from = store::Examine(file, false).error == 0 ? file : path_;
   int err = 0;
-  step(SaveStep::SetAside);
+  Step(SaveStep::SetAside);
   if (RenameAside(from, from + ".broken-" + store::LocalTimestamp(), to, &err)) {
     if (from == file) seen_ = FileIdentity{};
     return true;
@@ -499,10 +499,10 @@ bool HistoryFile::setAside(std::string* to, std::string* error) const {
   return false;
 }
 
-void HistoryFile::removeLeftovers() const {
+void HistoryFile::RemoveLeftovers() const {
   // Only the one copy that holds the lock may judge the temporary files of this history.
   if (!locked_) return;
-  const std::string file = target();
+  const std::string file = Target();
   const std::string folder = FolderOf(file);
   const std::string name = base::LeafOf(file);
   const std::string backupName = file + ".bak";
@@ -522,7 +522,7 @@ void HistoryFile::removeLeftovers() const {
   for (const std::string& candidate : backups) {
     const auto bytes = FileBytes(candidate, kLargestImage);
     const Status st = store::Examine(candidate, false);
-    if (!bytes || bytes == current || bytes == backup || !DrawHistory::fromImage(*bytes, nullptr) || st.error != 0) {
+    if (!bytes || bytes == current || bytes == backup || !DrawHistory::FromImage(*bytes, nullptr) || st.error != 0) {
       continue;
     }
     if (promote.empty() || st.modifiedNs > newest) {
@@ -536,8 +536,8 @@ void HistoryFile::removeLeftovers() const {
   }
 }
 
-LoadResult HistoryFile::loadThroughDanglingLink() const {
-  const std::string file = target(), folder = FolderOf(file), backupName = backupPath();
+LoadResult HistoryFile::LoadThroughDanglingLink() const {
+  const std::string file = Target(), folder = FolderOf(file), backupName = BackupPath();
   const std::string intro =
       "The history file " + Shown(path_) + " is a symbolic link to " + Shown(file) + ", which is not there";
   if (store::Examine(folder, true).kind != Kind::Folder) {
@@ -548,7 +548,7 @@ LoadResult HistoryFile::loadThroughDanglingLink() const {
   seen_ = FileIdentity{};
   // The link stays a link: recovery works in the folder it points into, and saves write through it.
   HistoryFile backupFile(backupName);
-  ReadResult backup = backupFile.examine();
+  ReadResult backup = backupFile.GetExamine();
   if (backup.history) {
     return LoadResult{*std::move(backup.history), true, true, false,
                       intro + ". Its backup " + Shown(backupName) + " holds " + CountText(*backup.history) +
@@ -559,7 +559,7 @@ LoadResult HistoryFile::loadThroughDanglingLink() const {
     case ReadFault::Faulty: {
       std::string aside, why;
       message += " Its backup " + Shown(backupName) + " could not be used either: " + backup.why + ". ";
-      if (backupFile.setAside(&aside, &why)) {
+      if (backupFile.SetAside(&aside, &why)) {
         message += "It was renamed to " + Shown(aside) + ", the only copy of your earlier draws; the program " +
                    "never changes or removes it.";
       } else {
@@ -578,12 +578,12 @@ LoadResult HistoryFile::loadThroughDanglingLink() const {
   return LoadResult{BuiltinHistory(), false, false, false, message};
 }
 
-LoadResult HistoryFile::load() const {
-  removeLeftovers();
-  ReadResult file = examine();
+LoadResult HistoryFile::Load() const {
+  RemoveLeftovers();
+  ReadResult file = GetExamine();
   if (file.history) return LoadResult{*std::move(file.history), true, false, false, {}};
   if ((file.fault == ReadFault::Missing || file.fault == ReadFault::BrokenLink) && IsDanglingLink(path_)) {
-    return loadThroughDanglingLink();
+    return LoadThroughDanglingLink();
   }
   const std::string intro = "The history file " + Shown(path_);
   switch (file.fault) {
@@ -598,7 +598,7 @@ LoadResult HistoryFile::load() const {
       std::string aside, why;
       std::string message = intro + " could not be used: " + file.why + ". ";
       int err = 0;
-      step(SaveStep::SetAside);
+      Step(SaveStep::SetAside);
       if (RenameAside(path_, path_ + ".broken-" + store::LocalTimestamp(), &aside, &err)) {
         message += "It was renamed to " + Shown(aside) + ", and the built-in history is used instead.";
       } else {
@@ -613,9 +613,9 @@ LoadResult HistoryFile::load() const {
       break;
   }
 
-  const std::string backupName = backupPath();
+  const std::string backupName = BackupPath();
   HistoryFile backupFile(backupName);
-  ReadResult backup = backupFile.examine();
+  ReadResult backup = backupFile.GetExamine();
   if (file.fault == ReadFault::Missing) {
     if (backup.history) {
       return LoadResult{*std::move(backup.history), true, true, false,
@@ -638,7 +638,7 @@ LoadResult HistoryFile::load() const {
   if (file.fault == ReadFault::Faulty) {
     std::string why;
     message = intro + " could not be used: " + file.why + ". ";
-    if (setAside(&aside, &why)) {
+    if (SetAside(&aside, &why)) {
       message += "It was renamed to " + Shown(aside) + ".";
     } else {
       message += "It could not be set aside (" + why + "), so it was left where it is.";
@@ -657,7 +657,7 @@ LoadResult HistoryFile::load() const {
     std::string backupAside, why;
     message += std::string(message.empty() ? "" : " ") + "The backup " + Shown(backupName) +
                " could not be used either: " + backup.why + ". ";
-    if (backupFile.setAside(&backupAside, &why)) {
+    if (backupFile.SetAside(&backupAside, &why)) {
       message += "It was renamed to " + Shown(backupAside) + ".";
       kept.push_back(backupAside);
     } else {
@@ -688,7 +688,7 @@ struct HistoryFile::Saving {
   std::vector<std::uint8_t> previous;
 };
 
-std::string HistoryFile::checkSave(Saving& s) const {
+std::string HistoryFile::CheckSave(Saving& s) const {
   s.existing = store::Examine(s.file, true);
   s.exists = s.existing.error == 0;
   if (s.exists && s.existing.kind != Kind::File)
@@ -712,7 +712,7 @@ std::string HistoryFile::checkSave(Saving& s) const {
   // A new file is locked beside it before it is made, so that two copies that both found no file
   // cannot both make one (the second one also finds that it is no longer the file it read).
   if (locked_ && !s.exists) {
-    switch (lockCompanion(&why, nullptr)) {
+    switch (LockCompanion(&why, nullptr)) {
       case LockResult::Locked:
         break;
       case LockResult::HeldByOther:
@@ -726,58 +726,59 @@ std::string HistoryFile::checkSave(Saving& s) const {
   return {};
 }
 
-std::string HistoryFile::writeNewFile(Saving& s, const std::vector<std::uint8_t>& image) const {
-  step(SaveStep::WriteTemp);
+std::string HistoryFile::WriteNewFile(Saving& s, const std::vector<std::uint8_t>& image) const {
+  Step(SaveStep::WriteTemp);
   s.temp.emplace(s.file, s.exists ? &s.existing : nullptr);
-  if (!s.temp->ok()) return "cannot create a temporary file in " + Shown(s.folder) + ": " + ErrnoText(s.temp->error());
+  if (!s.temp->IsOk())
+    return "cannot create a temporary file in " + Shown(s.folder) + ": " + ErrnoText(s.temp->Error());
   // The lock on the history file moves to the new file before it takes the history's name, so that
   // no moment passes in which the file under that name is not locked.
-  s.written = store::Examine(s.temp->handle()).id;
-  if (locked_ && !s.inPlace) s.newFileLock = store::LockedSecondHandle(s.temp->handle(), s.temp->name());
-  if (!s.temp->write(image.data(), image.size()))
-    return "cannot write " + Shown(s.temp->name()) + ": " + ErrnoText(s.temp->error());
+  s.written = store::Examine(s.temp->GetHandle()).id;
+  if (locked_ && !s.inPlace) s.newFileLock = store::LockedSecondHandle(s.temp->GetHandle(), s.temp->GetName());
+  if (!s.temp->Write(image.data(), image.size()))
+    return "cannot write " + Shown(s.temp->GetName()) + ": " + ErrnoText(s.temp->Error());
 
-  step(SaveStep::SyncTemp);
-  if (!s.temp->syncAndClose())
-    return "cannot write " + Shown(s.temp->name()) + " to disk: " + ErrnoText(s.temp->error());
+  Step(SaveStep::SyncTemp);
+  if (!s.temp->IsSyncAndClose())
+    return "cannot write " + Shown(s.temp->GetName()) + " to disk: " + ErrnoText(s.temp->Error());
   return {};
 }
 
 // The previous file is copied aside now and the copy becomes the backup only after the replacement, so
 // that a failed save leaves the old backup as it was too. A previous file that is not a valid history
 // never becomes the backup, which may be the only good copy; it is kept under a set-aside name instead.
-std::string HistoryFile::keepPrevious(Saving& s) const {
-  step(SaveStep::CopyBackup);
+std::string HistoryFile::KeepPrevious(Saving& s) const {
+  Step(SaveStep::CopyBackup);
   if (!s.exists) return {};
   int e = 0;
   const Handle old = store::OpenRead(s.file, false, &e);
   if (!old.Valid() || !store::ReadUpTo(old, &s.previous, SIZE_MAX, &e))
     return "cannot read the previous file to keep it as " + Shown(s.backupName) + ": " + ErrnoText(e);
-  if (DrawHistory::fromImage(s.previous, nullptr)) {
+  if (DrawHistory::FromImage(s.previous, nullptr)) {
     s.backup.emplace(s.backupName, &s.existing);
-    if (!s.backup->ok())
-      return "cannot create a temporary file in " + Shown(s.folder) + ": " + ErrnoText(s.backup->error());
-    if (!s.backup->write(s.previous.data(), s.previous.size()) || !s.backup->syncAndClose())
-      return "cannot write " + Shown(s.backup->name()) + ": " + ErrnoText(s.backup->error());
+    if (!s.backup->IsOk())
+      return "cannot create a temporary file in " + Shown(s.folder) + ": " + ErrnoText(s.backup->Error());
+    if (!s.backup->Write(s.previous.data(), s.previous.size()) || !s.backup->IsSyncAndClose())
+      return "cannot write " + Shown(s.backup->GetName()) + ": " + ErrnoText(s.backup->Error());
   } else if (!s.inPlace) {
     std::string aside, why;
-    if (!store::HardLink(s.file, s.file + ".broken-" + store::LocalTimestamp(), nullptr) && !setAside(&aside, &why))
+    if (!store::HardLink(s.file, s.file + ".broken-" + store::LocalTimestamp(), nullptr) && !SetAside(&aside, &why))
       return "cannot set the faulty previous file aside: " + why;
   }
   return {};
 }
 
-std::string HistoryFile::replace(Saving& s, const std::vector<std::uint8_t>& image) const {
-  step(SaveStep::Replace);
+std::string HistoryFile::Replace(Saving& s, const std::vector<std::uint8_t>& image) const {
+  Step(SaveStep::Replace);
   if (s.inPlace) {
     // Every name of the file must see the new history: the backup goes in place first, so that a
     // crash while the file is rewritten leaves the backup to recover from.
-    if (s.backup && !s.backup->renameTo(s.backupName)) {
-      return "cannot rename " + Shown(s.backup->name()) + " to " + Shown(s.backupName) + ": " +
-             ErrnoText(s.backup->error());
+    if (s.backup && !s.backup->RenameTo(s.backupName)) {
+      return "cannot rename " + Shown(s.backup->GetName()) + " to " + Shown(s.backupName) + ": " +
+             ErrnoText(s.backup->Error());
     }
     s.backup.reset();
-    step(SaveStep::Overwrite);
+    Step(SaveStep::Overwrite);
     int err = 0;
     if (!store::Overwrite(s.file, image, &err)) {
       store::Overwrite(s.file, s.previous, nullptr);
@@ -785,13 +786,13 @@ std::string HistoryFile::replace(Saving& s, const std::vector<std::uint8_t>& ima
     }
     return {};
   }
-  if (!s.temp->replace(s.file, fileLock_))
-    return "cannot rename " + Shown(s.temp->name()) + " to " + Shown(s.file) + ": " + ErrnoText(s.temp->error());
+  if (!s.temp->Replace(s.file, fileLock_))
+    return "cannot rename " + Shown(s.temp->GetName()) + " to " + Shown(s.file) + ": " + ErrnoText(s.temp->Error());
   if (s.newFileLock.Valid()) {
     fileLock_ = std::move(s.newFileLock);
     // The file is there and locked now: the stand-in beside it goes.
     s.savingBeside.reset();
-    if (companion_.Valid()) DropLockFile(companionLockPath(), companion_);
+    if (companion_.Valid()) DropLockFile(CompanionLockPath(), companion_);
   }
   seen_ = s.written;
   return {};
@@ -799,39 +800,39 @@ std::string HistoryFile::replace(Saving& s, const std::vector<std::uint8_t>& ima
 
 // The new history is in place and the save has succeeded; what follows only completes it. Should the
 // backup not take its name, its copy of the previous history stays under the temporary name.
-void HistoryFile::completeSave(Saving& s) const {
+void HistoryFile::CompleteSave(Saving& s) const {
   try {
-    step(SaveStep::KeepBackup);
-    if (s.backup && !s.backup->renameTo(s.backupName)) s.backup->keep();
-    step(SaveStep::SyncFolder);
+    Step(SaveStep::KeepBackup);
+    if (s.backup && !s.backup->RenameTo(s.backupName)) s.backup->Keep();
+    Step(SaveStep::SyncFolder);
     store::SyncFolder(s.folder);
   } catch (const std::exception&) {
-    if (s.backup) s.backup->keep();
+    if (s.backup) s.backup->Keep();
   }
 }
 
-bool HistoryFile::save(const DrawHistory& history, std::string* error) const {
+bool HistoryFile::Save(const DrawHistory& history, std::string* error) const {
   auto fail = [&](const std::string& reason) {
     if (error) *error = "the history could not be saved to " + Shown(path_) + ": " + reason;
     return false;
   };
   const FileSizeSignalIgnored noSigxfsz;
   Saving s;
-  s.file = target();
+  s.file = Target();
   s.folder = FolderOf(s.file);
   s.backupName = s.file + ".bak";
   // Readers of another copy wait while this save runs.
   const ByteLock saving(runtimeLock_, ByteLockMode::Exclusive, kSaveByte);
   try {
-    std::string why = checkSave(s);
-    if (why.empty()) why = writeNewFile(s, history.image());
-    if (why.empty()) why = keepPrevious(s);
-    if (why.empty()) why = replace(s, history.image());
+    std::string why = CheckSave(s);
+    if (why.empty()) why = WriteNewFile(s, history.Image());
+    if (why.empty()) why = KeepPrevious(s);
+    if (why.empty()) why = Replace(s, history.Image());
     if (!why.empty()) return fail(why);
   } catch (const std::exception& e) {
     return fail(e.what());
   }
-  completeSave(s);
+  CompleteSave(s);
   return true;
 }
 

@@ -50,25 +50,25 @@ class HistoryFile {
   HistoryFile(const HistoryFile&) = delete;
   HistoryFile& operator=(const HistoryFile&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
   // The file a save writes: path with every symbolic link followed, as an absolute path. The backup,
   // the set-aside files and the temporary files of a save live beside it. Once the lock is taken it is
   // fixed: a link re-pointed while the program runs does not send this copy's saves to another history.
-  std::string target() const;
-  std::string backupPath() const { return target() + ".bak"; }
+  std::string Target() const;
+  std::string BackupPath() const { return Target() + ".bak"; }
 
   // A short name (hex digits) of the history's real identity: the same for every name that reaches the
   // same file, through symbolic links, a bind mount or (while it has several) hard links. The runtime
   // lock file and the raise socket, by which one copy finds another, are named after it.
-  std::string instanceKey() const;
-  // The runtime lock file: instanceKey() + ".lock" in $XDG_RUNTIME_DIR/halvern-analyzer, else in
+  std::string InstanceKey() const;
+  // The runtime lock file: InstanceKey() + ".lock" in $XDG_RUNTIME_DIR/halvern-analyzer, else in
   // $TMPDIR (or /tmp)/halvern-analyzer-UID, each only when it is a folder of the user's own that no one
   // else may enter; else the companion lock file.
-  std::string lockPath() const;
+  std::string LockPath() const;
   // The companion lock file beside the target, target() + ".lock": the same file for every name of a
   // history in one folder, whatever the environment. It is there only while a copy runs on a history
   // that has no file yet.
-  std::string companionLockPath() const { return target() + ".lock"; }
+  std::string CompanionLockPath() const { return Target() + ".lock"; }
 
   enum class LockResult { Locked, HeldByOther, Failed };
   // Takes the exclusive lock of one copy of the program for the life of this object: a lock on the
@@ -79,13 +79,13 @@ class HistoryFile {
   // so, with that copy's process id when known (also in *holder, else 0). A runtime folder that cannot
   // be trusted is passed over for the next place, said once on stderr. With the lock taken, what earlier
   // saves that were cut off left behind is recovered or removed.
-  LockResult lock(std::string* error, ProcessNumber* holder = nullptr);
+  LockResult Lock(std::string* error, ProcessNumber* holder = nullptr);
 
   // Reads and classifies the file, touching nothing. While a save of another copy is under way, waits
   // for it, so that a reader never sees half of one. The file read is the one a save may replace.
-  ReadResult examine() const;
+  ReadResult GetExamine() const;
   // examine() for callers that only tell "no file" from the rest.
-  std::optional<DrawHistory> read(std::string* error, bool* missing) const;
+  std::optional<DrawHistory> Read(std::string* error, bool* missing) const;
 
   // The history to run on. No file: the backup when it is valid, else the built-in history. A file with
   // faulty content is renamed path + ".broken-YYYYMMDD-HHMMSS" and the backup is used when valid (left
@@ -94,7 +94,7 @@ class HistoryFile {
   // points into; when that folder is not there either (a drive not mounted) the history is refused.
   // A history that is not a file or cannot be read now is refused and left exactly as it is. Nothing
   // is ever deleted, except the temporary files that earlier saves, no longer running, left behind.
-  LoadResult load() const;
+  LoadResult Load() const;
 
   // Temporary file in the target's folder, fsync, copy the old file to a temporary backup, rename the
   // new file into place, rename the copy to the backup, fsync the folder; the history and the backup
@@ -104,18 +104,18 @@ class HistoryFile {
   // renames leaves the previous history in the temporary backup, which the next lock promotes to the
   // backup. With the lock held, a save refuses when the file it read or wrote last was replaced by
   // another one since (by another program, or a link re-pointed under it).
-  bool save(const DrawHistory& history, std::string* error) const;
+  bool Save(const DrawHistory& history, std::string* error) const;
 
   // Renames the file (the link itself, when it is one) to path + ".broken-YYYYMMDD-HHMMSS", never
   // replacing an earlier one; *to is the new name. False with the system's reason in *error.
-  bool setAside(std::string* to, std::string* error) const;
+  bool SetAside(std::string* to, std::string* error) const;
 
   // The steps of a save, in order; Replace is the one that puts the new history in place. Then the
   // steps that only some saves take: Overwrite, when a history with several hard links is rewritten in
   // place (after Replace has put its backup in place), and SetAside, before a faulty file is renamed.
   enum class SaveStep { WriteTemp, SyncTemp, CopyBackup, Replace, KeepBackup, SyncFolder, Overwrite, SetAside };
   // Called before each step, for tests: it may throw, which fails that step, or end the process.
-  void setSaveHook(std::function<void(SaveStep)> hook) { saveHook_ = std::move(hook); }
+  void SetSaveHook(std::function<void(SaveStep)> hook) { saveHook_ = std::move(hook); }
   // The same for every HistoryFile of the process, for tests that run a whole command.
   static void SetProcessSaveHook(std::function<void(SaveStep)> hook);
 
@@ -124,23 +124,23 @@ class HistoryFile {
   // written, the new file in a temporary, the previous file kept as the backup-to-be, the new file put in
   // the history's place, and the steps that only complete a save that has succeeded.
   struct Saving;
-  std::string checkSave(Saving& s) const;
-  std::string writeNewFile(Saving& s, const std::vector<std::uint8_t>& image) const;
-  std::string keepPrevious(Saving& s) const;
-  std::string replace(Saving& s, const std::vector<std::uint8_t>& image) const;
-  void completeSave(Saving& s) const;
-  void removeLeftovers() const;
-  void step(SaveStep s) const;
+  std::string CheckSave(Saving& s) const;
+  std::string WriteNewFile(Saving& s, const std::vector<std::uint8_t>& image) const;
+  std::string KeepPrevious(Saving& s) const;
+  std::string Replace(Saving& s, const std::vector<std::uint8_t>& image) const;
+  void CompleteSave(Saving& s) const;
+  void RemoveLeftovers() const;
+  void Step(SaveStep s) const;
   // Takes the companion lock beside the target; Locked also when the folder cannot hold one (not there
   // yet, or read-only, where no save can write either).
-  LockResult lockCompanion(std::string* error, ProcessNumber* holder) const;
+  LockResult LockCompanion(std::string* error, ProcessNumber* holder) const;
   // Takes the lock on the history file itself, when there is one.
-  LockResult lockTargetFile(std::string* error);
+  LockResult LockTargetFile(std::string* error);
   // Takes the runtime lock in the first place that can be trusted; Locked also when none can.
-  LockResult lockRuntime(std::string* error, ProcessNumber* holder);
-  LoadResult loadThroughDanglingLink() const;
+  LockResult LockRuntime(std::string* error, ProcessNumber* holder);
+  LoadResult LoadThroughDanglingLink() const;
   // Lets go of every lock this object holds and removes the lock files it made.
-  void release();
+  void Release();
 
   std::string path_;
   bool locked_ = false;

@@ -54,7 +54,7 @@ bool FailAt(std::string* error, const std::string& fileName, const ResultRow& ro
 std::optional<HistoryChange> Finish(HistoryChange change, const std::vector<DrawRecord>& draws,
                                     const std::string& fileName, std::string* error) {
   std::string why;
-  change.history = DrawHistory::fromDraws(draws, &why);
+  change.history = DrawHistory::FromDraws(draws, &why);
   if (!change.history) {
     Fail(error, fileName + ": " + why);
     return std::nullopt;

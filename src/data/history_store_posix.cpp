@@ -216,7 +216,7 @@ Handle OpenLockFileToWait(const std::string& path) {
 // In the browser, history_store_web.cpp answers these: one tab holds the page's storage.
 bool LockByte(const Handle& file, ByteLockMode mode, std::uint64_t at, bool wait, int* error) {
   struct flock fl {};
-  fl.l_type = mode == ByteLockMode::Shared ? F_RDLCK : mode == ByteLockMode::Exclusive ? F_WRLCK : F_UNLCK;
+  fl.l_type = short(mode == ByteLockMode::Shared ? F_RDLCK : mode == ByteLockMode::Exclusive ? F_WRLCK : F_UNLCK);
   fl.l_whence = SEEK_SET;
   fl.l_start = off_t(at);
   fl.l_len = 1;

@@ -16,11 +16,11 @@ std::uint64_t Mix(std::uint64_t z) {
 
 }  // namespace
 
-RandomSource::RandomSource() { reseed(); }
+RandomSource::RandomSource() { Reseed(); }
 
 RandomSource::RandomSource(std::uint64_t seed) : fixed_(true), nextSeed_(seed) {}
 
-void RandomSource::reseed() {
+void RandomSource::Reseed() {
   if (fixed_) {
     engine_.seed(nextSeed_++);
     return;
@@ -31,7 +31,7 @@ void RandomSource::reseed() {
   engine_.seed(Mix(ns ^ Mix(++nextSeed_ * 0x9E3779B97F4A7C15ull)));
 }
 
-int RandomSource::uniform(int n) {
+int RandomSource::Uniform(int n) {
   assert(n > 0);
   // Rejection instead of a standard distribution, whose results differ between libraries: a fixed seed
   // gives the same sets everywhere.
@@ -45,12 +45,12 @@ int RandomSource::uniform(int n) {
 }
 
 std::array<std::uint8_t, 6> DrawRandomSet(RandomSource& random) {
-  random.reseed();
+  random.Reseed();
   std::array<std::uint8_t, 6> set{};
   for (int i = 0; i < 6; ++i) {
     bool repeated;
     do {
-      set[i] = std::uint8_t(1 + random.uniform(44));
+      set[i] = std::uint8_t(1 + random.Uniform(44));
       repeated = false;
       for (int k = 0; k < i; ++k) repeated = repeated || set[k] == set[i];
     } while (repeated);

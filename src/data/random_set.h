@@ -11,8 +11,8 @@ class RandomSource {
  public:
   RandomSource();  // seeds from the clock
   explicit RandomSource(std::uint64_t seed);
-  void reseed();       // the clock, or the next fixed seed
-  int uniform(int n);  // 0..n-1
+  void Reseed();       // the clock, or the next fixed seed
+  int Uniform(int n);  // 0..n-1
 
  private:
   std::mt19937_64 engine_;

@@ -92,7 +92,7 @@ platform::Rect ChosenBox(int n) {
 
 EnterDataWindow::EnterDataWindow(shell::Shell& shell, shell::AnalyzerWindow* parent, std::string caption)
     : AnalyzerWindow(shell, parent, std::move(caption), shell::ViewState::EnterData) {
-  shell::SharedState& s = state();
+  shell::SharedState& s = GetState();
   shell::AddButtons(*this, kButtons);
   s.EntryClickX = 0;
   s.EntryClickY = 0;
@@ -100,7 +100,7 @@ EnterDataWindow::EnterDataWindow(shell::Shell& shell, shell::AnalyzerWindow* par
 }
 
 void EnterDataWindow::Paint(platform::HDC dc, const platform::Rect&) {
-  shell::SharedState& s = state();
+  shell::SharedState& s = GetState();
   platform::SetBkColor(dc, palette::kLightGrey);
   DrawFrame(dc, 1, 1, 636, 438, 3, palette::kRed);
   platform::SetTextColor(dc, palette::kDarkBlue);
@@ -130,7 +130,7 @@ void EnterDataWindow::Paint(platform::HDC dc, const platform::Rect&) {
 }
 
 void EnterDataWindow::LButtonDown(int x, int y) {
-  shell::SharedState& s = state();
+  shell::SharedState& s = GetState();
   s.EntryClickX = std::int16_t(x);
   s.EntryClickY = std::int16_t(y);
   if (InGridBand(x, y)) SendRefresh(shell::kRefreshEntry);
@@ -161,7 +161,7 @@ void EnterDataWindow::MoveFocus(int n) {
   DrawFocusFrame(dc, focusNumber_, true);
   ReleaseDC(dc);
   // The grid now has the keyboard: Space toggles its number rather than pressing a button.
-  app().SetFocus(this);
+  App().SetFocus(this);
 }
 
 bool EnterDataWindow::KeyDown(Key key, bool shift) {
@@ -185,7 +185,7 @@ bool EnterDataWindow::KeyDown(Key key, bool shift) {
         return true;
       }
       if (key == Key::Comma) return true;
-      if (key == Key::Space && focusShown_ && !app().FocusButton()) {
+      if (key == Key::Space && focusShown_ && !App().FocusButton()) {
         Toggle(focusNumber_);
         return true;
       }
@@ -222,7 +222,7 @@ bool EnterDataWindow::KeyDown(Key key, bool shift) {
 }
 
 void EnterDataWindow::Validity() {
-  shell::SharedState& s = state();
+  shell::SharedState& s = GetState();
   platform::HDC dc = GetDC();
   platform::SetBkColor(dc, palette::kLightGrey);
 
@@ -255,7 +255,7 @@ void EnterDataWindow::Validity() {
 }
 
 void EnterDataWindow::Save() {
-  shell::SharedState& s = state();
+  shell::SharedState& s = GetState();
   if (s.ViewState != shell::ViewState::EnterData || s.EntryInvalid != 0) return;
   data::DrawRecord record{};
   for (int k = 1; k <= 6; ++k) record[k - 1] = s.EntryNumbers[k];
@@ -274,7 +274,7 @@ void EnterDataWindow::Save() {
   }
   if (stored && s.persist) stored = s.persist(updated, &error);
   if (!stored) {
-    app().MessageBox(this, "The draw could not be saved: " + error, "Save failed");
+    App().MessageBox(this, "The draw could not be saved: " + error, "Save failed");
     return;
   }
   s.history = std::move(updated);
@@ -291,7 +291,7 @@ void EnterDataWindow::Save() {
 }
 
 void AddEnterDataCommands(shell::CommandTable& commands) {
-  commands.add(
+  commands.Add(
       shell::kCmdSaveAndExit, shell::kCmdSaveAndExit,
       [](shell::AnalyzerWindow& receiver, int) {
         if (auto* screen = dynamic_cast<EnterDataWindow*>(&receiver)) screen->Save();

@@ -54,7 +54,7 @@ data::ImportOptions OptionsOf(bool merge) {
 
 PageActions::PageActions(Program& program, data::HistoryFile& file, bool standIn, Sync sync)
     : program_(program), file_(file), standIn_(standIn), sync_(std::move(sync)) {
-  program_.state().persist = [this](const data::DrawHistory& history, std::string* why) {
+  program_.GetState().persist = [this](const data::DrawHistory& history, std::string* why) {
     return Persist(history, why);
   };
 }
@@ -68,9 +68,9 @@ std::string PageActions::Notice() const {
 
 std::string PageActions::Busy() const {
   if (pending_) return "Another change of the history is being stored. Try again in a moment.";
-  platform::Application& app = program_.app();
-  const shell::SharedState& s = program_.state();
-  if (s.ViewState != shell::ViewState::Main || app.desktop().Blocked(*app.MainWindow()) || app.menus().active())
+  platform::Application& app = program_.App();
+  const shell::SharedState& s = program_.GetState();
+  if (s.ViewState != shell::ViewState::Main || app.GetDesktop().Blocked(*app.MainWindow()) || app.GetMenus().IsActive())
     return "Close the open screen, dialog or menu first: the history changes only at the main window.";
   return "";
 }
@@ -86,7 +86,7 @@ std::optional<data::PlannedImport> PageActions::Plan(std::string_view text, cons
   const data::ImportOptions options = OptionsOf(merge);
   std::optional<data::ResultFile> read = data::ReadImportFile(text, name, options, why);
   if (!read) return std::nullopt;
-  return data::PlanImportOnto(std::move(*read), name, program_.state().history, !standIn_, options, why);
+  return data::PlanImportOnto(std::move(*read), name, program_.GetState().history, !standIn_, options, why);
 }
 
 PageAnswer PageActions::Preview(std::string_view text, const std::string& name, bool merge) const {
@@ -107,7 +107,7 @@ PageAnswer PageActions::Apply(std::string_view text, const std::string& name, bo
   std::optional<Snapshot> before = Take(&why);
   if (!before) return {false, why + "\nNothing was changed.\n"};
   // A save that fails has changed nothing.
-  if (!file_.save(*plan->change.history, &why)) return {false, why + "\nNothing was changed.\n"};
+  if (!file_.Save(*plan->change.history, &why)) return {false, why + "\nNothing was changed.\n"};
   const std::string done = data::DoneLine(*plan, name, "the history", merge) + "\n";
   pending_ = Pending{std::move(*before), std::move(*plan->change.history), done};
   return {true, done};
@@ -121,9 +121,9 @@ PageAnswer PageActions::Finish(bool synced, const std::string& why) {
     PutBack(change.before);
     return {false, "The browser's storage did not keep the history (" + why + "). Nothing was changed.\n"};
   }
-  program_.state().history = std::move(change.history);
+  program_.GetState().history = std::move(change.history);
   standIn_ = false;
-  program_.mainWindow().InvalidateRect(nullptr, true);
+  program_.GetMainWindow().InvalidateRect(nullptr, true);
   return {true, change.done};
 }
 
@@ -134,7 +134,7 @@ bool PageActions::Persist(const data::DrawHistory& history, std::string* why) {
   }
   std::optional<Snapshot> before = Take(why);
   if (!before) return false;
-  if (!file_.save(history, why)) return false;
+  if (!file_.Save(history, why)) return false;
   std::string reason;
   if (sync_ && !sync_(&reason)) {
     PutBack(*before);
@@ -147,33 +147,33 @@ bool PageActions::Persist(const data::DrawHistory& history, std::string* why) {
 
 std::optional<PageActions::Snapshot> PageActions::Take(std::string* why) const {
   bool ok = true;
-  Snapshot snapshot{Contents(file_.target(), why, &ok), Contents(file_.backupPath(), why, &ok)};
+  Snapshot snapshot{Contents(file_.Target(), why, &ok), Contents(file_.BackupPath(), why, &ok)};
   if (!ok) return std::nullopt;
   return snapshot;
 }
 
 void PageActions::PutBack(const Snapshot& snapshot) const {
-  Restore(file_.target(), snapshot.history);
-  Restore(file_.backupPath(), snapshot.backup);
+  Restore(file_.Target(), snapshot.history);
+  Restore(file_.BackupPath(), snapshot.backup);
   // The file put back is the one this program holds now: its next save checks against it, not against
   // the one the refused save wrote.
-  file_.examine();
+  file_.GetExamine();
 }
 
-std::string PageActions::Csv() const { return data::WriteHistoryCsv(program_.state().history); }
+std::string PageActions::Csv() const { return data::WriteHistoryCsv(program_.GetState().history); }
 
 std::string PageActions::ReportHtml() const {
-  return report::ReportText(program_.state().history, report::Format::Html, standIn_,
+  return report::ReportText(program_.GetState().history, report::Format::Html, standIn_,
                             {report::kAllPeriods.begin(), report::kAllPeriods.end()});
 }
 
-std::string PageActions::ScreenPng() const { return platform::PngOf(program_.app().screen()); }
+std::string PageActions::ScreenPng() const { return platform::PngOf(program_.App().Screen()); }
 
 std::string PageActions::ScreenPngName() const {
-  platform::Application& app = program_.app();
+  platform::Application& app = program_.App();
   const platform::Window* active = app.FocusWindow();
   if (!active) active = app.MainWindow();
-  return platform::DesktopPictureName(active ? active->caption() : app.name(), std::time(nullptr));
+  return platform::DesktopPictureName(active ? active->GetCaption() : app.GetName(), std::time(nullptr));
 }
 
 }  // namespace program

@@ -44,7 +44,7 @@ class PageActions {
   // synced, the files are put back as they were and the answer says why (why: the storage's reason).
   PageAnswer Finish(bool synced, const std::string& why);
   // Whether a change written by Apply waits for Finish.
-  bool pending() const { return pending_.has_value(); }
+  bool IsPending() const { return pending_.has_value(); }
 
   // The history as the program holds it, as CSV (the format of --export), and the file name to offer.
   std::string Csv() const;

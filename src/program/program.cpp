@@ -25,7 +25,7 @@ Program::~Program() {
 
 void Program::Start(data::DrawHistory history, data::RandomSource random, bool headless, Persist persist) {
   app_ = std::make_unique<platform::Application>("ZQ", resources_);
-  app_->setHeadless(headless);
+  app_->SetHeadless(headless);
   state_.emplace(std::move(history), std::move(random));
   state_->persist = std::move(persist);
   shell_.emplace(shell::Shell{*app_, *state_});
@@ -35,19 +35,19 @@ void Program::Start(data::DrawHistory history, data::RandomSource random, bool h
 }
 
 StartingHistory LoadForStart(const data::HistoryFile& file) {
-  data::LoadResult loaded = file.load();
+  data::LoadResult loaded = file.Load();
   StartingHistory start{std::move(loaded.history), !loaded.fromFile, loaded.refused, std::move(loaded.message)};
   // Each start on the built-in history says so while set-aside copies hold the user's draws.
-  if (!start.refused && start.standIn && start.notice.empty()) start.notice = data::SetAsideNotice(file.path());
+  if (!start.refused && start.standIn && start.notice.empty()) start.notice = data::SetAsideNotice(file.Path());
   return start;
 }
 
 Program::Persist SaveTo(data::HistoryFile& file) {
-  return [&file](const data::DrawHistory& history, std::string* why) { return file.save(history, why); };
+  return [&file](const data::DrawHistory& history, std::string* why) { return file.Save(history, why); };
 }
 
 void Program::AddScriptCommands(platform::HeadlessBackend& backend) {
-  backend.addCommand("state", [this](const std::vector<std::string>& args, std::string& reason) {
+  backend.AddCommand("state", [this](const std::vector<std::string>& args, std::string& reason) {
     if (!args.empty()) {
       reason = "state takes no arguments";
       return false;
@@ -55,7 +55,7 @@ void Program::AddScriptCommands(platform::HeadlessBackend& backend) {
     std::cout << shell::StateLine(*shell_) << std::endl;
     return true;
   });
-  backend.addCommand("menustate", [this](const std::vector<std::string>& args, std::string& reason) {
+  backend.AddCommand("menustate", [this](const std::vector<std::string>& args, std::string& reason) {
     int id = 0;
     const bool isNumber = args.size() == 2 && [&] {
       auto [end, ec] = std::from_chars(args[1].data(), args[1].data() + args[1].size(), id);
@@ -78,7 +78,7 @@ void Program::AddScriptCommands(platform::HeadlessBackend& backend) {
 int Program::Run(platform::Backend& backend) { return platform::RunApplication(*app_, backend); }
 
 void Program::ShowNotice(platform::Backend& backend, const std::string& text) {
-  backend.attach(*app_);
+  backend.Attach(*app_);
   app_->RunMessageBox(backend, text, shell::kMainCaption);
 }
 

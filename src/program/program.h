@@ -33,18 +33,18 @@ class Program {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  const platform::Resources& resources() const { return resources_; }
+  const platform::Resources& GetResources() const { return resources_; }
 
   // Builds the application, the shared state on history, the shell with its commands and screens, and
   // the MainWindow. persist empty: the history lives in memory only. Once.
   void Start(data::DrawHistory history, data::RandomSource random, bool headless, Persist persist = {});
 
-  platform::Application& app() { return *app_; }
-  shell::Shell& shell() { return *shell_; }
-  shell::SharedState& state() { return *state_; }
-  shell::AnalyzerWindow& mainWindow() { return static_cast<shell::AnalyzerWindow&>(*app_->MainWindow()); }
+  platform::Application& App() { return *app_; }
+  shell::Shell& GetShell() { return *shell_; }
+  shell::SharedState& GetState() { return *state_; }
+  shell::AnalyzerWindow& GetMainWindow() { return static_cast<shell::AnalyzerWindow&>(*app_->MainWindow()); }
   // Whether the MainWindow still exists (the program has not ended).
-  bool running() const { return app_ && app_->MainWindow() && !app_->MainWindow()->destroyed(); }
+  bool IsRunning() const { return app_ && app_->MainWindow() && !app_->MainWindow()->IsDestroyed(); }
 
   // The script commands `state` (the state line) and `menustate main|active|owner ID` (one menu item's
   // state), answering on standard output.

@@ -14,7 +14,7 @@ int RunInBrowser(std::optional<std::uint64_t> seed) {
   // The history in the page's storage, which the page has read in and holds for this tab alone.
   data::HistoryFile file(data::DefaultHistoryPath());
   std::string why;
-  if (file.lock(&why) != data::HistoryFile::LockResult::Locked) std::cerr << "halvern: " << why << "\n";
+  if (file.Lock(&why) != data::HistoryFile::LockResult::Locked) std::cerr << "halvern: " << why << "\n";
   Program program;
   if (!StartOnPageHistory(program, file, seed.value_or(0), seed.has_value(), &why)) {
     std::cerr << "halvern: " << why << "\n";

@@ -350,7 +350,7 @@ int ScaleFromEnvironment() {
 enum class LockOutcome { Locked, Busy, Failed };
 LockOutcome TakeLock(data::HistoryFile& file, bool headless) {
   std::string error;
-  switch (file.lock(&error)) {
+  switch (file.Lock(&error)) {
     case data::HistoryFile::LockResult::Locked:
       return LockOutcome::Locked;
     case data::HistoryFile::LockResult::HeldByOther:
@@ -359,7 +359,7 @@ LockOutcome TakeLock(data::HistoryFile& file, bool headless) {
     case data::HistoryFile::LockResult::Failed:
       break;
   }
-  std::cerr << "halvern: cannot lock " << base::EscapeBytes(file.path()) << ": " << error << "\n";
+  std::cerr << "halvern: cannot lock " << base::EscapeBytes(file.Path()) << ": " << error << "\n";
   return LockOutcome::Failed;
 }
 
@@ -367,7 +367,7 @@ LockOutcome TakeLock(data::HistoryFile& file, bool headless) {
 // is no private place for it.
 std::string RaiseSocket(const data::HistoryFile& file) {
   std::string why;
-  return platform::RaiseSocketPath("halvern", file.instanceKey(), why);
+  return platform::RaiseSocketPath("halvern", file.InstanceKey(), why);
 }
 
 // Whatever went to standard output must have reached it: a full disk or a closed stream fails the run.
@@ -438,16 +438,16 @@ std::unique_ptr<platform::Backend> OpenWindow(Options& options, const Program& p
   if (options.scale == 0) options.scale = ScaleFromEnvironment();
   std::string error, note;
   const std::optional<platform::WindowPlace> place = ReadWindowPlace(WindowPlacePath());
-  const platform::Resources& res = program.resources();
+  const platform::Resources& res = program.GetResources();
   std::vector<platform::ImageDef> icons;
   for (int size : platform::kIconSizes)
-    icons.push_back(platform::IconAtSize({res.icon("ZQ"), res.icon("ZQ128"), res.icon("ZQ256")}, size));
+    icons.push_back(platform::IconAtSize({res.Icon("ZQ"), res.Icon("ZQ128"), res.Icon("ZQ256")}, size));
 #ifdef HALVERN_WIN32_WINDOW
   std::unique_ptr<platform::Backend> sdl =
-      platform::MakeWin32Backend(options.scale, res.icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
+      platform::MakeWin32Backend(options.scale, res.Icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
 #else
   std::unique_ptr<platform::Backend> sdl =
-      platform::MakeSdlBackend(options.scale, res.icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
+      platform::MakeSdlBackend(options.scale, res.Icon("ZQ"), error, &note, place ? &*place : nullptr, &icons);
 #endif
   if (!sdl) {
     std::cerr << "halvern: cannot open a window (" << error << "); use --headless to run without a display\n";
@@ -503,14 +503,14 @@ int RunStarted(Program& program, platform::Backend* sdl, const Options& options,
     const int code = program.Run(*sdl);
     // Kept for the next start, only now that the window closed.
     std::string why;
-    if (const auto place = sdl->place(); place && !WriteWindowPlace(WindowPlacePath(), *place, why))
+    if (const auto place = sdl->GetPlace(); place && !WriteWindowPlace(WindowPlacePath(), *place, why))
       std::cerr << "halvern: the window's place is not kept: " << why << "\n";
     return code;
   }
   std::istream& script = options.script ? static_cast<std::istream&>(scriptFile) : std::cin;
   platform::HeadlessBackend backend(script, options.script ? *options.script : "script");
   program.AddScriptCommands(backend);
-  backend.keepOff(data::HistoryFiles(options.data ? *options.data : data::DefaultHistoryPath()));
+  backend.KeepOff(data::HistoryFiles(options.data ? *options.data : data::DefaultHistoryPath()));
   return program.Run(backend);
 }
 
@@ -562,7 +562,7 @@ int Run(int argc, char** argv, const char* version) {
   if (sdl && file) {
     std::string why;
     const std::string socket = RaiseSocket(*file);
-    if (!socket.empty() && raiseListener.listen(socket, why)) sdl->acceptRaiseRequests(raiseListener.fd());
+    if (!socket.empty() && raiseListener.Listen(socket, why)) sdl->AcceptRaiseRequests(raiseListener.GetFd());
   }
 
   std::optional<StartingHistory> start = LoadStartHistory(file.get(), program, sdl.get());
@@ -575,12 +575,12 @@ int Run(int argc, char** argv, const char* version) {
 
   // Shown over the main window before the loop takes any input (headless: on stderr).
   if (!brokenFileMessage.empty())
-    program.app().MessageBox(program.app().MainWindow(), brokenFileMessage, shell::kMainCaption);
+    program.App().MessageBox(program.App().MainWindow(), brokenFileMessage, shell::kMainCaption);
 
   // The window says what the built-in history is, until the user has a history of their own or asks it
   // not to (the choice is kept in the user's config folder). Headless runs show nothing.
   if (sdl && standIn && !std::filesystem::exists(NoticeOffPath())) {
-    platform::Application& app = program.app();
+    platform::Application& app = program.App();
     app.AtLoopStart([&app] {
       if (app.ExecDialog(shell::kGeneratedHistoryDialog, app.MainWindow()) == shell::kIdDontShowAgain) KeepNoticeOff();
     });

@@ -71,7 +71,7 @@ RandomGeneratorWindow::RandomGeneratorWindow(shell::Shell& shell, shell::Analyze
 void RandomGeneratorWindow::Paint(platform::HDC dc, const platform::Rect&) {
   platform::SetBkColor(dc, kLightGrey);
   shell::DrawFrame(dc, 1, 1, 636, 438, 3, kMagenta);
-  auto& set = state().RandomSet;
+  auto& set = GetState().RandomSet;
   analysis::SortRandomSet(set);
   for (int k = 0; k < 6; ++k) {
     const BoxStyle style = RandomBoxStyle(k);

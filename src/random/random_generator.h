@@ -48,7 +48,7 @@ platform::Rect RandomBoxRect(int k);
 struct DigitBlock {
   int cx;  // the column position
   int top;
-  platform::Rect pixels() const { return {cx - 3, top, cx + 7, top + 20}; }
+  platform::Rect GetPixels() const { return {cx - 3, top, cx + 7, top + 20}; }
 };
 // The blocks of value (1..44) in box k, in drawing order: glyph row by row, within a row column by
 // column, the tens digit's block before the units digit's. A value below 10 has no tens digit.

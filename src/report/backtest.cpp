@@ -96,7 +96,7 @@ std::vector<SignalRecord> Backtest(const data::DrawHistory& history, int firstSc
       for (std::uint8_t m : draws[std::size_t(k)]) lastSeen[m] = k;
     // The history as it stood before draw t; only its WorkingTable is read, so a draw without numbers
     // (which cannot be appended) restarts it from its 208 newest draws.
-    data::DrawHistory seen = *data::DrawHistory::fromDraws(draws, nullptr);
+    data::DrawHistory seen = *data::DrawHistory::FromDraws(draws, nullptr);
     std::vector<int> open(kPoolSize + 1, 0);
     for (int t = kBacktestFirstDraw; t < count; ++t) {
       const data::DrawRecord next = history.DrawArchive(t);
@@ -116,7 +116,7 @@ std::vector<SignalRecord> Backtest(const data::DrawHistory& history, int firstSc
       if (next[0] != 0) {
         seen.AppendDraw(next, nullptr);
       } else {
-        seen = *data::DrawHistory::fromDraws({draws.end() - data::kRingSlots, draws.end()}, nullptr);
+        seen = *data::DrawHistory::FromDraws({draws.end() - data::kRingSlots, draws.end()}, nullptr);
       }
     }
   }

@@ -361,7 +361,7 @@ std::optional<data::DrawHistory> HistoryUpTo(const data::DrawHistory& history, i
   std::vector<data::DrawRecord> draws;
   draws.reserve(std::size_t(lastDraw + 1));
   for (int k = 0; k <= lastDraw; ++k) draws.push_back(history.DrawArchive(k));
-  return data::DrawHistory::fromDraws(draws, error);
+  return data::DrawHistory::FromDraws(draws, error);
 }
 
 }  // namespace report

@@ -52,7 +52,7 @@ DialogDef Dialog(std::string caption, int x, int y, int width, int height, bool 
 // The notice about the built-in history and the About box.
 void AddProgramDialogs(platform::Resources& r) {
   // Shown by the window program at start while the built-in history stands in for the user's own.
-  r.addDialog(
+  r.AddDialog(
       kGeneratedHistoryDialog,
       Dialog("Halvern Analyzer", 20, 40, 290, 86, false,
              {
@@ -64,7 +64,7 @@ void AddProgramDialogs(platform::Resources& r) {
                  Ok(60, 60),
                  {Kind::Button, "Don't show this again", kIdDontShowAgain, 130, 60, 100, 18},
              }));
-  r.addDialog(kDialogAbout,  // ABOUT
+  r.AddDialog(kDialogAbout,  // ABOUT
               Dialog("About ", 84, 14, 150, 145, true,
                      {
                          Frame(7, 8, 136, 106),
@@ -77,14 +77,14 @@ void AddProgramDialogs(platform::Resources& r) {
 
 // The help of the Frequency, Regression and Conjunction Analyzers and the 'OVERDUE' Chart.
 void AddAnalysisHelpDialogs(platform::Resources& r) {
-  r.addDialog(
+  r.AddDialog(
       kDialogFrequencyAnalyzerHelp,  // DIALOG_1
       Dialog("Frequency Analyses Help", 70, 14, 182, 38, false,
              {
                  Text(6, 3, 157, 18, "Analyze how many Times Numbers were drawn during Indicated Period of Time."),
                  Ok(71, 20),
              }));
-  r.addDialog(
+  r.AddDialog(
       kDialogRegressionAnalyzerHelp,  // DIALOG_2
       Dialog("Regression Analyses Help", 22, 14, 274, 149, false,
              {
@@ -108,7 +108,7 @@ void AddAnalysisHelpDialogs(platform::Resources& r) {
                       "Test' Menu."),
                  Ok(117, 129),
              }));
-  r.addDialog(
+  r.AddDialog(
       kDialogConjunctionAnalyzerHelp,  // DIALOG_3
       // Its second text takes three lines, down to y = 48: the OK button sits below it, and the dialog
       // ends below the button, rather than the button covering the text's last line and running past
@@ -123,7 +123,7 @@ void AddAnalysisHelpDialogs(platform::Resources& r) {
                    "for that Number."),
               Ok(70, 50),
           }));
-  r.addDialog(kDialogOverdueChartHelp,  // DIALOG_4
+  r.AddDialog(kDialogOverdueChartHelp,  // DIALOG_4
               Dialog("'OVERDUE' Chart Analyses Help", 67, 14, 186, 81, false,
                      {
                          Text(6, 3, 172, 26,
@@ -138,7 +138,7 @@ void AddAnalysisHelpDialogs(platform::Resources& r) {
 
 // The help of the Frequency Chart, its date selection and its screen, and of the Patterns.
 void AddChartHelpDialogs(platform::Resources& r) {
-  r.addDialog(
+  r.AddDialog(
       kDialogFrequencyChartHelp,  // DIALOG_5
       Dialog("Frequency Chart Help", 67, 14, 187, 54, false,
              {
@@ -147,7 +147,7 @@ void AddChartHelpDialogs(platform::Resources& r) {
                  Text(6, 26, 185, 9, "First select End-Date for the Chart, then View the Chart."),
                  Ok(73, 36),
              }));
-  r.addDialog(
+  r.AddDialog(
       kDialogChartDateSelectHelp,  // DIALOG_5a
       Dialog(
           "Frequency Chart - Select Date Help", 65, 14, 191, 150, false,
@@ -165,7 +165,7 @@ void AddChartHelpDialogs(platform::Resources& r) {
               Text(6, 115, 169, 18, "When Date is selected click on 'View Chart' Button to View the Chart."),
               Ok(75, 131),
           }));
-  r.addDialog(
+  r.AddDialog(
       kDialogFrequencyChartScreenHelp,  // DIALOG_5b
       Dialog("Frequency Chart Help", 86, 14, 149, 48, false,
              {
@@ -177,7 +177,7 @@ void AddChartHelpDialogs(platform::Resources& r) {
 
 // The help of the data entry, its date selection and its screen.
 void AddEntryHelpDialogs(platform::Resources& r) {
-  r.addDialog(
+  r.AddDialog(
       kDialogPatternsHelp,  // DIALOG_6
       Dialog("'PATTERNS' Analyses Help", 63, 14, 197, 87, false,
              {
@@ -189,7 +189,7 @@ void AddEntryHelpDialogs(platform::Resources& r) {
                       "To change Indicated Number click the Left Mouse Button over the Row or Draw of Interest."),
                  Ok(78, 67),
              }));
-  r.addDialog(
+  r.AddDialog(
       kDialogEnterDataHelp,  // DIALOG_7
       Dialog(
           "Enter New or Change Old Data Help", 95, 14, 132, 74, false,
@@ -199,7 +199,7 @@ void AddEntryHelpDialogs(platform::Resources& r) {
                    "First Select Date for Input, then Enter New or Change Old Number(s), and Finally Save the Input."),
               Ok(46, 54),
           }));
-  r.addDialog(
+  r.AddDialog(
       kDialogEntryDateSelectHelp,  // DIALOG_7a
       Dialog("Enter New or Change Old Data - Select Date Help", 57, 14, 207, 112, false,
              {
@@ -212,7 +212,7 @@ void AddEntryHelpDialogs(platform::Resources& r) {
                  Text(6, 74, 192, 18, "When Date is selected click on 'Enter/Change Data' Button to do the Input."),
                  Ok(83, 92),
              }));
-  r.addDialog(kDialogEnterDataScreenHelp,  // DIALOG_7b
+  r.AddDialog(kDialogEnterDataScreenHelp,  // DIALOG_7b
               Dialog("Enter New or Change Old Data Help", 18, 14, 280, 123, false,
                      {
                          Text(6, 3, 181, 9, "Enter New or Change Old Numbers for Selected Date."),
@@ -234,14 +234,14 @@ void AddEntryHelpDialogs(platform::Resources& r) {
 
 // The help of the Archives, the trend date selection and the Trend Graph.
 void AddArchiveHelpDialogs(platform::Resources& r) {
-  r.addDialog(kDialogArchivesHelp,  // DIALOG_8
+  r.AddDialog(kDialogArchivesHelp,  // DIALOG_8
               Dialog("Archives and Trend Graph Help", 86, 14, 149, 63, false,
                      {
                          Text(6, 3, 143, 18, "Analyze Frequency Trend Graph of Number Drawing from Selected Date."),
                          Text(6, 24, 140, 18, "First select Start-Date for Graph, then View the Graph."),
                          Ok(54, 42),
                      }));
-  r.addDialog(
+  r.AddDialog(
       kDialogTrendDateSelectHelp,  // DIALOG_8a
       Dialog("Archives and Trend Graph - Select Date Help", 65, 14, 190, 149, false,
              {
@@ -257,7 +257,7 @@ void AddArchiveHelpDialogs(platform::Resources& r) {
                  Text(6, 112, 167, 18, "When Date is Selected click on 'View Graph' Button to View the Graph."),
                  Ok(75, 130),
              }));
-  r.addDialog(
+  r.AddDialog(
       kDialogTrendGraphHelp,  // DIALOG_8b
       Dialog("Trend Graph Help", 76, 14, 169, 101, false,
              {
@@ -274,7 +274,7 @@ void AddArchiveHelpDialogs(platform::Resources& r) {
 
 // The help of the Skipping Habit Table and the Random Numbers Generator.
 void AddTableHelpDialogs(platform::Resources& r) {
-  r.addDialog(
+  r.AddDialog(
       kDialogSkippingHabitHelp,  // DIALOG_9
       Dialog("Skipping Habit Table Help", 61, 14, 199, 116, false,
              {
@@ -293,7 +293,7 @@ void AddTableHelpDialogs(platform::Resources& r) {
                       "Test' Menu."),
                  Ok(79, 96),
              }));
-  r.addDialog(kDialogRandomGeneratorHelp,  // DIALOG_0
+  r.AddDialog(kDialogRandomGeneratorHelp,  // DIALOG_0
               Dialog("Random Number Generator Help", 79, 14, 163, 61, false,
                      {
                          Text(6, 3, 129, 9, "Generate a Set of 6 Random Numbers."),

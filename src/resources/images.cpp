@@ -9,11 +9,11 @@
 namespace shell {
 
 void AddImages(platform::Resources& r) {
-  r.addBitmap("BITMAP_1", platform::ParseXpm(kBitmap1Xpm));
-  r.addIcon("ZQ", platform::ParseXpm(kZqIconXpm));
+  r.AddBitmap("BITMAP_1", platform::ParseXpm(kBitmap1Xpm));
+  r.AddIcon("ZQ", platform::ParseXpm(kZqIconXpm));
   // The icon drawn again for the large sizes of the window list and the icon theme.
-  r.addIcon("ZQ128", platform::ParseXpm(kZqIcon128Xpm));
-  r.addIcon("ZQ256", platform::ParseXpm(kZqIcon256Xpm));
+  r.AddIcon("ZQ128", platform::ParseXpm(kZqIcon128Xpm));
+  r.AddIcon("ZQ256", platform::ParseXpm(kZqIcon256Xpm));
 }
 
 }  // namespace shell

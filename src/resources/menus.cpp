@@ -57,7 +57,7 @@ MenuItemDef TimePeriod() {
 }  // namespace
 
 void AddMenus(platform::Resources& r) {
-  r.addMenu(
+  r.AddMenu(
       kMenuMain,  // MENUM
       {Popup("About", {Item(kCmdAbout, "About Halvern Analyzer")}),
        Help({Item(kCmdHelpFrequencyAnalyzer, "Frequency Analyzer Help"),
@@ -68,33 +68,33 @@ void AddMenus(platform::Resources& r) {
              Item(kCmdHelpArchives, "Archives and Trend Graph Help"),
              Item(kCmdHelpEnterData, "Enter New or Change Old Data Help"),
              Item(kCmdHelpRandomGenerator, "Random Generator Help")})});
-  r.addMenu(kMenuFrequencyAnalyzer,  // MENU1
+  r.AddMenu(kMenuFrequencyAnalyzer,  // MENU1
             {Help({Item(kCmdHelpFrequencyAnalyzer, "Frequency Analyzer Help")})});
-  r.addMenu(kMenuRegressionAnalyzer,  // MENU2
+  r.AddMenu(kMenuRegressionAnalyzer,  // MENU2
             {NumberToTest(), Help({Item(kCmdHelpRegressionAnalyzer, "Regression Analyzer Help")})});
-  r.addMenu(kMenuConjunctionAnalyzer,  // MENU3
+  r.AddMenu(kMenuConjunctionAnalyzer,  // MENU3
             {Help({Item(kCmdHelpConjunctionAnalyzer, "Conjunction Analyzer Help")})});
-  r.addMenu(kMenuOverdueChart,  // MENU4
+  r.AddMenu(kMenuOverdueChart,  // MENU4
             {Help({Item(kCmdHelpOverdueChart, "'OVERDUE' Chart Help")})});
-  r.addMenu(kMenuChartDateSelect,  // MENU5
+  r.AddMenu(kMenuChartDateSelect,  // MENU5
             {Popup("Go Back", DrawSteps(kCmdGoBackFirst)), Popup("Go Forward", DrawSteps(kCmdGoForwardFirst)),
              Help({Item(kCmdHelpChartDateSelect, "Frequency Chart - Select Date Help")})});
-  r.addMenu(kMenuPatterns,  // MENU6
+  r.AddMenu(kMenuPatterns,  // MENU6
             {Help({Item(kCmdHelpPatterns, "Patterns Help")})});
-  r.addMenu(kMenuEntryDateSelect,  // MENU7
+  r.AddMenu(kMenuEntryDateSelect,  // MENU7
             {Help({Item(kCmdHelpEntryDateSelect, "Entering New or Changing Old Data Help")})});
-  r.addMenu(kMenuTrendDateSelect,  // MENU8
+  r.AddMenu(kMenuTrendDateSelect,  // MENU8
             {Popup("Go Back", DrawSteps(kCmdGoBackFirst)), Popup("Go Forward", DrawSteps(kCmdGoForwardFirst)),
              Help({Item(kCmdHelpTrendDateSelect, "Archives and Trend Graph - Select Date Help")})});
-  r.addMenu(kMenuSkippingHabit,  // MENU9
+  r.AddMenu(kMenuSkippingHabit,  // MENU9
             {NumberToTest(), TimePeriod(), Help({Item(kCmdHelpSkippingHabit, "Skipping Habit Table Help")})});
-  r.addMenu(kMenuRandomGenerator,  // MENU0
+  r.AddMenu(kMenuRandomGenerator,  // MENU0
             {Help({Item(kCmdHelpRandomGenerator, "Random Number Generator Help")})});
-  r.addMenu(kMenuFrequencyChart,  // MENU_1
+  r.AddMenu(kMenuFrequencyChart,  // MENU_1
             {Help({Item(kCmdHelpFrequencyChartScreen, "Frequency Chart Help")})});
-  r.addMenu(kMenuTrendGraph,  // MENU_2
+  r.AddMenu(kMenuTrendGraph,  // MENU_2
             {NumberToTest(), Help({Item(kCmdHelpTrendGraph, "Trend Graph Help")})});
-  r.addMenu(kMenuEnterData,  // MENU_3
+  r.AddMenu(kMenuEnterData,  // MENU_3
             {Help({Item(kCmdHelpEnterDataScreen, "Enter New or Change Old Data Help")})});
 }
 

@@ -8,19 +8,19 @@
 
 namespace shell {
 
-void CommandTable::addRows(int firstId, int lastId, const CommandHandler& handler, int kind) {
+void CommandTable::AddRows(int firstId, int lastId, const CommandHandler& handler, int kind) {
   for (int id = firstId; id <= lastId; ++id) rows_[{id, kind}] = handler;
 }
 
-void CommandTable::add(int firstId, int lastId, const CommandHandler& handler) {
-  addRows(firstId, lastId, handler, kAnyKind);
+void CommandTable::Add(int firstId, int lastId, const CommandHandler& handler) {
+  AddRows(firstId, lastId, handler, kAnyKind);
 }
 
-void CommandTable::add(int firstId, int lastId, const CommandHandler& handler, ViewState kind) {
-  addRows(firstId, lastId, handler, int(kind));
+void CommandTable::Add(int firstId, int lastId, const CommandHandler& handler, ViewState kind) {
+  AddRows(firstId, lastId, handler, int(kind));
 }
 
-const CommandHandler* CommandTable::find(int id, ViewState kind) const {
+const CommandHandler* CommandTable::Find(int id, ViewState kind) const {
   auto own = rows_.find({id, int(kind)});
   if (own != rows_.end()) return &own->second;
   auto any = rows_.find({id, kAnyKind});
@@ -45,9 +45,9 @@ AnalyzerWindow::AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string
   // our windows; registering it also hands the first window, the MainWindow, its picture.
   if (!shell_.windowClassRegistered) {
     shell_.windowClassRegistered = true;
-    PictureBitmap = LoadBitmap(app().resources(), "BITMAP_1");
+    PictureBitmap = LoadBitmap(App().GetResources(), "BITMAP_1");
   }
-  state().ViewState = kind;
+  GetState().ViewState = kind;
   if (const ScreenInfo* screen = FindScreen(kind)) SetScreenAttributes(screen->menu);
 }
 
@@ -61,10 +61,10 @@ namespace {
 // The one item of a screen menu's "Help" pop-up, or 0 (the main window's has one a screen).
 int OwnHelpItem(const platform::Menu* menu) {
   if (!menu) return 0;
-  for (const platform::MenuItemDef& bar : menu->def()) {
+  for (const platform::MenuItemDef& bar : menu->Def()) {
     if (!bar.helpFlushRight || bar.popup.size() != 1) continue;
     const int id = bar.popup[0].id;
-    return menu->state(id) == platform::MenuItemState::Enabled ? id : 0;
+    return menu->GetState(id) == platform::MenuItemState::Enabled ? id : 0;
   }
   return 0;
 }
@@ -86,7 +86,7 @@ bool AnalyzerWindow::KeyDown(platform::Key key, bool) {
 }
 
 bool AnalyzerWindow::Command(int id) {
-  const CommandHandler* handler = shell_.commands.find(id, kind_);
+  const CommandHandler* handler = shell_.commands.Find(id, kind_);
   if (!handler) return false;
   // The handler may add rows or close this window; a copy keeps it alive for the call.
   CommandHandler run = *handler;
@@ -101,13 +101,13 @@ void AnalyzerWindow::Destroyed() {
 }
 
 void AnalyzerWindow::SetScreenAttributes(const char* menuName) {
-  platform::WindowAttr& a = attr();
+  platform::WindowAttr& a = Attr();
   a.style = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CAPTION;
   a.x = 0;
   a.y = 0;
   a.width = 640;
   a.height = 480;
-  a.menu = platform::LoadMenu(app().resources(), menuName);
+  a.menu = platform::LoadMenu(App().GetResources(), menuName);
   assert(a.menu && "every screen's menu is a resource of the program");
 }
 
@@ -117,8 +117,8 @@ void AnalyzerWindow::InvalidateViewRegion() {
 }
 
 void AnalyzerWindow::SendRefresh(int refreshCommand) {
-  AnalyzerWindow* main = state().MainWindow ? state().MainWindow : this;
-  app().SendCommand(main, refreshCommand);
+  AnalyzerWindow* main = GetState().MainWindow ? GetState().MainWindow : this;
+  App().SendCommand(main, refreshCommand);
 }
 
 }  // namespace shell

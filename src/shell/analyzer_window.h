@@ -25,13 +25,13 @@ using CommandHandler = std::function<void(AnalyzerWindow& receiver, int id)>;
 // kind of window sets); such a row takes precedence over a row for every kind.
 class CommandTable {
  public:
-  void add(int firstId, int lastId, const CommandHandler& handler);
-  void add(int firstId, int lastId, const CommandHandler& handler, ViewState kind);
-  const CommandHandler* find(int id, ViewState kind) const;
+  void Add(int firstId, int lastId, const CommandHandler& handler);
+  void Add(int firstId, int lastId, const CommandHandler& handler, ViewState kind);
+  const CommandHandler* Find(int id, ViewState kind) const;
 
  private:
   static constexpr int kAnyKind = -1;
-  void addRows(int firstId, int lastId, const CommandHandler& handler, int kind);
+  void AddRows(int firstId, int lastId, const CommandHandler& handler, int kind);
   std::map<std::pair<int, int>, CommandHandler> rows_;  // (id, kind) -> handler
 };
 
@@ -47,7 +47,7 @@ struct Shell {
   CommandTable commands{};
   std::array<ScreenMaker, kViewStates> screens{};
 
-  ScreenMaker& maker(ViewState kind) { return screens[std::size_t(kind)]; }
+  ScreenMaker& Maker(ViewState kind) { return screens[std::size_t(kind)]; }
 
   // The program's one window class is registered with its first window.
   bool windowClassRegistered = false;
@@ -60,9 +60,9 @@ class AnalyzerWindow : public platform::Window {
   AnalyzerWindow(Shell& shell, AnalyzerWindow* parent, std::string caption, ViewState kind);
   ~AnalyzerWindow() override;
 
-  Shell& shell() const { return shell_; }
-  SharedState& state() const { return shell_.state; }
-  ViewState kind() const { return kind_; }
+  Shell& GetShell() const { return shell_; }
+  SharedState& GetState() const { return shell_.state; }
+  ViewState GetKind() const { return kind_; }
 
   // Looks the command up in the one table; false when no row serves it.
   bool Command(int id) override;
@@ -102,12 +102,12 @@ std::string RefreshRowMismatch(ViewState kind, bool hasRoutine);
 template <class T>
 void RegisterScreen(Shell& shell, ViewState kind, void (T::*refresh)() = nullptr) {
   if (std::string why = RefreshRowMismatch(kind, refresh != nullptr); !why.empty()) throw RegistrationError(why);
-  shell.maker(kind) = [](Shell& s, AnalyzerWindow* parent, std::string caption) -> std::unique_ptr<AnalyzerWindow> {
+  shell.Maker(kind) = [](Shell& s, AnalyzerWindow* parent, std::string caption) -> std::unique_ptr<AnalyzerWindow> {
     return std::make_unique<T>(s, parent, std::move(caption));
   };
   const ScreenInfo* info = FindScreen(kind);
   if (info->refreshCommand == 0) return;
-  shell.commands.add(
+  shell.commands.Add(
       info->refreshCommand, info->refreshCommand,
       [refresh](AnalyzerWindow& receiver, int) {
         if (auto* screen = dynamic_cast<T*>(&receiver)) (screen->*refresh)();

@@ -27,7 +27,7 @@ std::string StateLine(const Shell& shell) {
   for (std::size_t i = 0; i < s.RandomSet.size(); ++i) line << (i ? "," : "") << int(s.RandomSet[i]);
   std::string windows;
   auto add = [&windows](const std::string& caption) { windows += (windows.empty() ? "" : "|") + caption; };
-  for (const platform::Window* w : shell.app.desktop().windows()) add(w->caption());
+  for (const platform::Window* w : shell.app.GetDesktop().GetWindows()) add(w->GetCaption());
   line << " Windows=" << Quoted(windows);
   return line.str();
 }
@@ -38,13 +38,13 @@ std::optional<std::string> MenuStateWord(const Shell& shell, const std::string& 
     target = shell.state.MainWindow;
   } else if (window == "active" || window == "owner") {
     target = shell.app.FocusWindow();
-    if (target && window == "owner") target = target->parent();
+    if (target && window == "owner") target = target->Parent();
   } else {
     return std::nullopt;
   }
-  const platform::Menu* menu = target && !target->destroyed() ? target->GetMenu() : nullptr;
+  const platform::Menu* menu = target && !target->IsDestroyed() ? target->GetMenu() : nullptr;
   if (!menu) return "absent";
-  switch (menu->state(id)) {
+  switch (menu->GetState(id)) {
     case platform::MenuItemState::Enabled:
       return "enabled";
     case platform::MenuItemState::Grayed:

@@ -57,16 +57,16 @@ int LaunchHelpItem(int launchId) {
 MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCaption, ViewState::Main) {
   AddButtons(*this, kButtons);
 
-  platform::WindowAttr& a = attr();
+  platform::WindowAttr& a = Attr();
   a.style = platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CAPTION | platform::WS_SYSMENU |
             platform::WS_MINIMIZEBOX;
   a.x = 0;
   a.y = 0;
   a.width = 640;
   a.height = 480;
-  a.menu = platform::LoadMenu(app().resources(), kMenuMain);
+  a.menu = platform::LoadMenu(App().GetResources(), kMenuMain);
 
-  SharedState& s = state();
+  SharedState& s = GetState();
   s.MainWindow = this;
   // The WorkingTable and DrawCount, with its empty new-draw row 209, come built with the DrawHistory.
   s.RandomSet = data::DrawRandomSet(s.random);
@@ -74,24 +74,24 @@ MainWindow::MainWindow(Shell& shell) : AnalyzerWindow(shell, nullptr, kMainCapti
 }
 
 MainWindow::~MainWindow() {
-  if (state().MainWindow == this) state().MainWindow = nullptr;
+  if (GetState().MainWindow == this) GetState().MainWindow = nullptr;
 }
 
 bool MainWindow::KeyDown(platform::Key key, bool shift) {
   if (key != platform::Key::F1) return AnalyzerWindow::KeyDown(key, shift);
-  const platform::PushButton* focus = app().FocusButton();
+  const platform::PushButton* focus = App().FocusButton();
   const platform::Menu* menu = GetMenu();
-  if (focus && &focus->owner() == this) {
-    if (const int help = LaunchHelpItem(focus->id())) {
-      if (menu && menu->state(help) == platform::MenuItemState::Enabled) Command(help);
+  if (focus && &focus->Owner() == this) {
+    if (const int help = LaunchHelpItem(focus->Id())) {
+      if (menu && menu->GetState(help) == platform::MenuItemState::Enabled) Command(help);
       return true;
     }
   }
   // No launch button has the focus: the Help menu opens, to choose among the helps.
   if (menu) {
-    const platform::MenuDef& bar = menu->def();
+    const platform::MenuDef& bar = menu->Def();
     for (std::size_t i = 0; i < bar.size(); ++i)
-      if (bar[i].helpFlushRight) app().menus().Open(*this, int(i), true);
+      if (bar[i].helpFlushRight) App().GetMenus().Open(*this, int(i), true);
   }
   return true;
 }

@@ -3,7 +3,7 @@
 namespace shell {
 
 platform::HBITMAP LoadBitmap(const platform::Resources& resources, const std::string& name) {
-  const platform::ImageDef* image = resources.bitmap(name);
+  const platform::ImageDef* image = resources.Bitmap(name);
   if (!image) return nullptr;
   return platform::CreateBitmapFromPixels(image->width, image->height, image->pixels.data());
 }

@@ -62,7 +62,7 @@ inline std::string TextOf(const std::string& caption, int x, int y, const char* 
 // Writes the history as an image file for --data and returns the arguments that load it.
 inline std::vector<std::string> DataArgs(const data::DrawHistory& history) {
   std::string path = testing_support::MakeTempDir() + "/history.dat";
-  const auto& image = history.image();
+  const auto& image = history.Image();
   testing_support::WriteFile(path, std::string(image.begin(), image.end()));
   return {"--data", path};
 }

@@ -176,10 +176,10 @@ TEST(PatternsScreen, UnrecordedDrawHasNoMarks) {
   std::vector<data::DrawRecord> draws(260, data::DrawRecord{1, 2, 3, 4, 5, 6});
   draws[250] = data::DrawRecord{};
   std::string error;
-  auto history = data::DrawHistory::fromDraws(draws, &error);
+  auto history = data::DrawHistory::FromDraws(draws, &error);
   ASSERT_TRUE(history) << error;
   std::string dir = MakeTempDir();
-  const auto& image = history->image();
+  const auto& image = history->Image();
   testing_support::WriteFile(dir + "/history.dat", std::string(image.begin(), image.end()));
 
   auto r = RunHalvern(Command(shell::kCmdPatterns) + "trace " + dir + "/t\n" + Click(300, 45) + "\n",

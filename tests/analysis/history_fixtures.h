@@ -65,7 +65,7 @@ inline Rows Concat(std::initializer_list<Rows> parts) {
 
 inline data::DrawHistory HistoryOf(const Rows& rows) {
   std::string error;
-  auto history = data::DrawHistory::fromDraws(rows, &error);
+  auto history = data::DrawHistory::FromDraws(rows, &error);
   EXPECT_TRUE(history.has_value()) << error;
   return *history;
 }

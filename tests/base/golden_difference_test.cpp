@@ -26,7 +26,7 @@ class DifferencePicture : public ::testing::Test {
   std::string golden = dir + "/golden.png", actual = dir + "/actual.png", diff = dir + "/out/x.diff.png";
   void Write(const std::string& path, const std::vector<std::uint32_t>& p, int w = kWidth, int h = kHeight) {
     platform::Surface picture(w, h);
-    std::copy(p.begin(), p.end(), picture.data());
+    std::copy(p.begin(), p.end(), picture.Data());
     ASSERT_TRUE(platform::WritePng(picture, path));
   }
 };

@@ -19,7 +19,7 @@ const DrawRecord kNewRecord{3, 9, 17, 22, 30, 41};
 
 TEST(DrawHistory, BuiltinImageHeaderAndWorkingTable) {
   const DrawHistory& h = BuiltinHistory();
-  const std::vector<std::uint8_t>& image = h.image();
+  const std::vector<std::uint8_t>& image = h.Image();
   ASSERT_EQ(image.size(), 8814u);
   EXPECT_EQ(std::vector<std::uint8_t>(image.begin(), image.begin() + 6),
             (std::vector<std::uint8_t>{12, 6, 192, 154, 0, 0}));
@@ -56,7 +56,7 @@ TEST(DrawHistory, FromDrawsFillsRingByPlacementRule) {
     EXPECT_EQ(h.DrawCount(), c.count);
     EXPECT_EQ(h.RingPosition(), c.position) << c.count;
     EXPECT_EQ(h.RingPasses(), c.passes) << c.count;
-    EXPECT_EQ(h.image().size(), std::size_t(1254 + 6 * c.count));
+    EXPECT_EQ(h.Image().size(), std::size_t(1254 + 6 * c.count));
     for (int k = c.count - 208; k < c.count; ++k) ASSERT_EQ(h.RecentRing(k % 208 + 1), SyntheticRecord(k)) << k;
     EXPECT_EQ(h.WorkingTable(1), SyntheticRecord(c.count - 208));
     EXPECT_EQ(h.WorkingTable(208), SyntheticRecord(c.count - 1));
@@ -82,7 +82,7 @@ TEST(DrawHistory, AppendAtPosition208WrapsToSlotOne) {
   EXPECT_EQ(h.WorkingTable(1), SyntheticRecord(209));
   EXPECT_EQ(h.WorkingTable(208), kNewRecord);
   EXPECT_EQ(h.WorkingTable(209), DrawRecord{});
-  EXPECT_EQ(h, *DrawHistory::fromImage(h.image(), nullptr));
+  EXPECT_EQ(h, *DrawHistory::FromImage(h.Image(), nullptr));
 }
 
 TEST(DrawHistory, AppendOnBuiltinHistory) {
@@ -96,9 +96,9 @@ TEST(DrawHistory, AppendOnBuiltinHistory) {
   EXPECT_EQ(h.WorkingTable(208), kNewRecord);
   EXPECT_EQ(h.WorkingTable(1), (DrawRecord{2, 4, 29, 32, 36, 39}));
   EXPECT_EQ(h.WorkingTable(209), DrawRecord{});
-  EXPECT_EQ(h.image().size(), 8820u);
+  EXPECT_EQ(h.Image().size(), 8820u);
   std::string error;
-  EXPECT_TRUE(DrawHistory::fromImage(h.image(), &error)) << error;
+  EXPECT_TRUE(DrawHistory::FromImage(h.Image(), &error)) << error;
 }
 
 TEST(DrawHistory, ReplaceNewestChangesOnlyItsArchiveRecordRingSlotAndRow) {
@@ -106,8 +106,8 @@ TEST(DrawHistory, ReplaceNewestChangesOnlyItsArchiveRecordRingSlotAndRow) {
   DrawHistory h = before;
   h.ReplaceDraw(1259, kNewRecord);
   std::vector<std::size_t> changed;
-  for (std::size_t i = 0; i < h.image().size(); ++i) {
-    if (h.image()[i] != before.image()[i]) changed.push_back(i);
+  for (std::size_t i = 0; i < h.Image().size(); ++i) {
+    if (h.Image()[i] != before.Image()[i]) changed.push_back(i);
   }
   std::vector<std::size_t> expected;
   for (std::size_t j = 0; j < 6; ++j) expected.push_back(6 * 12 + j);
@@ -164,7 +164,7 @@ TEST(DrawHistory, IsValidRecord) {
 
 // Each image breaks one invariant; fromImage refuses it and names what is wrong.
 TEST(DrawHistory, FromImageRefusesBrokenImages) {
-  const std::vector<std::uint8_t> good = BuiltinHistory().image();
+  const std::vector<std::uint8_t> good = BuiltinHistory().Image();
   struct Case {
     const char* what;
     void (*breakIt)(std::vector<std::uint8_t>&);
@@ -188,25 +188,25 @@ TEST(DrawHistory, FromImageRefusesBrokenImages) {
     std::vector<std::uint8_t> image = good;
     c.breakIt(image);
     std::string error;
-    EXPECT_FALSE(DrawHistory::fromImage(image, &error)) << c.what;
+    EXPECT_FALSE(DrawHistory::FromImage(image, &error)) << c.what;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
   }
   // Too few draws: a header for 207.
-  std::vector<std::uint8_t> small = SyntheticHistory(208).image();
+  std::vector<std::uint8_t> small = SyntheticHistory(208).Image();
   small[0] = 207;
   small.resize(small.size() - 6);
   std::string error;
-  EXPECT_FALSE(DrawHistory::fromImage(small, &error));
+  EXPECT_FALSE(DrawHistory::FromImage(small, &error));
   EXPECT_NE(error.find("207 draws"), std::string::npos) << error;
 }
 
 TEST(DrawHistory, FromDrawsRefusesTooFewTooManyAndBadRecords) {
   std::string error;
-  EXPECT_FALSE(DrawHistory::fromDraws(data_test::SyntheticDraws(207), &error));
-  EXPECT_FALSE(DrawHistory::fromDraws(data_test::SyntheticDraws(32768), &error));
+  EXPECT_FALSE(DrawHistory::FromDraws(data_test::SyntheticDraws(207), &error));
+  EXPECT_FALSE(DrawHistory::FromDraws(data_test::SyntheticDraws(32768), &error));
   std::vector<DrawRecord> draws = data_test::SyntheticDraws(208);
   draws[10] = {1, 2, 3, 4, 5, 45};
-  EXPECT_FALSE(DrawHistory::fromDraws(draws, &error));
+  EXPECT_FALSE(DrawHistory::FromDraws(draws, &error));
   EXPECT_NE(error.find("draw 10"), std::string::npos) << error;
 }
 

@@ -49,7 +49,7 @@ Outcome Restore(const std::string& history) {
 
 TEST(HistoryCommands, ExportImportRoundTripByteForByte) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string history = dir + "/data/history.dat";
   // No history file yet: the built-in history is exported, exactly as the resource file.
   Outcome e = Export(dir + "/out.csv", history);
@@ -67,7 +67,7 @@ TEST(HistoryCommands, ExportImportRoundTripByteForByte) {
   // Export from the file now, after a change made in it.
   data::DrawHistory changed = BuiltinHistory();
   changed.ReplaceDraw(1259, {1, 2, 3, 4, 5, 6});
-  ASSERT_TRUE(data::HistoryFile(history).save(changed, nullptr));
+  ASSERT_TRUE(data::HistoryFile(history).Save(changed, nullptr));
   e = Export(dir + "/again.csv", history);
   ASSERT_EQ(e.code, 0) << e.err;
   EXPECT_EQ(ReadFile(dir + "/again.csv"), data::WriteHistoryCsv(changed));
@@ -75,11 +75,11 @@ TEST(HistoryCommands, ExportImportRoundTripByteForByte) {
 
 TEST(HistoryCommands, FaultyCsvIsRefusedAndTheHistoryFileUntouched) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string history = dir + "/history.dat";
   data::DrawHistory old = BuiltinHistory();
   old.ReplaceDraw(1100, {7, 8, 9, 10, 11, 12});
-  ASSERT_TRUE(data::HistoryFile(history).save(old, nullptr));
+  ASSERT_TRUE(data::HistoryFile(history).Save(old, nullptr));
 
   const std::vector<std::string> good = data_test::Lines(ReadFile(kResourceCsv));
   const std::string csv = dir + "/h.csv";
@@ -115,8 +115,8 @@ TEST(HistoryCommands, FaultyCsvIsRefusedAndTheHistoryFileUntouched) {
 // memory; the history file is left as it was.
 TEST(HistoryCommands, AnEndlessFileIsRefusedWithoutReadingItAll) {
   const data_test::ScratchDir scratch;
-  const std::string history = scratch.path() + "/history.dat";
-  ASSERT_TRUE(data::HistoryFile(history).save(BuiltinHistory(), nullptr));
+  const std::string history = scratch.Path() + "/history.dat";
+  ASSERT_TRUE(data::HistoryFile(history).Save(BuiltinHistory(), nullptr));
   Outcome r = Import("/dev/zero", history);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "/dev/zero: larger than 64 MiB, far more than a history of at most 32767 draws\n");
@@ -127,16 +127,16 @@ TEST(HistoryCommands, AnEndlessFileIsRefusedWithoutReadingItAll) {
 // only reads: it works beside that copy.
 TEST(HistoryCommands, WritersRefuseWhileAnotherCopyHoldsTheLockAndExportWorks) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string history = dir + "/history.dat";
-  ASSERT_TRUE(data::HistoryFile(history).save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(data::HistoryFile(history).Save(BuiltinHistory(), nullptr));
   int ready[2], done[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(done), 0);
   pid_t pid = fork();
   if (pid == 0) {
     data::HistoryFile holder(history);
-    char c = holder.lock(nullptr) == data::HistoryFile::LockResult::Locked ? 'y' : 'n';
+    char c = holder.Lock(nullptr) == data::HistoryFile::LockResult::Locked ? 'y' : 'n';
     (void)!write(ready[1], &c, 1);
     (void)!read(done[0], &c, 1);
     _exit(0);
@@ -161,7 +161,7 @@ TEST(HistoryCommands, WritersRefuseWhileAnotherCopyHoldsTheLockAndExportWorks) {
 
 TEST(HistoryCommands, ExportOfABrokenFileExportsNothingAndMovesNothing) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string history = dir + "/history.dat";
   WriteFile(history, "garbage");
   Outcome r = Export(dir + "/out.csv", history);
@@ -174,7 +174,7 @@ TEST(HistoryCommands, ExportOfABrokenFileExportsNothingAndMovesNothing) {
 
 TEST(HistoryCommands, ExportToAnUnwritablePlaceFails) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   Outcome r = Export(dir + "/no/such/folder/out.csv", dir + "/history.dat");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find(dir + "/no/such/folder/out.csv"), std::string::npos) << r.err;
@@ -184,11 +184,11 @@ TEST(HistoryCommands, ExportToAnUnwritablePlaceFails) {
 // file they name, "-" to standard output, a pipe directly.
 TEST(HistoryCommands, ExportTargets) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string history = dir + "/history.dat";
   data::HistoryFile file(history);
-  ASSERT_TRUE(file.save(BuiltinHistory(), nullptr));
-  ASSERT_TRUE(file.save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(file.Save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(file.Save(BuiltinHistory(), nullptr));
   std::filesystem::create_symlink("history.dat", dir + "/link.dat");
   std::filesystem::create_hard_link(history + ".bak", dir + "/hard.bak");
   for (const std::string& target :
@@ -247,12 +247,12 @@ TEST(HistoryCommands, ExportTargets) {
 // --restore-backup: the backup becomes the history and the history the backup, with both draw counts.
 TEST(HistoryCommands, RestoreBackupSwapsTheHistoryAndItsBackup) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string history = dir + "/history.dat";
   const data::DrawHistory older = data_test::SyntheticHistory(900);
   data::HistoryFile file(history);
-  ASSERT_TRUE(file.save(older, nullptr));
-  ASSERT_TRUE(file.save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(file.Save(older, nullptr));
+  ASSERT_TRUE(file.Save(BuiltinHistory(), nullptr));
   chmod(history.c_str(), 0600);
 
   Outcome r = Restore(history);
@@ -285,7 +285,7 @@ TEST(HistoryCommands, RestoreBackupSwapsTheHistoryAndItsBackup) {
 // An import over a damaged history keeps the good backup, and the damaged file under a set-aside name.
 TEST(HistoryCommands, ImportOverADamagedHistoryKeepsTheGoodBackup) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string history = dir + "/history.dat";
   const data::DrawHistory mine = data_test::SyntheticHistory(500);
   WriteFile(history + ".bak", Bytes(mine));

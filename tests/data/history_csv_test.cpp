@@ -24,7 +24,7 @@ TEST(HistoryCsv, ExportThenImportGivesTheSameImage) {
     std::string error;
     std::optional<DrawHistory> back = ReadHistoryCsv(text, "h.csv", &error);
     ASSERT_TRUE(back) << error;
-    EXPECT_EQ(back->image(), h.image());
+    EXPECT_EQ(back->Image(), h.Image());
     EXPECT_EQ(WriteHistoryCsv(*back), text);
   }
 }
@@ -49,7 +49,7 @@ TEST(HistoryCsv, AcceptsEmptyDatesAnyOrderCrlfBomAndBlanks) {
   std::string error;
   std::optional<DrawHistory> h = ReadHistoryCsv(text, "h.csv", &error);
   ASSERT_TRUE(h) << error;
-  EXPECT_EQ(h->image(), BuiltinHistory().image());
+  EXPECT_EQ(h->Image(), BuiltinHistory().Image());
 }
 
 TEST(HistoryCsv, RefusesEachFaultWithItsLine) {

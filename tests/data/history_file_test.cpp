@@ -61,9 +61,9 @@ int InChild(const std::function<int()>& body) {
 
 TEST(HistoryFile, NoFileMeansTheBuiltinHistoryAndNothingWritten) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   HistoryFile file(dir + "/sub/history.dat");
-  data::LoadResult r = file.load();
+  data::LoadResult r = file.Load();
   EXPECT_FALSE(r.fromFile);
   EXPECT_TRUE(r.message.empty());
   EXPECT_EQ(r.history, BuiltinHistory());
@@ -72,21 +72,21 @@ TEST(HistoryFile, NoFileMeansTheBuiltinHistoryAndNothingWritten) {
 
 TEST(HistoryFile, SaveThenLoad) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/data/history.dat";
   HistoryFile file(path);
   std::string error;
-  ASSERT_TRUE(file.save(BuiltinHistory(), &error)) << error;
+  ASSERT_TRUE(file.Save(BuiltinHistory(), &error)) << error;
   EXPECT_EQ(ReadFile(path), Bytes(BuiltinHistory()));
   EXPECT_EQ(Listing(dir + "/data"), std::vector<std::string>{"history.dat"});
 
   const DrawHistory changed = Changed();
-  ASSERT_TRUE(file.save(changed, &error)) << error;
+  ASSERT_TRUE(file.Save(changed, &error)) << error;
   EXPECT_EQ(ReadFile(path), Bytes(changed));
   EXPECT_EQ(ReadFile(path + ".bak"), Bytes(BuiltinHistory()));
   EXPECT_EQ(Listing(dir + "/data"), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
 
-  data::LoadResult r = file.load();
+  data::LoadResult r = file.Load();
   EXPECT_TRUE(r.fromFile);
   EXPECT_TRUE(r.message.empty());
   EXPECT_EQ(r.history, changed);
@@ -126,12 +126,12 @@ TEST(HistoryFile, BrokenFileIsSetAsideAndTheBuiltinHistoryUsed) {
   for (const Broken& c : cases) {
     SCOPED_TRACE(c.what);
     const data_test::ScratchDir scratch;
-    const std::string dir = scratch.path();
+    const std::string dir = scratch.Path();
     const std::string path = dir + "/history.dat";
     c.make(path);
     const std::string before = ReadFile(path);
 
-    data::LoadResult r = HistoryFile(path).load();
+    data::LoadResult r = HistoryFile(path).Load();
     EXPECT_FALSE(r.fromFile);
     EXPECT_EQ(r.history, BuiltinHistory());
     EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
@@ -150,12 +150,12 @@ TEST(HistoryFile, BrokenFileIsSetAsideAndTheBuiltinHistoryUsed) {
 
 TEST(HistoryFile, SecondBrokenFileInTheSameSecondGetsItsOwnName) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/history.dat";
   WriteFile(path, "first");
-  HistoryFile(path).load();
+  HistoryFile(path).Load();
   WriteFile(path, "second");
-  HistoryFile(path).load();
+  HistoryFile(path).Load();
   // Two set-aside files, neither replaced; if the second fell in a new second it simply has a new stamp.
   std::vector<std::string> names = Listing(dir);
   ASSERT_EQ(names.size(), 2u);
@@ -166,12 +166,12 @@ TEST(HistoryFile, SecondBrokenFileInTheSameSecondGetsItsOwnName) {
 
 TEST(HistoryFile, ReadLeavesABrokenFileWhereItIs) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/history.dat";
   WriteFile(path, "not a history");
   std::string error;
   bool missing = true;
-  EXPECT_FALSE(HistoryFile(path).read(&error, &missing));
+  EXPECT_FALSE(HistoryFile(path).Read(&error, &missing));
   EXPECT_FALSE(missing);
   EXPECT_NE(error.find("13 bytes"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(path), "not a history");
@@ -203,21 +203,21 @@ TEST(HistoryFile, WhatIsNotAFileIsRefusedAndLeftAsItIs) {
   for (const NotAFile& c : cases) {
     SCOPED_TRACE(c.what);
     const data_test::ScratchDir scratch;
-    const std::string dir = scratch.path();
+    const std::string dir = scratch.Path();
     const std::string path = dir + "/history.dat";
     c.make(path);
     struct stat before {};
     ASSERT_EQ(lstat(path.c_str(), &before), 0);
 
     HistoryFile file(path);
-    ASSERT_EQ(file.lock(nullptr), HistoryFile::LockResult::Locked);
-    data::LoadResult r = file.load();
+    ASSERT_EQ(file.Lock(nullptr), HistoryFile::LockResult::Locked);
+    data::LoadResult r = file.Load();
     EXPECT_TRUE(r.refused);
     EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
     EXPECT_NE(r.message.find(c.kind), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("left as it is"), std::string::npos) << r.message;
     std::string error;
-    EXPECT_FALSE(file.save(Changed(), &error));
+    EXPECT_FALSE(file.Save(Changed(), &error));
     EXPECT_NE(error.find(c.kind), std::string::npos) << error;
 
     struct stat after {};
@@ -232,20 +232,20 @@ TEST(HistoryFile, WhatIsNotAFileIsRefusedAndLeftAsItIs) {
 // changes: no set-aside file, no fallback that a save could put in its place.
 TEST(HistoryFile, AHistoryThatCannotBeReadNowIsRefusedAndKept) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/history.dat";
-  ASSERT_TRUE(HistoryFile(path).save(Changed(), nullptr));
+  ASSERT_TRUE(HistoryFile(path).Save(Changed(), nullptr));
   const std::vector<std::string> before = Listing(dir);
 
   // Too many open files: every descriptor is taken when the file is opened.
   EXPECT_EQ(InChild([&] {
               HistoryFile file(path);
-              if (file.lock(nullptr) != HistoryFile::LockResult::Locked) return 2;
+              if (file.Lock(nullptr) != HistoryFile::LockResult::Locked) return 2;
               const rlimit few{64, 64};
               setrlimit(RLIMIT_NOFILE, &few);
               while (open("/dev/null", O_RDONLY) >= 0) {
               }
-              data::LoadResult r = file.load();
+              data::LoadResult r = file.Load();
               return r.refused && r.message.find("Too many open files") != std::string::npos &&
                              r.message.find("Nothing was changed") != std::string::npos
                          ? 0
@@ -256,7 +256,7 @@ TEST(HistoryFile, AHistoryThatCannotBeReadNowIsRefusedAndKept) {
   chmod(path.c_str(), 0);
   EXPECT_EQ(InChild([&] {
               if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) return 2;
-              data::LoadResult r = HistoryFile(path).load();
+              data::LoadResult r = HistoryFile(path).Load();
               return r.refused && r.message.find("Permission denied") != std::string::npos ? 0 : 1;
             }),
             0);
@@ -269,15 +269,15 @@ TEST(HistoryFile, AHistoryThatCannotBeReadNowIsRefusedAndKept) {
 // the saves that follow carry those draws on, and no save ever gives the backup the built-in history.
 TEST(HistoryFile, AFaultyHistoryIsRecoveredFromItsBackup) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/history.dat";
   const DrawHistory mine = data_test::SyntheticHistory(700);
   WriteFile(path + ".bak", Bytes(mine));
   WriteFile(path, "damaged");
 
   HistoryFile file(path);
-  ASSERT_EQ(file.lock(nullptr), HistoryFile::LockResult::Locked);
-  data::LoadResult r = file.load();
+  ASSERT_EQ(file.Lock(nullptr), HistoryFile::LockResult::Locked);
+  data::LoadResult r = file.Load();
   EXPECT_FALSE(r.refused);
   EXPECT_TRUE(r.fromBackup);
   EXPECT_EQ(r.history, mine);
@@ -289,9 +289,9 @@ TEST(HistoryFile, AFaultyHistoryIsRecoveredFromItsBackup) {
   DrawHistory h = r.history;
   for (int save = 0; save < 4; ++save) {
     h.AppendDraw(data_test::SyntheticRecord(save), nullptr);
-    ASSERT_TRUE(file.save(h, nullptr));
+    ASSERT_TRUE(file.Save(h, nullptr));
     bool missing = false;
-    std::optional<DrawHistory> bak = HistoryFile(path + ".bak").read(nullptr, &missing);
+    std::optional<DrawHistory> bak = HistoryFile(path + ".bak").Read(nullptr, &missing);
     ASSERT_TRUE(bak);
     EXPECT_GE(bak->DrawCount(), 700);
     EXPECT_EQ(bak->DrawArchive(0)[0], mine.DrawArchive(0)[0]);
@@ -305,17 +305,17 @@ TEST(HistoryFile, AFaultyHistoryIsRecoveredFromItsBackup) {
 // set-aside files are the only copies; saves leave them alone.
 TEST(HistoryFile, AFaultyHistoryAndBackupAreBothKept) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/history.dat";
   WriteFile(path, "damaged history");
   WriteFile(path + ".bak", "damaged backup");
   HistoryFile file(path);
-  data::LoadResult r = file.load();
+  data::LoadResult r = file.Load();
   EXPECT_FALSE(r.fromFile);
   EXPECT_EQ(r.history, BuiltinHistory());
   EXPECT_NE(r.message.find("only copy of your earlier draws"), std::string::npos) << r.message;
   EXPECT_NE(r.message.find("built-in history"), std::string::npos) << r.message;
-  for (int save = 0; save < 3; ++save) ASSERT_TRUE(file.save(Changed(), nullptr));
+  for (int save = 0; save < 3; ++save) ASSERT_TRUE(file.Save(Changed(), nullptr));
   std::vector<std::string> contents;
   for (const std::string& name : Listing(dir)) {
     if (name.find(".broken-") != std::string::npos) contents.push_back(ReadFile(dir + "/" + name));
@@ -327,9 +327,9 @@ TEST(HistoryFile, AFaultyHistoryAndBackupAreBothKept) {
 // No history file but a valid backup (a recovered start without a save): the backup is used.
 TEST(HistoryFile, AMissingHistoryIsTakenFromItsBackup) {
   const data_test::ScratchDir scratch;
-  const std::string path = scratch.path() + "/history.dat";
+  const std::string path = scratch.Path() + "/history.dat";
   WriteFile(path + ".bak", Bytes(Changed()));
-  data::LoadResult r = HistoryFile(path).load();
+  data::LoadResult r = HistoryFile(path).Load();
   EXPECT_TRUE(r.fromBackup);
   EXPECT_EQ(r.history, Changed());
   EXPECT_NE(r.message.find("1261 draws"), std::string::npos) << r.message;
@@ -337,12 +337,12 @@ TEST(HistoryFile, AMissingHistoryIsTakenFromItsBackup) {
 
 TEST(HistoryFile, LockIsExclusiveAcrossProcesses) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/new/history.dat";
   auto tryLock = [&] {
     HistoryFile other(path);
     std::string error;
-    switch (other.lock(&error)) {
+    switch (other.Lock(&error)) {
       case HistoryFile::LockResult::Locked:
         return 0;
       case HistoryFile::LockResult::HeldByOther:
@@ -355,8 +355,8 @@ TEST(HistoryFile, LockIsExclusiveAcrossProcesses) {
   {
     HistoryFile file(path);
     std::string error;
-    ASSERT_EQ(file.lock(&error), HistoryFile::LockResult::Locked) << error;
-    EXPECT_TRUE(fs::exists(file.lockPath()));
+    ASSERT_EQ(file.Lock(&error), HistoryFile::LockResult::Locked) << error;
+    EXPECT_TRUE(fs::exists(file.LockPath()));
     // The lock is not beside the history: nothing is written there before the first save.
     EXPECT_TRUE(Listing(dir).empty());
     EXPECT_EQ(InChild(tryLock), 3);
@@ -364,16 +364,16 @@ TEST(HistoryFile, LockIsExclusiveAcrossProcesses) {
     EXPECT_EQ(tryLock(), 3);
   }
   // Released with the object, and its file removed.
-  EXPECT_FALSE(fs::exists(HistoryFile(path).lockPath()));
+  EXPECT_FALSE(fs::exists(HistoryFile(path).LockPath()));
   EXPECT_EQ(InChild(tryLock), 0);
 }
 
 // Any two names of one history exclude each other, and the refusal names the holder's process.
 TEST(HistoryFile, TwoNamesOfOneHistoryShareTheLock) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/history.dat";
-  ASSERT_TRUE(HistoryFile(path).save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(HistoryFile(path).Save(BuiltinHistory(), nullptr));
   fs::create_directory(dir + "/synced");
   fs::create_symlink(path, dir + "/synced/link.dat");
   fs::create_symlink("synced/link.dat", dir + "/chain.dat");
@@ -394,33 +394,33 @@ TEST(HistoryFile, TwoNamesOfOneHistoryShareTheLock) {
     SCOPED_TRACE(n.what);
     if (n.hardLink) fs::create_hard_link(n.held, n.other);
     HistoryFile holder(n.held);
-    ASSERT_EQ(holder.lock(nullptr), HistoryFile::LockResult::Locked);
-    EXPECT_EQ(HistoryFile(n.other).instanceKey(), holder.instanceKey());
+    ASSERT_EQ(holder.Lock(nullptr), HistoryFile::LockResult::Locked);
+    EXPECT_EQ(HistoryFile(n.other).InstanceKey(), holder.InstanceKey());
     HistoryFile other(n.other);
     std::string error;
     pid_t pid = 0;
-    EXPECT_EQ(other.lock(&error, &pid), HistoryFile::LockResult::HeldByOther);
+    EXPECT_EQ(other.Lock(&error, &pid), HistoryFile::LockResult::HeldByOther);
     EXPECT_EQ(pid, getpid());
     EXPECT_EQ(error, n.other + " is in use by another copy of the program (process " + std::to_string(getpid()) + ")");
   }
   // Another history does not.
   HistoryFile holder(path);
-  ASSERT_EQ(holder.lock(nullptr), HistoryFile::LockResult::Locked);
-  EXPECT_EQ(HistoryFile(dir + "/another.dat").lock(nullptr), HistoryFile::LockResult::Locked);
+  ASSERT_EQ(holder.Lock(nullptr), HistoryFile::LockResult::Locked);
+  EXPECT_EQ(HistoryFile(dir + "/another.dat").Lock(nullptr), HistoryFile::LockResult::Locked);
 }
 
 // A save writes through links to the file they name, which stays the only file; the backup goes beside
 // it. A history with two hard links keeps them one file.
 TEST(HistoryFile, SavesWriteThroughLinks) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string real = dir + "/synced/history.dat", link = dir + "/history.dat";
   fs::create_directory(dir + "/synced");
-  ASSERT_TRUE(HistoryFile(real).save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(HistoryFile(real).Save(BuiltinHistory(), nullptr));
   fs::create_symlink("synced/history.dat", link);
   HistoryFile file(link);
-  EXPECT_EQ(file.target(), real);
-  ASSERT_TRUE(file.save(Changed(), nullptr));
+  EXPECT_EQ(file.Target(), real);
+  ASSERT_TRUE(file.Save(Changed(), nullptr));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFile(real), Bytes(Changed()));
   EXPECT_EQ(ReadFile(real + ".bak"), Bytes(BuiltinHistory()));
@@ -429,7 +429,7 @@ TEST(HistoryFile, SavesWriteThroughLinks) {
   const std::string hard = dir + "/hard.dat";
   fs::create_hard_link(real, hard);
   const DrawHistory again = data_test::SyntheticHistory(400);
-  ASSERT_TRUE(HistoryFile(hard).save(again, nullptr));
+  ASSERT_TRUE(HistoryFile(hard).Save(again, nullptr));
   EXPECT_EQ(ReadFile(real), Bytes(again));
   EXPECT_EQ(fs::hard_link_count(real), 2u);
   EXPECT_EQ(ReadFile(hard + ".bak"), Bytes(Changed()));
@@ -438,10 +438,10 @@ TEST(HistoryFile, SavesWriteThroughLinks) {
 // The history and its backup keep their permissions and owner; a new history is the user's alone.
 TEST(HistoryFile, SavesKeepPermissionsAndOwner) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/new/folder/history.dat";
   HistoryFile file(path);
-  ASSERT_TRUE(file.save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(file.Save(BuiltinHistory(), nullptr));
   auto modeOf = [](const std::string& p) { return fs::status(p).permissions() & fs::perms::all; };
   EXPECT_EQ(modeOf(path), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(modeOf(dir + "/new/folder"), fs::perms::owner_all);
@@ -454,8 +454,8 @@ TEST(HistoryFile, SavesKeepPermissionsAndOwner) {
     if (root) {
       ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
     }
-    ASSERT_TRUE(file.save(Changed(), nullptr));
-    ASSERT_TRUE(file.save(BuiltinHistory(), nullptr));
+    ASSERT_TRUE(file.Save(Changed(), nullptr));
+    ASSERT_TRUE(file.Save(BuiltinHistory(), nullptr));
     for (const std::string& p : {path, path + ".bak"}) {
       struct stat st {};
       ASSERT_EQ(stat(p.c_str(), &st), 0);
@@ -471,17 +471,17 @@ TEST(HistoryFile, SavesKeepPermissionsAndOwner) {
 // A read-only history can be read; a save says it is read-only and changes nothing.
 TEST(HistoryFile, AReadOnlyHistoryIsShownButNotSaved) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/history.dat";
   HistoryFile file(path);
-  ASSERT_TRUE(file.save(Changed(), nullptr));
+  ASSERT_TRUE(file.Save(Changed(), nullptr));
   chmod(path.c_str(), 0444);
-  ASSERT_EQ(file.lock(nullptr), HistoryFile::LockResult::Locked);
-  data::LoadResult r = file.load();
+  ASSERT_EQ(file.Lock(nullptr), HistoryFile::LockResult::Locked);
+  data::LoadResult r = file.Load();
   EXPECT_TRUE(r.fromFile);
   EXPECT_EQ(r.history, Changed());
   std::string error;
-  EXPECT_FALSE(file.save(BuiltinHistory(), &error));
+  EXPECT_FALSE(file.Save(BuiltinHistory(), &error));
   EXPECT_EQ(error, "the history could not be saved to " + path + ": the file is read-only, so nothing was changed");
   EXPECT_EQ(ReadFile(path), Bytes(Changed()));
   EXPECT_EQ(Listing(dir), std::vector<std::string>{"history.dat"});
@@ -491,17 +491,17 @@ TEST(HistoryFile, AReadOnlyHistoryIsShownButNotSaved) {
 // those of writers that are gone, and no other file.
 TEST(HistoryFile, LeftoversOfKilledSavesAreRemovedAtStart) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/history.dat";
-  ASSERT_TRUE(HistoryFile(path).save(BuiltinHistory(), nullptr));
-  ASSERT_TRUE(HistoryFile(path).save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(HistoryFile(path).Save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(HistoryFile(path).Save(BuiltinHistory(), nullptr));
   for (Step cut : {Step::SyncTemp, Step::CopyBackup, Step::Replace, Step::KeepBackup}) {
     ASSERT_EQ(InChild([&] {
                 HistoryFile file(path);
-                file.setSaveHook([cut](Step s) {
+                file.SetSaveHook([cut](Step s) {
                   if (s == cut) _exit(7);
                 });
-                file.save(Changed(), nullptr);
+                file.Save(Changed(), nullptr);
                 return 0;
               }),
               7);
@@ -512,8 +512,8 @@ TEST(HistoryFile, LeftoversOfKilledSavesAreRemovedAtStart) {
   WriteFile(dir + "/history.dat.tmp-notes", "mine");
   EXPECT_GT(Listing(dir).size(), 5u);
   HistoryFile file(path);
-  ASSERT_EQ(file.lock(nullptr), HistoryFile::LockResult::Locked);
-  EXPECT_TRUE(file.load().fromFile);
+  ASSERT_EQ(file.Lock(nullptr), HistoryFile::LockResult::Locked);
+  EXPECT_TRUE(file.Load().fromFile);
   EXPECT_EQ(Listing(dir), (std::vector<std::string>{"history.dat", "history.dat.bak", fs::path(live).filename(),
                                                     "history.dat.tmp-notes"}));
 }
@@ -525,18 +525,18 @@ TEST(HistoryFile, SaveFailingAtEachStep) {
   for (Step failing : kSteps) {
     SCOPED_TRACE(int(failing));
     const data_test::ScratchDir scratch;
-    const std::string dir = scratch.path();
+    const std::string dir = scratch.Path();
     const std::string path = dir + "/history.dat";
     HistoryFile file(path);
-    ASSERT_TRUE(file.save(older, nullptr));
-    ASSERT_TRUE(file.save(BuiltinHistory(), nullptr));  // history.dat.bak now holds `older`
+    ASSERT_TRUE(file.Save(older, nullptr));
+    ASSERT_TRUE(file.Save(BuiltinHistory(), nullptr));  // history.dat.bak now holds `older`
     const std::vector<std::string> before = Listing(dir);
 
-    file.setSaveHook([failing](Step s) {
+    file.SetSaveHook([failing](Step s) {
       if (s == failing) throw std::runtime_error("the disk is on fire");
     });
     std::string error;
-    const bool saved = file.save(Changed(), &error);
+    const bool saved = file.Save(Changed(), &error);
     const bool committed = failing > Step::Replace;
     EXPECT_EQ(saved, committed);
     EXPECT_EQ(ReadFile(path), Bytes(committed ? Changed() : BuiltinHistory()));
@@ -553,21 +553,21 @@ TEST(HistoryFile, SaveCutOffAtEachStepLeavesAValidHistory) {
   for (Step cut : kSteps) {
     SCOPED_TRACE(int(cut));
     const data_test::ScratchDir scratch;
-    const std::string dir = scratch.path();
+    const std::string dir = scratch.Path();
     const std::string path = dir + "/history.dat";
-    ASSERT_TRUE(HistoryFile(path).save(BuiltinHistory(), nullptr));
+    ASSERT_TRUE(HistoryFile(path).Save(BuiltinHistory(), nullptr));
     const int code = InChild([&] {
       HistoryFile file(path);
-      file.setSaveHook([cut](Step s) {
+      file.SetSaveHook([cut](Step s) {
         if (s == cut) _exit(7);
       });
-      file.save(Changed(), nullptr);
+      file.Save(Changed(), nullptr);
       return 0;
     });
     ASSERT_EQ(code, 7);
     std::string error;
     bool missing = false;
-    std::optional<DrawHistory> onDisk = HistoryFile(path).read(&error, &missing);
+    std::optional<DrawHistory> onDisk = HistoryFile(path).Read(&error, &missing);
     ASSERT_TRUE(onDisk) << error;
     EXPECT_EQ(*onDisk, cut > Step::Replace ? Changed() : BuiltinHistory());
   }
@@ -575,11 +575,11 @@ TEST(HistoryFile, SaveCutOffAtEachStepLeavesAValidHistory) {
 
 TEST(HistoryFile, SaveOverAFolderFailsAndLeavesIt) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/history.dat";
   fs::create_directory(path);
   std::string error;
-  EXPECT_FALSE(HistoryFile(path).save(BuiltinHistory(), &error));
+  EXPECT_FALSE(HistoryFile(path).Save(BuiltinHistory(), &error));
   EXPECT_NE(error.find("it is a folder, not a history file"), std::string::npos) << error;
   EXPECT_EQ(Listing(dir), std::vector<std::string>{"history.dat"});
   EXPECT_TRUE(fs::is_directory(path));
@@ -612,7 +612,7 @@ TEST(HistoryFile, DefaultPath) {
 
 TEST(WriteFileAtomically, ReplacesTheFileOrLeavesIt) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string path = dir + "/out.csv";
   WriteFile(path, "old");
   std::string error;

@@ -76,8 +76,8 @@ class Holder {
     if (pid_ == 0) {
       env.Apply();
       HistoryFile file(name);
-      char c = file.lock(nullptr) == Lock::Locked ? 'y' : 'n';
-      if (c == 'y' && save && !file.save(*save, nullptr)) c = 's';
+      char c = file.Lock(nullptr) == Lock::Locked ? 'y' : 'n';
+      if (c == 'y' && save && !file.Save(*save, nullptr)) c = 's';
       (void)!write(ready[1], &c, 1);
       (void)!read(done_[0], &c, 1);
       _exit(0);
@@ -89,7 +89,7 @@ class Holder {
     ok_ = c == 'y';
   }
   ~Holder() { Release(); }
-  bool ok() const { return ok_; }
+  bool IsOk() const { return ok_; }
   void Release() {
     if (pid_ <= 0) return;
     (void)!write(done_[1], "x", 1);
@@ -109,7 +109,7 @@ class Holder {
 // run in, also when the second name only appears while the first copy runs.
 TEST(HistoryLock, TwoCopiesOnOneFileExcludeEachOtherWhateverTheirEnvironments) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const Environment runtimeA{PrivateFolder(dir + "/runA"), PrivateFolder(dir + "/tmpA")};
   const Environment noRuntimeB{"", PrivateFolder(dir + "/tmpB")};
   const Environment noRuntimeA{"", runtimeA.tmp};
@@ -138,7 +138,7 @@ TEST(HistoryLock, TwoCopiesOnOneFileExcludeEachOtherWhateverTheirEnvironments) {
     fs::create_directories(folder + "/other");
     const std::string path = folder + "/history.dat";
     if (c.fileThere) {
-      ASSERT_TRUE(HistoryFile(path).save(BuiltinHistory(), nullptr));
+      ASSERT_TRUE(HistoryFile(path).Save(BuiltinHistory(), nullptr));
     }
     std::string second = path;
     std::string mounted;
@@ -153,21 +153,21 @@ TEST(HistoryLock, TwoCopiesOnOneFileExcludeEachOtherWhateverTheirEnvironments) {
       second = mounted + "/history.dat";
     }
     Holder first(path, c.first, c.firstSaves ? &changed : nullptr);
-    ASSERT_TRUE(first.ok());
+    ASSERT_TRUE(first.IsOk());
     if (c.hardLinkAfter) {
       second = folder + "/other/linked.dat";
       fs::create_hard_link(path, second);
     }
     EXPECT_EQ(InChild([&] {
                 c.second.Apply();
-                return Code(HistoryFile(second).lock(nullptr));
+                return Code(HistoryFile(second).Lock(nullptr));
               }),
               3);
     first.Release();
     // Once the first copy is gone the second one runs: the refusal was the first copy's lock.
     EXPECT_EQ(InChild([&] {
                 c.second.Apply();
-                return Code(HistoryFile(second).lock(nullptr));
+                return Code(HistoryFile(second).Lock(nullptr));
               }),
               0);
     if (!mounted.empty()) umount2(mounted.c_str(), MNT_DETACH);
@@ -178,20 +178,20 @@ TEST(HistoryLock, TwoCopiesOnOneFileExcludeEachOtherWhateverTheirEnvironments) {
 // in the place of the one it read is not overwritten either.
 TEST(HistoryLock, SavesGoToTheFileThatWasReadOrNowhere) {
   const data_test::ScratchDir scratch;
-  const std::string dir = scratch.path();
+  const std::string dir = scratch.Path();
   const std::string a = dir + "/a.dat", b = dir + "/b.dat", link = dir + "/history.dat";
   const DrawHistory other = data_test::SyntheticHistory(300), changed = data_test::SyntheticHistory(310);
-  ASSERT_TRUE(HistoryFile(a).save(BuiltinHistory(), nullptr));
-  ASSERT_TRUE(HistoryFile(b).save(other, nullptr));
+  ASSERT_TRUE(HistoryFile(a).Save(BuiltinHistory(), nullptr));
+  ASSERT_TRUE(HistoryFile(b).Save(other, nullptr));
   fs::create_symlink("a.dat", link);
 
   HistoryFile file(link);
-  ASSERT_EQ(file.lock(nullptr), Lock::Locked);
-  ASSERT_EQ(file.load().history, BuiltinHistory());
+  ASSERT_EQ(file.Lock(nullptr), Lock::Locked);
+  ASSERT_EQ(file.Load().history, BuiltinHistory());
   fs::remove(link);
   fs::create_symlink("b.dat", link);
   std::string error;
-  ASSERT_TRUE(file.save(changed, &error)) << error;
+  ASSERT_TRUE(file.Save(changed, &error)) << error;
   EXPECT_EQ(ReadFile(a), Bytes(changed));
   EXPECT_EQ(ReadFile(b), Bytes(other));
   EXPECT_EQ(fs::read_symlink(link), "b.dat");
@@ -200,7 +200,7 @@ TEST(HistoryLock, SavesGoToTheFileThatWasReadOrNowhere) {
   WriteFile(dir + "/new.tmp", Bytes(other));
   fs::rename(dir + "/new.tmp", a);
   const std::vector<std::string> before = {ReadFile(a), ReadFile(a + ".bak"), ReadFile(b)};
-  EXPECT_FALSE(file.save(BuiltinHistory(), &error));
+  EXPECT_FALSE(file.Save(BuiltinHistory(), &error));
   EXPECT_NE(error.find(a + " was replaced by another program since this copy read it"), std::string::npos) << error;
   EXPECT_EQ((std::vector<std::string>{ReadFile(a), ReadFile(a + ".bak"), ReadFile(b)}), before);
 }
@@ -253,14 +253,14 @@ TEST(HistoryLock, ARuntimeFolderThatCannotBeTrustedIsPassedOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const data_test::ScratchDir scratch;
-    const std::string dir = scratch.path();
+    const std::string dir = scratch.Path();
     const std::string run = PrivateFolder(dir + "/run" + std::to_string(++n)), tmp = PrivateFolder(dir + "/tmp");
     const std::string evil = dir + "/evil", path = dir + "/history.dat";
     fs::create_directory(evil);
     WriteFile(evil + "/victim", "not yours");
     own(evil);
-    ASSERT_TRUE(HistoryFile(path).save(BuiltinHistory(), nullptr));
-    const std::string key = HistoryFile(path).instanceKey();
+    ASSERT_TRUE(HistoryFile(path).Save(BuiltinHistory(), nullptr));
+    const std::string key = HistoryFile(path).InstanceKey();
     c.plant(run, evil, key);
     if (!c.runtimeSet) {
       PrivateFolder(tmp + "/halvern-analyzer-0");
@@ -285,14 +285,14 @@ TEST(HistoryLock, ARuntimeFolderThatCannotBeTrustedIsPassedOver) {
       for (int copy = 0; copy < 2; ++copy) {
         HistoryFile file(path);
         std::string error;
-        if (file.lock(&error) != Lock::Locked) {
+        if (file.Lock(&error) != Lock::Locked) {
           std::fprintf(stderr, "LOCK: %s\n", error.c_str());
           return 1;
         }
-        const std::string used = file.lockPath();
+        const std::string used = file.LockPath();
         if (used.rfind(run, 0) == 0 || (!c.runtimeSet && used.rfind(tmp, 0) == 0)) return 2;
         // The fall-back lock keeps a second copy off.
-        if (HistoryFile(path).lock(nullptr) != Lock::HeldByOther) return 3;
+        if (HistoryFile(path).Lock(nullptr) != Lock::HeldByOther) return 3;
       }
       return 0;
     });

@@ -59,7 +59,7 @@ TEST(RandomSet, UniformStaysInRange) {
   RandomSource random(5);
   std::array<int, 3> seen{};
   for (int i = 0; i < 300; ++i) {
-    const int v = random.uniform(3);
+    const int v = random.Uniform(3);
     ASSERT_GE(v, 0);
     ASSERT_LT(v, 3);
     ++seen[v];

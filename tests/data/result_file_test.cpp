@@ -366,10 +366,10 @@ using data_test::Bytes;
 // what it was understood as.
 TEST(ResultFile, EveryDownloadedShapeImportsToTheBuiltInHistory) {
   const data_test::ScratchDir scratch;
-  const std::string file = scratch.path() + "/results.csv";
+  const std::string file = scratch.Path() + "/results.csv";
   for (const Shape& shape : Shapes()) {
     SCOPED_TRACE(shape.what);
-    const std::string history = scratch.path() + "/history.dat";
+    const std::string history = scratch.Path() + "/history.dat";
     std::remove(history.c_str());
     std::remove((history + ".bak").c_str());  // else the dry run reads the backup, as every command does
     WriteFile(file, Write(shape));
@@ -385,7 +385,7 @@ TEST(ResultFile, EveryDownloadedShapeImportsToTheBuiltInHistory) {
     // Stored history differs from the file in one draw: the import puts the file's numbers back.
     data::DrawHistory changed = BuiltinHistory();
     changed.ReplaceDraw(1200, {1, 2, 3, 4, 5, 6});
-    ASSERT_TRUE(data::HistoryFile(history).save(changed, nullptr));
+    ASSERT_TRUE(data::HistoryFile(history).Save(changed, nullptr));
     Outcome done = RunImport(file, history, {});
     ASSERT_EQ(done.code, 0) << done.err;
     EXPECT_NE(done.out.find("1259 equal, 1 corrected"), std::string::npos) << done.out;
@@ -397,8 +397,8 @@ TEST(ResultFile, EveryDownloadedShapeImportsToTheBuiltInHistory) {
 // that carries a date, is still refused.
 TEST(ResultFile, LinesAfterTheLastDrawThatHoldNoDrawAreLeftAsideAndNamed) {
   const data_test::ScratchDir scratch;
-  const std::string file = scratch.path() + "/results.csv";
-  const std::string history = scratch.path() + "/history.dat";
+  const std::string file = scratch.Path() + "/results.csv";
+  const std::string history = scratch.Path() + "/history.dat";
   const auto shapes = Shapes();
   auto shape = [&](const std::string& what) {
     return *std::find_if(shapes.begin(), shapes.end(), [&](const Shape& s) { return s.what == what; });
@@ -547,9 +547,9 @@ std::vector<FaultCase> Faults() {
 // Each fault is told as FILE:LINE with the line quoted and a hint where one helps; nothing changes.
 TEST(ResultFile, FaultyFilesAreRefusedWithTheirLineAndNothingChanges) {
   const data_test::ScratchDir scratch;
-  const std::string file = scratch.path() + "/r.csv";
-  const std::string history = scratch.path() + "/history.dat";
-  ASSERT_TRUE(data::HistoryFile(history).save(BuiltinHistory(), nullptr));
+  const std::string file = scratch.Path() + "/r.csv";
+  const std::string history = scratch.Path() + "/history.dat";
+  ASSERT_TRUE(data::HistoryFile(history).Save(BuiltinHistory(), nullptr));
   for (const FaultCase& c : Faults()) {
     SCOPED_TRACE(c.what);
     WriteFile(file, c.text());
@@ -567,8 +567,8 @@ TEST(ResultFile, FaultyFilesAreRefusedWithTheirLineAndNothingChanges) {
 
 TEST(ResultFile, TheLinesOfEachFaultAreNamed) {
   const data_test::ScratchDir scratch;
-  const std::string file = scratch.path() + "/r.csv";
-  const std::string history = scratch.path() + "/history.dat";
+  const std::string file = scratch.Path() + "/r.csv";
+  const std::string history = scratch.Path() + "/history.dat";
   struct Named {
     const char* what;
     std::string firstLine;  // of the error, after the file name
@@ -610,9 +610,9 @@ TEST(ResultFile, AnAskedDateOrderSettlesAnAmbiguousFile) {
 // corrected and 23 equal, and the history then holds exactly that.
 TEST(ResultFile, MergeAppendsNewDrawsAndCorrectsChangedOnes) {
   const data_test::ScratchDir scratch;
-  const std::string file = scratch.path() + "/latest.csv";
-  const std::string history = scratch.path() + "/history.dat";
-  ASSERT_TRUE(data::HistoryFile(history).save(BuiltinHistory(), nullptr));
+  const std::string file = scratch.Path() + "/latest.csv";
+  const std::string history = scratch.Path() + "/history.dat";
+  ASSERT_TRUE(data::HistoryFile(history).Save(BuiltinHistory(), nullptr));
 
   std::vector<std::string> lines = OwnLines();
   std::vector<std::string> kept(lines.end() - 25, lines.end());
@@ -644,16 +644,16 @@ TEST(ResultFile, MergeAppendsNewDrawsAndCorrectsChangedOnes) {
 
   Outcome done = RunImport(file, history, {true, false, data::DateOrder::Unknown});
   ASSERT_EQ(done.code, 0) << done.err;
-  EXPECT_EQ(ReadFile(history), Bytes(*data::DrawHistory::fromDraws(expected, nullptr)));
+  EXPECT_EQ(ReadFile(history), Bytes(*data::DrawHistory::FromDraws(expected, nullptr)));
   EXPECT_NE(done.out.find("Merged 5 new and 2 corrected draws"), std::string::npos) << done.out;
 }
 
 // A merge never erases stored numbers with a row of zeros, and the dry run reads without the lock.
 TEST(ResultFile, AMergeRowOfZerosDoesNotEraseNumbers) {
   const data_test::ScratchDir scratch;
-  const std::string file = scratch.path() + "/r.csv";
-  const std::string history = scratch.path() + "/history.dat";
-  ASSERT_TRUE(data::HistoryFile(history).save(BuiltinHistory(), nullptr));
+  const std::string file = scratch.Path() + "/r.csv";
+  const std::string history = scratch.Path() + "/history.dat";
+  ASSERT_TRUE(data::HistoryFile(history).Save(BuiltinHistory(), nullptr));
   WriteFile(file, Semicolons(1250, 1259, kIso, [](std::string& l, int k) {
               if (k == 1251) l = kIso(1251) + ";0;0;0;0;0;0";
             }));

@@ -295,7 +295,7 @@ std::string Encode(const Layout& l, const std::vector<std::string>& draws) {
 data::DrawHistory FirstDraws(int count) {
   std::vector<data::DrawRecord> draws;
   for (int k = 0; k < count; ++k) draws.push_back(BuiltinHistory().DrawArchive(k));
-  return *data::DrawHistory::fromDraws(draws, nullptr);
+  return *data::DrawHistory::FromDraws(draws, nullptr);
 }
 
 using data_test::Bytes;
@@ -330,8 +330,8 @@ std::string PlacedLine(const Layout& l) {
 // and the merges of its newest 10 and newest 20 draws into its first 1,250 give the built-in history.
 TEST(ResultLayouts, EveryPublishedLayoutGivesExactlyTheBuiltInHistory) {
   const data_test::ScratchDir scratch;
-  const std::string file = scratch.path() + "/results.txt";
-  const std::string history = scratch.path() + "/history.dat";
+  const std::string file = scratch.Path() + "/results.txt";
+  const std::string history = scratch.Path() + "/history.dat";
   const std::vector<Layout> layouts = Layouts();
   ASSERT_GE(layouts.size(), 20u);
   struct Case {
@@ -348,7 +348,7 @@ TEST(ResultLayouts, EveryPublishedLayoutGivesExactlyTheBuiltInHistory) {
       SCOPED_TRACE(r.what);
       std::remove(history.c_str());
       if (r.stored) {
-        ASSERT_TRUE(data::HistoryFile(history).save(FirstDraws(r.stored), nullptr));
+        ASSERT_TRUE(data::HistoryFile(history).Save(FirstDraws(r.stored), nullptr));
       }
       WriteFile(file, Encode(l, DrawLines(l, r.from, 1260)));
       const Outcome o = RunImport(file, history, OptionsFor(l, r.stored != 0, r.from));
@@ -483,9 +483,9 @@ std::vector<Refusal> Refusals() {
 // it, and the history stays byte for byte as it was.
 TEST(ResultLayouts, FilesThatCannotBePlacedAreRefusedAndChangeNothing) {
   const data_test::ScratchDir scratch;
-  const std::string file = scratch.path() + "/r.csv";
-  const std::string history = scratch.path() + "/history.dat";
-  ASSERT_TRUE(data::HistoryFile(history).save(BuiltinHistory(), nullptr));
+  const std::string file = scratch.Path() + "/r.csv";
+  const std::string history = scratch.Path() + "/history.dat";
+  ASSERT_TRUE(data::HistoryFile(history).Save(BuiltinHistory(), nullptr));
   const std::string before = ReadFile(history);
   for (const Refusal& c : Refusals()) {
     SCOPED_TRACE(c.what);
@@ -511,8 +511,8 @@ TEST(ResultLayouts, FilesThatCannotBePlacedAreRefusedAndChangeNothing) {
 // changes nothing. A clean stretch that leaves no gap is always taken.
 TEST(ResultLayouts, AMergeGivesTheExpectedHistoryOrChangesNothing) {
   const data_test::ScratchDir scratch;
-  const std::string file = scratch.path() + "/cut.txt";
-  const std::string history = scratch.path() + "/history.dat";
+  const std::string file = scratch.Path() + "/cut.txt";
+  const std::string history = scratch.Path() + "/history.dat";
   const std::vector<Layout> layouts = Layouts();
   std::mt19937 random(20261225);
   auto pick = [&](int least, int most) { return std::uniform_int_distribution<int>(least, most)(random); };
@@ -531,7 +531,7 @@ TEST(ResultLayouts, AMergeGivesTheExpectedHistoryOrChangesNothing) {
     if (change == 3) std::swap(lines[at], lines[at - 1]);
     SCOPED_TRACE(std::string(l.what) + ": draws " + std::to_string(from) + ".." + std::to_string(to - 1) + " into " +
                  std::to_string(stored) + ", change " + std::to_string(change));
-    ASSERT_TRUE(data::HistoryFile(history).save(FirstDraws(stored), nullptr));
+    ASSERT_TRUE(data::HistoryFile(history).Save(FirstDraws(stored), nullptr));
     const std::string before = ReadFile(history);
     WriteFile(file, Encode(l, lines));
     const Outcome o = RunImport(file, history, OptionsFor(l, true, from));

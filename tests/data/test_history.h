@@ -12,7 +12,7 @@
 namespace data_test {
 
 // The history's file image as a string, to compare with a file's bytes.
-inline std::string Bytes(const data::DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+inline std::string Bytes(const data::DrawHistory& h) { return std::string(h.Image().begin(), h.Image().end()); }
 
 // A valid record that differs from its neighbours: six consecutive numbers starting at 1 + k mod 39.
 inline data::DrawRecord SyntheticRecord(int k) {
@@ -28,7 +28,7 @@ inline std::vector<data::DrawRecord> SyntheticDraws(int count) {
 }
 
 inline data::DrawHistory SyntheticHistory(int count) {
-  return *data::DrawHistory::fromDraws(SyntheticDraws(count), nullptr);
+  return *data::DrawHistory::FromDraws(SyntheticDraws(count), nullptr);
 }
 
 // A fresh empty folder under the system's temporary folder, removed with everything in it at the end of
@@ -46,7 +46,7 @@ class ScratchDir {
   }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
 
  private:
   std::string path_;

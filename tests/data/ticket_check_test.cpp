@@ -87,7 +87,7 @@ TEST(TicketCheck, CountsSharedNumbersOfEveryDraw) {
   draws[11] = {0, 0, 0, 0, 0, 0};     // a draw without numbers shares none
   draws[20] = {1, 2, 3, 31, 32, 33};  // 3
   std::string error;
-  auto history = DrawHistory::fromDraws(draws, &error);
+  auto history = DrawHistory::FromDraws(draws, &error);
   ASSERT_TRUE(history) << error;
   TicketMatches m = CheckTicket(*history, {1, 2, 3, 4, 5, 6});
   EXPECT_EQ(m.draws[6], 1);

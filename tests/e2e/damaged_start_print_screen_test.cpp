@@ -21,21 +21,21 @@ TEST(DamagedStart, PrintScreenStillSaysInTheTitleWhereThePictureWent) {
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   VirtualDisplay x("1024x768");
-  ASSERT_TRUE(x.ready());
-  const std::string folder = x.dir() + "/data/halvern-analyzer";
+  ASSERT_TRUE(x.Ready());
+  const std::string folder = x.Dir() + "/data/halvern-analyzer";
   std::filesystem::create_directories(folder);
   testing_support::WriteFile(folder + "/history.dat", "not a history");
-  const std::string pictures = x.dir() + "/shots";
+  const std::string pictures = x.Dir() + "/shots";
   x.Start({}, "XDG_PICTURES_DIR=" + pictures);
   std::string window = x.Window();
-  ASSERT_NE(window, "") << testing_support::ReadFile(x.dir() + "/halvern.log");
+  ASSERT_NE(window, "") << testing_support::ReadFile(x.Dir() + "/halvern.log");
   // The notice is up once the damaged file has been set aside.
   bool setAside = false;
   for (int i = 0; i < 250 && !setAside; ++i) {
     setAside = !std::filesystem::exists(folder + "/history.dat");
     if (!setAside) std::this_thread::sleep_for(20ms);
   }
-  ASSERT_TRUE(setAside) << testing_support::ReadFile(x.dir() + "/halvern.log");
+  ASSERT_TRUE(setAside) << testing_support::ReadFile(x.Dir() + "/halvern.log");
   x.X("xdotool windowfocus --sync " + window);
   x.X("xdotool key --window " + window + " Return");  // dismisses the notice
 

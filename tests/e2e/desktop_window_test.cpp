@@ -61,14 +61,14 @@ class DesktopWindow : public ::testing::Test {
   // Starts the program on a display of the given size under the window manager and finds its window.
   void Open(const std::string& size, const std::vector<std::string>& args) {
     x = std::make_unique<VirtualDisplay>(size, true);
-    ASSERT_TRUE(x->ready()) << testing_support::ReadFile(x->dir() + "/openbox.log");
-    std::vector<std::string> all{"--data", x->dir() + "/history.dat", "--seed", "11"};
+    ASSERT_TRUE(x->Ready()) << testing_support::ReadFile(x->Dir() + "/openbox.log");
+    std::vector<std::string> all{"--data", x->Dir() + "/history.dat", "--seed", "11"};
     all.insert(all.end(), args.begin(), args.end());
     x->Start(all);
     window = x->Window();
     ASSERT_NE(window, "") << Log();
   }
-  std::string Log() { return testing_support::ReadFile(x->dir() + "/halvern.log"); }
+  std::string Log() { return testing_support::ReadFile(x->Dir() + "/halvern.log"); }
   Geometry Where() { return x->GeometryOf(window).value_or(Geometry{}); }
   std::string State() { return x->X("xprop -id " + window + " WM_STATE").value_or(""); }
   bool Do(const std::string& xdotool) { return x->X("xdotool " + xdotool).has_value(); }
@@ -209,7 +209,7 @@ TEST_F(DesktopWindow, TheWindowReopensWhereItWasClosed) {
   ASSERT_EQ(Where(), (Geometry{320, 60, 1280, 960}));
   Drag(960, 69, 860, 29, Geometry{220, 20, 1280, 960});
   ASSERT_EQ(Where(), (Geometry{220, 20, 1280, 960}));
-  const std::string kept = x->dir() + "/.local/state/halvern-analyzer/window";
+  const std::string kept = x->Dir() + "/.local/state/halvern-analyzer/window";
   EXPECT_FALSE(std::filesystem::exists(kept)) << "written before the window closed";
   // Ends the program with its Exit Program button (desktop (320, 334)) and starts it again.
   auto exitProgram = [&] {
@@ -222,7 +222,7 @@ TEST_F(DesktopWindow, TheWindowReopensWhereItWasClosed) {
   };
   auto reopen = [&](const std::vector<std::string>& args) {
     exitProgram();
-    std::vector<std::string> all{"--data", x->dir() + "/history.dat", "--seed", "11"};
+    std::vector<std::string> all{"--data", x->Dir() + "/history.dat", "--seed", "11"};
     all.insert(all.end(), args.begin(), args.end());
     x->Start(all);
     window = x->Window();
@@ -237,7 +237,7 @@ TEST_F(DesktopWindow, TheWindowReopensWhereItWasClosed) {
   exitProgram();
   EXPECT_EQ(testing_support::ReadFile(kept), "220 20 1\n");
   testing_support::WriteFile(kept, "1500 700 2\n");
-  x->Start({"--data", x->dir() + "/history.dat", "--seed", "11"});
+  x->Start({"--data", x->Dir() + "/history.dat", "--seed", "11"});
   window = x->Window();
   ASSERT_NE(window, "") << Log();
   EXPECT_EQ(Where(), (Geometry{320, 60, 1280, 960}));
@@ -262,9 +262,9 @@ TEST_F(DesktopWindow, TheKeysReachTheProgram) {
   EXPECT_NE(pictures[8], pictures[7]);  // Home moved the date
 
   x = std::make_unique<VirtualDisplay>("1024x768", true);
-  ASSERT_TRUE(x->ready());
-  const std::string shots = x->dir() + "/shots";
-  x->Start({"--data", x->dir() + "/history.dat", "--seed", "11", "--scale", "1"}, "XDG_PICTURES_DIR=" + shots);
+  ASSERT_TRUE(x->Ready());
+  const std::string shots = x->Dir() + "/shots";
+  x->Start({"--data", x->Dir() + "/history.dat", "--seed", "11", "--scale", "1"}, "XDG_PICTURES_DIR=" + shots);
   window = x->Window();
   ASSERT_NE(window, "") << Log();
   ASSERT_EQ(Shows(pictures[0]), "");

@@ -35,7 +35,7 @@ std::string Quote(const std::string& s) {
 struct Rgba {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, as the icon's XPM is parsed
-  std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
 // Reads a PNG and says whether the file itself has an alpha channel.
@@ -168,7 +168,7 @@ void ExpectIcons(const std::string& prefix) {
     for (int y = 0; y < size; ++y)
       for (int x = 0; x < size; ++x) {
         const std::uint32_t drawn = Normal(large.pixels[std::size_t(y) * std::size_t(size) + std::size_t(x)]);
-        differ += Normal(picture.at(x, y)) != drawn;
+        differ += Normal(picture.At(x, y)) != drawn;
         unlikeTheGrid += drawn != Normal(icon.pixels[std::size_t(y * 32 / size) * 32 + std::size_t(x * 32 / size)]);
       }
     EXPECT_EQ(differ, 0);
@@ -183,8 +183,8 @@ void ExpectIcons(const std::string& prefix) {
     EXPECT_TRUE(hasAlpha);
     ASSERT_EQ(picture.width, size);
     ASSERT_EQ(picture.height, size);
-    EXPECT_EQ(picture.at(0, 0) >> 24, 0u) << "the corner is not transparent";
-    EXPECT_EQ(picture.at(size / 2, size / 2) >> 24, 0xffu);
+    EXPECT_EQ(picture.At(0, 0) >> 24, 0u) << "the corner is not transparent";
+    EXPECT_EQ(picture.At(size / 2, size / 2) >> 24, 0xffu);
     int wrong = 0, compared = 0;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
@@ -198,7 +198,7 @@ void ExpectIcons(const std::string& prefix) {
             uniform &= Normal(icon.pixels[std::size_t(iy) * 32 + std::size_t(ix)]) == first;
         if (!uniform) continue;
         ++compared;
-        if (Normal(picture.at(x, y)) != first && wrong++ == 0)
+        if (Normal(picture.At(x, y)) != first && wrong++ == 0)
           ADD_FAILURE() << "first wrong pixel at (" << x << ", " << y << ")";
       }
     }

@@ -57,8 +57,8 @@ class RealWindow : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       if (!testing_support::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
     x = std::make_unique<VirtualDisplay>("800x600");
-    dir = x->dir();
-    ASSERT_TRUE(x->ready()) << testing_support::ReadFile(dir + "/xvfb.log");
+    dir = x->Dir();
+    ASSERT_TRUE(x->Ready()) << testing_support::ReadFile(dir + "/xvfb.log");
   }
 
   // Ends what still runs, then the server.

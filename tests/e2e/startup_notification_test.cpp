@@ -18,12 +18,12 @@ using testing_support::VirtualDisplay;
 // given environment and showed its window.
 std::pair<int, int> StartupMessages(const std::string& environment) {
   VirtualDisplay x("1024x768");
-  EXPECT_TRUE(x.ready());
-  const std::string events = x.dir() + "/xev.txt";
+  EXPECT_TRUE(x.Ready());
+  const std::string events = x.Dir() + "/xev.txt";
   x.Launch({"xev", "-root", "-event", "property"}, {}, events);
   std::this_thread::sleep_for(300ms);  // xev has selected the root window's events
-  x.Start({"--scale", "1", "--data", x.dir() + "/history.dat"}, environment);
-  EXPECT_NE(x.Window(), "") << testing_support::ReadFile(x.dir() + "/halvern.log");
+  x.Start({"--scale", "1", "--data", x.Dir() + "/history.dat"}, environment);
+  EXPECT_NE(x.Window(), "") << testing_support::ReadFile(x.Dir() + "/halvern.log");
   std::this_thread::sleep_for(500ms);
   const std::string seen = testing_support::ReadFile(events);
   auto count = [&](const std::string& what) {

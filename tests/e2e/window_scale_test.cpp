@@ -44,10 +44,10 @@ TEST(WindowScale, StartsAtTheLargestScaleThatFitsAndTheUserCanSetIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.display) + " " + c.environment);
     VirtualDisplay x(c.display);
-    ASSERT_TRUE(x.ready());
+    ASSERT_TRUE(x.Ready());
     x.Start(c.args, c.environment);
     std::string window = x.Window();
-    ASSERT_NE(window, "") << testing_support::ReadFile(x.dir() + "/halvern.log");
+    ASSERT_NE(window, "") << testing_support::ReadFile(x.Dir() + "/halvern.log");
     EXPECT_EQ(Size(x, window), c.size);
   }
 }
@@ -56,8 +56,8 @@ TEST(WindowScale, PrintScreenSaysInTheTitleWhereThePictureWent) {
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   VirtualDisplay x("1024x768");
-  ASSERT_TRUE(x.ready());
-  const std::string pictures = x.dir() + "/shots";
+  ASSERT_TRUE(x.Ready());
+  const std::string pictures = x.Dir() + "/shots";
   x.Start({}, "XDG_PICTURES_DIR=" + pictures);
   std::string window = x.Window();
   ASSERT_NE(window, "");

@@ -322,10 +322,10 @@ TEST(EnterDataSave, AFullHistoryRefusesTheNextDraw) {
   // A history of the most draws a 16-bit count allows: the append is refused like a failed write.
   std::vector<data::DrawRecord> draws(data::kMaxDraws, data::DrawRecord{1, 2, 3, 4, 5, 6});
   std::string error;
-  auto full = data::DrawHistory::fromDraws(draws, &error);
+  auto full = data::DrawHistory::FromDraws(draws, &error);
   ASSERT_TRUE(full) << error;
   const std::string file = testing_support::MakeTempDir() + "/history.dat";
-  const auto& image = full->image();
+  const auto& image = full->Image();
   testing_support::WriteFile(file, std::string(image.begin(), image.end()));
 
   std::string fill;

@@ -55,7 +55,7 @@ TEST(ViewLayout, AScaleTooLargeForTheDisplayIsReducedToTheLargestThatFits) {
 Surface Pattern() {
   Surface s(640, 480);
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) s.set(x, y, platform::RGB(x & 0xff, y & 0xff, (x * 7 + y) & 0xff));
+    for (int x = 0; x < 640; ++x) s.Set(x, y, platform::RGB(x & 0xff, y & 0xff, (x * 7 + y) & 0xff));
   return s;
 }
 
@@ -64,7 +64,7 @@ TEST(FrameCopy, TheFirstFrameIsWholeAndAnUnchangedOneIsNothing) {
   Surface frame = Pattern();
   EXPECT_EQ(copy.Changes(frame), (std::vector<Rect>{{0, 0, 640, 480}}));
   EXPECT_TRUE(copy.Changes(frame).empty());
-  copy.forget();
+  copy.Forget();
   EXPECT_EQ(copy.Changes(frame), (std::vector<Rect>{{0, 0, 640, 480}}));
 }
 
@@ -86,9 +86,9 @@ TEST(FrameCopy, ReportsTheChangedRowsSpansAndKeepsTheNewFrame) {
     platform::FrameCopy copy;
     Surface frame = Pattern();
     copy.Changes(frame);
-    for (const Rect& r : c.painted) frame.fill(r, platform::RGB(1, 2, 3));
+    for (const Rect& r : c.painted) frame.Fill(r, platform::RGB(1, 2, 3));
     EXPECT_EQ(copy.Changes(frame), c.changes);
-    EXPECT_TRUE(std::equal(copy.shown().begin(), copy.shown().end(), frame.data()));
+    EXPECT_TRUE(std::equal(copy.GetShown().begin(), copy.GetShown().end(), frame.Data()));
     EXPECT_TRUE(copy.Changes(frame).empty());
   }
 }
@@ -115,7 +115,7 @@ TEST(FrameCopy, LooksOnlyAtTheRectanglesDrawn) {
     platform::FrameCopy copy;
     Surface frame = Pattern();
     copy.Changes(frame);
-    for (const Rect& r : painted) frame.fill(r, platform::RGB(1, 2, 3));
+    for (const Rect& r : painted) frame.Fill(r, platform::RGB(1, 2, 3));
     EXPECT_EQ(copy.Changes(frame, c.drawn), c.changes);
     // What it found is kept; the rest is still the old frame, found once it is drawn.
     EXPECT_TRUE(copy.Changes(frame, c.drawn).empty());
@@ -149,32 +149,32 @@ TEST(FrameCopy, ThePiecesFoundChangedTurnTheWindowIntoTheNewFrame) {
       platform::FrameCopy copy;
       Surface frame = Pattern();
       copy.Changes(frame);
-      ASSERT_EQ(copy.pieces(), (std::vector<Rect>{{0, 0, 640, 480}}));
-      std::vector<std::uint32_t> window = Enlarged(frame.data(), scale);
+      ASSERT_EQ(copy.Pieces(), (std::vector<Rect>{{0, 0, 640, 480}}));
+      std::vector<std::uint32_t> window = Enlarged(frame.Data(), scale);
       const Surface before = frame;
-      for (const Rect& r : c.painted) frame.fill(r, platform::RGB(1, 2, 3));
+      for (const Rect& r : c.painted) frame.Fill(r, platform::RGB(1, 2, 3));
       const std::vector<Rect> changes = copy.Changes(frame);
-      for (const Rect& piece : copy.pieces()) {
-        EXPECT_EQ(piece.height(), 1);
-        EXPECT_NE(before.get(piece.left, piece.top), frame.get(piece.left, piece.top));
-        EXPECT_NE(before.get(piece.right - 1, piece.top), frame.get(piece.right - 1, piece.top));
+      for (const Rect& piece : copy.Pieces()) {
+        EXPECT_EQ(piece.Height(), 1);
+        EXPECT_NE(before.Get(piece.left, piece.top), frame.Get(piece.left, piece.top));
+        EXPECT_NE(before.Get(piece.right - 1, piece.top), frame.Get(piece.right - 1, piece.top));
         EXPECT_TRUE(
-            std::any_of(changes.begin(), changes.end(), [&](const Rect& r) { return r.intersect(piece) == piece; }));
+            std::any_of(changes.begin(), changes.end(), [&](const Rect& r) { return r.Intersect(piece) == piece; }));
         platform::Enlarge(
-            copy.shown().data(), piece, scale,
+            copy.GetShown().data(), piece, scale,
             window.data() + std::size_t(piece.top * scale) * std::size_t(640 * scale) + std::size_t(piece.left * scale),
             std::size_t(640 * scale));
       }
-      EXPECT_TRUE(window == Enlarged(frame.data(), scale));
+      EXPECT_TRUE(window == Enlarged(frame.Data(), scale));
     }
   }
   // Pixels a few apart share a piece; far apart, each has its own.
   platform::FrameCopy copy;
   Surface frame = Pattern();
   copy.Changes(frame);
-  for (int x : {100, 110, 300}) frame.fill({x, 50, x + 1, 51}, platform::RGB(1, 2, 3));
+  for (int x : {100, 110, 300}) frame.Fill({x, 50, x + 1, 51}, platform::RGB(1, 2, 3));
   copy.Changes(frame);
-  EXPECT_EQ(copy.pieces(), (std::vector<Rect>{{100, 50, 111, 51}, {300, 50, 301, 51}}));
+  EXPECT_EQ(copy.Pieces(), (std::vector<Rect>{{100, 50, 111, 51}, {300, 50, 301, 51}}));
 }
 
 // Every output pixel is the desktop pixel it enlarges, and nothing outside the part is written.
@@ -183,16 +183,16 @@ TEST(FrameCopy, EnlargesEachPixelToAWholeSquare) {
   for (int scale : {1, 2, 3}) {
     for (const Rect& part : {Rect{0, 0, 640, 480}, Rect{13, 27, 41, 30}, Rect{639, 479, 640, 480}}) {
       SCOPED_TRACE(testing::Message() << "scale " << scale << " part " << part.left << "," << part.top);
-      const int width = part.width() * scale, height = part.height() * scale;
+      const int width = part.GetWidth() * scale, height = part.Height() * scale;
       const std::size_t pitch = std::size_t(width) + 5;
       std::vector<std::uint32_t> out(pitch * std::size_t(height), 0xdeadbeef);
-      platform::Enlarge(frame.data(), part, scale, out.data(), pitch);
+      platform::Enlarge(frame.Data(), part, scale, out.data(), pitch);
       int wrong = 0;
       for (int y = 0; y < height; ++y) {
         for (std::size_t x = 0; x < pitch; ++x) {
           const std::uint32_t want =
               int(x) < width
-                  ? frame.data()[std::size_t(part.top + y / scale) * 640 + std::size_t(part.left + int(x) / scale)]
+                  ? frame.Data()[std::size_t(part.top + y / scale) * 640 + std::size_t(part.left + int(x) / scale)]
                   : 0xdeadbeef;
           wrong += out[std::size_t(y) * pitch + x] != want;
         }

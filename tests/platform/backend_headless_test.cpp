@@ -133,9 +133,9 @@ TEST_F(UiTest, EveryLineSeesThePendingMessagesHandled) {
   std::vector<bool> clean;
   int screenPaints = 0;
   ScriptRun run = RunScript(app, "command 101\ncheck\ncommand 102\ncheck\n", {Check("check", [&] {
-                              bool painted = main->invalidRect().empty();
+                              bool painted = main->InvalidRect().Empty();
                               if (main->screen) {
-                                painted = painted && main->screen->invalidRect().empty();
+                                painted = painted && main->screen->InvalidRect().Empty();
                                 screenPaints = main->screen->paints;
                               }
                               clean.push_back(painted);

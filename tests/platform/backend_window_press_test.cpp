@@ -21,7 +21,7 @@ class WindowPressTest : public ui_test::UiTest {};
 TEST_F(WindowPressTest, TheCaptionMovesAndTheBorderResizesAWindowThatFillsTheDesktop) {
   const platform::FrameLayout layout = platform::LayoutOf(*main);
   ASSERT_EQ(layout.window, (Rect{0, 0, platform::kDesktopWidth, platform::kDesktopHeight}));
-  ASSERT_FALSE(layout.captionText.empty());
+  ASSERT_FALSE(layout.captionText.Empty());
   ASSERT_LT(layout.window.left, layout.caption.left) << "the test main window has no border";
   struct Case {
     const char* where;
@@ -44,7 +44,7 @@ TEST_F(WindowPressTest, EveryPressIsTheProgramsWithoutAnApplicationOrWhileAMenuI
   const Point caption = Centre(platform::LayoutOf(*main).captionText);
   EXPECT_EQ(platform::PressOnDesktop(nullptr, caption), WindowPress::Program);
   Click(Centre(platform::MenuBarItemRects(*main).front()));
-  ASSERT_TRUE(app.menus().active());
+  ASSERT_TRUE(app.GetMenus().IsActive());
   EXPECT_EQ(platform::PressOnDesktop(&app, caption), WindowPress::Program);
 }
 
@@ -52,7 +52,7 @@ TEST_F(WindowPressTest, APressThatWouldMoveTheFocusIsTheProgramsEvenOnTheMainCap
   const Point caption = Centre(platform::LayoutOf(*main).captionText);
   ASSERT_NE(OpenScreen(), nullptr);
   ASSERT_NE(app.FocusWindow(), main);
-  const platform::Hit hit = app.desktop().HitTest(caption.x, caption.y);
+  const platform::Hit hit = app.GetDesktop().HitTest(caption.x, caption.y);
   ASSERT_EQ(hit.window, main) << "the screen covers the main window's caption";
   EXPECT_EQ(platform::PressOnDesktop(&app, caption), WindowPress::Program);
 }

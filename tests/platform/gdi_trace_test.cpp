@@ -17,12 +17,12 @@ using namespace platform;
 class TraceTest : public ::testing::Test {
  protected:
   TraceTest() : path_(testing_support::MakeTempDir() + "/trace.txt"), surface_(64, 48) {
-    EXPECT_TRUE(trace_.open(path_));
-    dc_ = std::make_unique<DeviceContext>(&surface_, Point{1, 39}, std::vector<Rect>{surface_.bounds()}, &trace_,
+    EXPECT_TRUE(trace_.Open(path_));
+    dc_ = std::make_unique<DeviceContext>(&surface_, Point{1, 39}, std::vector<Rect>{surface_.GetBounds()}, &trace_,
                                           "Regression Analyzer");
   }
-  std::vector<std::string> lines() {
-    trace_.close();
+  std::vector<std::string> TracedLines() {
+    trace_.Close();
     return testing_support::ReadLines(path_);
   }
 
@@ -69,7 +69,7 @@ TEST_F(TraceTest, EachDrawingCallWritesOneLine) {
       "[Regression Analyzer] TextOut 373 260 00007f c0c0c0 \"Use  Left \"",
       "[Regression Analyzer] BitBlt 7 8 1 1",
   };
-  EXPECT_EQ(lines(), expected);
+  EXPECT_EQ(TracedLines(), expected);
 }
 
 TEST_F(TraceTest, ManyRectanglesInOneCallWriteALineEach) {
@@ -93,7 +93,7 @@ TEST_F(TraceTest, ManyRectanglesInOneCallWriteALineEach) {
       "[Regression Analyzer] Rectangle 11 30 12 36 solid 1 800080 c0c0c0",
       "[Regression Analyzer] Rectangle 14 44 15 50 solid 1 800080 c0c0c0",
   };
-  EXPECT_EQ(lines(), expected);
+  EXPECT_EQ(TracedLines(), expected);
 }
 
 // Draws with many(dc) on the traced DC and with single(dc) on an untraced one with the same origin and
@@ -101,7 +101,7 @@ TEST_F(TraceTest, ManyRectanglesInOneCallWriteALineEach) {
 template <class Many, class Single>
 void ExpectDrawnAlike(Surface& surface, std::unique_ptr<DeviceContext>& traced, Trace& trace,
                       const std::vector<Rect>& clip, int width, Color color, Many many, Single single) {
-  Surface other(surface.width(), surface.height());
+  Surface other(surface.GetWidth(), surface.Height());
   DeviceContext untraced(&other, Point{1, 39}, clip, nullptr, "Regression Analyzer");
   traced = std::make_unique<DeviceContext>(&surface, Point{1, 39}, clip, &trace, "Regression Analyzer");
   HPEN pen = CreatePen(PS_SOLID, width, color), otherPen = CreatePen(PS_SOLID, width, color);
@@ -112,9 +112,9 @@ void ExpectDrawnAlike(Surface& surface, std::unique_ptr<DeviceContext>& traced, 
   SelectObject(&untraced, oldOtherPen);
   DeleteObject(pen);
   DeleteObject(otherPen);
-  const std::size_t size = std::size_t(surface.width()) * std::size_t(surface.height());
-  EXPECT_EQ(std::vector<std::uint32_t>(surface.data(), surface.data() + size),
-            std::vector<std::uint32_t>(other.data(), other.data() + size));
+  const std::size_t size = std::size_t(surface.GetWidth()) * std::size_t(surface.Height());
+  EXPECT_EQ(std::vector<std::uint32_t>(surface.Data(), surface.Data() + size),
+            std::vector<std::uint32_t>(other.Data(), other.Data() + size));
 }
 
 TEST_F(TraceTest, APathInOneCallDrawsAndTracesALineToEach) {
@@ -143,13 +143,13 @@ TEST_F(TraceTest, APathInOneCallDrawsAndTracesALineToEach) {
       "[Regression Analyzer] LineTo 20 -3 20 6 solid 4 ff0000",
       "[Regression Analyzer] LineTo 20 6 2 8 solid 4 ff0000",
   };
-  EXPECT_EQ(lines(), expected);
+  EXPECT_EQ(TracedLines(), expected);
 }
 
 TEST_F(TraceTest, SeparateLinesInOneCallDrawAndTraceAMoveAndLineToEach) {
   const Point ends[] = {{10, -20}, {10, -4}, {11, -20}, {11, -4}, {4, -12}, {30, -12}, {2, 9}, {40, 0}};
   ExpectDrawnAlike(
-      surface_, dc_, trace_, {surface_.bounds()}, 2, RGB(0, 0, 255),
+      surface_, dc_, trace_, {surface_.GetBounds()}, 2, RGB(0, 0, 255),
       [&](HDC dc) {
         EXPECT_TRUE(Lines(dc, ends, 3));      // held by the one clip rectangle
         EXPECT_TRUE(Lines(dc, ends + 6, 1));  // leaves the surface
@@ -170,7 +170,7 @@ TEST_F(TraceTest, SeparateLinesInOneCallDrawAndTraceAMoveAndLineToEach) {
       "[Regression Analyzer] LineTo 4 -12 30 -12 solid 2 0000ff",
       "[Regression Analyzer] LineTo 2 9 40 0 solid 2 0000ff",
   };
-  EXPECT_EQ(lines(), expected);
+  EXPECT_EQ(TracedLines(), expected);
 }
 
 TEST_F(TraceTest, TextIsQuotedWithBackslashAndQuoteEscaped) {
@@ -188,26 +188,26 @@ TEST_F(TraceTest, TextIsQuotedWithBackslashAndQuoteEscaped) {
       {"tab\there", 8, R"([Regression Analyzer] TextOut 0 0 000000 ffffff "tab\x09here")"},
   };
   for (const Case& c : cases) TextOut(dc_.get(), 0, 0, c.text, c.count);
-  const std::vector<std::string> got = lines();
+  const std::vector<std::string> got = TracedLines();
   ASSERT_EQ(got.size(), std::size(cases));
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], cases[i].line);
 }
 
 TEST_F(TraceTest, NothingIsRecordedWithoutAnOpenTraceOrThroughAnUntracedDc) {
-  DeviceContext untraced(&surface_, {0, 0}, {surface_.bounds()}, nullptr, "Chrome", DcCounting::NotCounted);
+  DeviceContext untraced(&surface_, {0, 0}, {surface_.GetBounds()}, nullptr, "Chrome", DcCounting::NotCounted);
   LineTo(&untraced, 5, 5);
   MoveTo(dc_.get(), 0, 0);  // moving is not drawing
   LineTo(dc_.get(), 2, 2);
-  trace_.close();
+  trace_.Close();
   LineTo(dc_.get(), 3, 3);
   EXPECT_EQ(testing_support::ReadLines(path_),
             std::vector<std::string>{"[Regression Analyzer] LineTo 0 0 2 2 solid 1 000000"});
   // Opening again appends.
-  ASSERT_TRUE(trace_.open(path_));
+  ASSERT_TRUE(trace_.Open(path_));
   Rectangle(dc_.get(), 1, 2, 3, 4);
-  EXPECT_EQ(lines().size(), 2u);
-  EXPECT_FALSE(trace_.open(testing_support::MakeTempDir() + "/no/such/folder/trace.txt"));
-  EXPECT_FALSE(trace_.active());
+  EXPECT_EQ(TracedLines().size(), 2u);
+  EXPECT_FALSE(trace_.Open(testing_support::MakeTempDir() + "/no/such/folder/trace.txt"));
+  EXPECT_FALSE(trace_.IsActive());
 }
 
 }  // namespace

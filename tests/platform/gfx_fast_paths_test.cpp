@@ -121,13 +121,13 @@ TEST(RasterFastPaths, ManyRectanglesInOneCallMatchOneCallEach) {
             // An erase put off on the surface, as before a paint: the marks must find it done around them.
             Surface batch(48, 9, kPaper), single(48, 9, kPaper);
             if (erased) {
-              batch.deferFill(clips[c], kGap);
-              single.deferFill(clips[c], kGap);
+              batch.DeferFill(clips[c], kGap);
+              single.DeferFill(clips[c], kGap);
             }
             const Color* fill = filled ? &kFill : nullptr;
             RasterRectangles(batch, clips[c], rects, offset, pen ? &*pen : nullptr, fill);
             for (const Rect& r : rects)
-              RasterRectangle(single, clips[c], r.offset(offset.x, offset.y), pen ? &*pen : nullptr, fill);
+              RasterRectangle(single, clips[c], r.Offset(offset.x, offset.y), pen ? &*pen : nullptr, fill);
             EXPECT_EQ(Picture(batch), Picture(single))
                 << "clip " << c << " pen "
                 << (pen ? std::to_string(pen->width) + (pen->dotted ? " dotted" : "") : "null")
@@ -208,10 +208,10 @@ TEST(RasterFastPaths, FillsMatchPixelByPixelStores) {
                                          {-5, -5, 60, 3},
                                          {30, 7, 48, 20}}) {
     Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
-    fast.fill(r, kInk);
-    const Rect inside = r.intersect(slow.bounds());
+    fast.Fill(r, kInk);
+    const Rect inside = r.Intersect(slow.GetBounds());
     for (int y = inside.top; y < inside.bottom; ++y)
-      for (int x = inside.left; x < inside.right; ++x) slow.set(x, y, kInk);
+      for (int x = inside.left; x < inside.right; ++x) slow.Set(x, y, kInk);
     EXPECT_EQ(Picture(fast), Picture(slow)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
   }
 }
@@ -219,19 +219,19 @@ TEST(RasterFastPaths, FillsMatchPixelByPixelStores) {
 TEST(RasterFastPaths, TextSetsTheGlyphBitsInsideTheClip) {
   const Font& font = SystemFont();
   const std::string text = "W@g 1997 %-]";
-  const int width = font.textWidth(text);
+  const int width = font.TextWidth(text);
   // Clips that cut through cells and glyphs on every side.
   for (const Rect& clip : std::vector<Rect>{{0, 0, 200, 20}, {7, 3, 53, 12}, {0, 0, 1, 20}, {11, -4, 12, 30}}) {
     Surface drawn(width + 4, 20, kPaper), expected(width + 4, 20, kPaper);
-    font.draw(drawn, clip, 2, 2, text, kInk, kGap);
+    font.Draw(drawn, clip, 2, 2, text, kInk, kGap);
     int cellX = 2;
     for (char c : text) {
       const unsigned char u = static_cast<unsigned char>(c);
-      for (int y = 0; y < font.height(); ++y)
-        for (int x = 0; x < font.advance(u); ++x)
-          if (clip.contains(cellX + x, 2 + y) && expected.bounds().contains(cellX + x, 2 + y))
-            expected.set(cellX + x, 2 + y, font.covers(u, x, y) ? kInk : kGap);
-      cellX += font.advance(u);
+      for (int y = 0; y < font.Height(); ++y)
+        for (int x = 0; x < font.Advance(u); ++x)
+          if (clip.Contains(cellX + x, 2 + y) && expected.GetBounds().Contains(cellX + x, 2 + y))
+            expected.Set(cellX + x, 2 + y, font.Covers(u, x, y) ? kInk : kGap);
+      cellX += font.Advance(u);
     }
     EXPECT_EQ(Picture(drawn), Picture(expected)) << clip.left << "," << clip.top << "," << clip.right;
   }

@@ -16,20 +16,20 @@ const Font& font = SystemFont();
 
 // The glyph of c as text rows, to compare glyphs with each other.
 std::string Shape(unsigned char c) {
-  std::string s = std::to_string(font.advance(c)) + ":";
-  for (int y = 0; y < font.height(); ++y)
-    for (int x = 0; x < font.advance(c); ++x) s += font.covers(c, x, y) ? '#' : '.';
+  std::string s = std::to_string(font.Advance(c)) + ":";
+  for (int y = 0; y < font.Height(); ++y)
+    for (int x = 0; x < font.Advance(c); ++x) s += font.Covers(c, x, y) ? '#' : '.';
   return s;
 }
 
 TEST(SystemFont, CellHeightAndSharedDigitAdvance) {
-  EXPECT_EQ(font.height(), 16);
-  const int digit = font.advance('0');
+  EXPECT_EQ(font.Height(), 16);
+  const int digit = font.Advance('0');
   EXPECT_LE(digit, 7);
-  EXPECT_EQ(font.advance(' '), digit);
-  for (unsigned char c = '0'; c <= '9'; ++c) EXPECT_EQ(font.advance(c), digit) << c;
+  EXPECT_EQ(font.Advance(' '), digit);
+  for (unsigned char c = '0'; c <= '9'; ++c) EXPECT_EQ(font.Advance(c), digit) << c;
   // Blank padding erases exactly what a longer number left.
-  EXPECT_EQ(font.textWidth("   7"), font.textWidth("1260"));
+  EXPECT_EQ(font.TextWidth("   7"), font.TextWidth("1260"));
 }
 
 // The tight layouts of the screens: each text must end before the next field or the panel edge.
@@ -54,16 +54,16 @@ TEST(SystemFont, TextsFitTheirLayouts) {
       {"Archives and Trend Analyses", 229 - 12},
       {"Generate New Random Numbers", 400},
   };
-  for (const Case& c : cases) EXPECT_LE(font.textWidth(c.text), c.room) << '"' << c.text << '"';
+  for (const Case& c : cases) EXPECT_LE(font.TextWidth(c.text), c.room) << '"' << c.text << '"';
 }
 
 TEST(SystemFont, AverageCharWidthIsTheMeanLetterAdvance) {
   int total = 0;
-  for (char c = 'a'; c <= 'z'; ++c) total += font.advance(c) + font.advance(c - 'a' + 'A');
-  EXPECT_NEAR(font.averageCharWidth(), total / 52.0, 0.5);
+  for (char c = 'a'; c <= 'z'; ++c) total += font.Advance(c) + font.Advance(c - 'a' + 'A');
+  EXPECT_NEAR(font.AverageCharWidth(), total / 52.0, 0.5);
   // Typical mixed text stays near the width the layouts were made for.
   const std::string text = "Skipping Habit Table for the Number 17 in the Last 208 Draws";
-  const double mean = double(font.textWidth(text)) / double(text.size());
+  const double mean = double(font.TextWidth(text)) / double(text.size());
   EXPECT_GE(mean, 6.0);
   EXPECT_LE(mean, 7.2);
 }
@@ -75,7 +75,7 @@ TEST(SystemFont, EveryPrintableCharacterHasItsOwnInkedGlyph) {
     const std::string shape = Shape(static_cast<unsigned char>(c));
     EXPECT_NE(shape.find('#'), std::string::npos);
     EXPECT_TRUE(shapes.insert(shape).second) << "same glyph as another character";
-    EXPECT_GT(font.advance(static_cast<unsigned char>(c)), 1);
+    EXPECT_GT(font.Advance(static_cast<unsigned char>(c)), 1);
   }
   EXPECT_EQ(Shape(' ').find('#'), std::string::npos);
 }
@@ -85,40 +85,40 @@ TEST(SystemFont, CharactersOutsidePrintableAsciiDrawAsQuestionMark) {
     SCOPED_TRACE(c);
     EXPECT_EQ(Shape(static_cast<unsigned char>(c)), Shape('?'));
   }
-  EXPECT_FALSE(font.covers('A', -1, 8));
-  EXPECT_FALSE(font.covers('A', font.advance('A'), 8));
-  EXPECT_FALSE(font.covers('A', 2, 16));
+  EXPECT_FALSE(font.Covers('A', -1, 8));
+  EXPECT_FALSE(font.Covers('A', font.Advance('A'), 8));
+  EXPECT_FALSE(font.Covers('A', 2, 16));
 }
 
 TEST(SystemFont, DrawFillsTheCellsOpaqueAndInksTheGlyphs) {
   const std::string text = "g7?";
   const Color fg{0, 0, 127};
   Surface s(40, 20, kInk);
-  font.draw(s, s.bounds(), 3, 2, text, fg, kPaper);
-  const int width = font.textWidth(text);
+  font.Draw(s, s.GetBounds(), 3, 2, text, fg, kPaper);
+  const int width = font.TextWidth(text);
   int cellX = 3;
   for (char c : text) {
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < font.advance(static_cast<unsigned char>(c)); ++x)
-        ASSERT_EQ(s.get(cellX + x, 2 + y), font.covers(static_cast<unsigned char>(c), x, y) ? fg : kPaper)
+      for (int x = 0; x < font.Advance(static_cast<unsigned char>(c)); ++x)
+        ASSERT_EQ(s.Get(cellX + x, 2 + y), font.Covers(static_cast<unsigned char>(c), x, y) ? fg : kPaper)
             << c << " at " << x << "," << y;
-    cellX += font.advance(static_cast<unsigned char>(c));
+    cellX += font.Advance(static_cast<unsigned char>(c));
   }
   // Nothing outside the cells.
-  EXPECT_EQ(Count(s, s.bounds(), kInk), 40 * 20 - width * 16);
+  EXPECT_EQ(Count(s, s.GetBounds(), kInk), 40 * 20 - width * 16);
 }
 
 TEST(SystemFont, DrawIsClippedToItsRectangle) {
   Surface whole(30, 16, kInk), clipped(30, 16, kInk);
-  font.draw(whole, whole.bounds(), 0, 0, "WW", kFill, kPaper);
+  font.Draw(whole, whole.GetBounds(), 0, 0, "WW", kFill, kPaper);
   const Rect clip{4, 3, 9, 12};
-  font.draw(clipped, clip, 0, 0, "WW", kFill, kPaper);
+  font.Draw(clipped, clip, 0, 0, "WW", kFill, kPaper);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 30; ++x)
-      ASSERT_EQ(clipped.get(x, y), clip.contains(x, y) ? whole.get(x, y) : kInk) << x << "," << y;
+      ASSERT_EQ(clipped.Get(x, y), clip.Contains(x, y) ? whole.Get(x, y) : kInk) << x << "," << y;
   // Drawing off the surface's edges is safe.
-  font.draw(clipped, {-100, -100, 100, 100}, -5, -7, "Edge", kFill, kPaper);
-  font.draw(clipped, {-100, -100, 100, 100}, 25, 10, "Edge", kFill, kPaper);
+  font.Draw(clipped, {-100, -100, 100, 100}, -5, -7, "Edge", kFill, kPaper);
+  font.Draw(clipped, {-100, -100, 100, 100}, 25, 10, "Edge", kFill, kPaper);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ inline constexpr Color kGap{255, 255, 255};
 // One character a pixel: '.' paper, '#' ink, 'o' fill, '-' gap, '?' anything else.
 inline std::string Picture(const Surface& s) {
   std::string out = "\n";
-  for (int y = 0; y < s.height(); ++y) {
-    for (int x = 0; x < s.width(); ++x) {
-      Color c = s.get(x, y);
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.GetWidth(); ++x) {
+      Color c = s.Get(x, y);
       out += c == kPaper ? '.' : c == kInk ? '#' : c == kFill ? 'o' : c == kGap ? '-' : '?';
     }
     out += '\n';
@@ -32,10 +32,10 @@ inline std::string Picture(const Surface& s) {
 inline int Count(const Surface& s, const Rect& r, Color c) {
   int n = 0;
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += s.get(x, y) == c;
+    for (int x = r.left; x < r.right; ++x) n += s.Get(x, y) == c;
   return n;
 }
 
-inline bool All(const Surface& s, const Rect& r, Color c) { return Count(s, r, c) == r.width() * r.height(); }
+inline bool All(const Surface& s, const Rect& r, Color c) { return Count(s, r, c) == r.GetWidth() * r.Height(); }
 
 }  // namespace gfx_test

@@ -32,17 +32,17 @@ TEST(RasterLine, SetsStartAndEachStepButNotTheEndPoint) {
     SCOPED_TRACE(c.name);
     Surface s(15, 13, kPaper);
     RasterLine(s, kEverywhere, c.from, c.to, Solid(1));
-    EXPECT_EQ(s.get(c.from.x, c.from.y), kInk);
-    EXPECT_EQ(s.get(c.to.x, c.to.y), kPaper) << Picture(s);
+    EXPECT_EQ(s.Get(c.from.x, c.from.y), kInk);
+    EXPECT_EQ(s.Get(c.to.x, c.to.y), kPaper) << Picture(s);
     const int steps = std::max(std::abs(c.to.x - c.from.x), std::abs(c.to.y - c.from.y));
-    EXPECT_EQ(Count(s, s.bounds(), kInk), steps) << Picture(s);
+    EXPECT_EQ(Count(s, s.GetBounds(), kInk), steps) << Picture(s);
   }
 }
 
 TEST(RasterLine, ZeroLengthLineDrawsNothing) {
   Surface s(5, 5, kPaper);
   RasterLine(s, kEverywhere, {2, 2}, {2, 2}, Solid(3));
-  EXPECT_TRUE(All(s, s.bounds(), kPaper));
+  EXPECT_TRUE(All(s, s.GetBounds(), kPaper));
 }
 
 // A wide pen stamps its square on every point; even widths reach one pixel further up and left.
@@ -57,7 +57,7 @@ TEST(RasterLine, WidePenStampsACentredSquare) {
     Surface s(11, 11, kPaper);
     RasterLine(s, kEverywhere, {5, 5}, {6, 5}, Solid(c.width));
     EXPECT_TRUE(All(s, c.covered, kInk)) << Picture(s);
-    EXPECT_EQ(Count(s, s.bounds(), kInk), c.covered.width() * c.covered.height()) << Picture(s);
+    EXPECT_EQ(Count(s, s.GetBounds(), kInk), c.covered.GetWidth() * c.covered.Height()) << Picture(s);
   }
 }
 
@@ -102,7 +102,7 @@ TEST(RasterLine, DottedPatternCountsPointsAlongADiagonal) {
 TEST(RasterLine, DottedPenWiderThanOnePixelDrawsSolid) {
   Surface s(8, 5, kPaper);
   RasterLine(s, kEverywhere, {1, 2}, {7, 2}, Stroke{3, kInk, true, kGap});
-  EXPECT_EQ(Count(s, s.bounds(), kGap), 0);
+  EXPECT_EQ(Count(s, s.GetBounds(), kGap), 0);
   EXPECT_TRUE(All(s, {0, 1, 7, 4}, kInk)) << Picture(s);
 }
 
@@ -146,12 +146,12 @@ TEST(RasterRectangle, HollowBrushLeavesTheInsideAndNullPenDrawsNoOutline) {
   Stroke pen = Solid(1);
   RasterRectangle(hollow, kEverywhere, {1, 1, 5, 5}, &pen, nullptr);
   EXPECT_TRUE(All(hollow, {2, 2, 4, 4}, kPaper));
-  EXPECT_EQ(Count(hollow, hollow.bounds(), kInk), 12);
+  EXPECT_EQ(Count(hollow, hollow.GetBounds(), kInk), 12);
 
   Surface noPen(6, 6, kPaper);
   RasterRectangle(noPen, kEverywhere, {1, 1, 5, 5}, nullptr, &kFill);
   EXPECT_TRUE(All(noPen, {2, 2, 4, 4}, kFill));
-  EXPECT_EQ(Count(noPen, noPen.bounds(), kFill), 4) << Picture(noPen);
+  EXPECT_EQ(Count(noPen, noPen.GetBounds(), kFill), 4) << Picture(noPen);
 }
 
 TEST(RasterRectangle, ReversedCornersDrawTheSameRectangle) {
@@ -182,26 +182,26 @@ TEST(RasterRoundRect, CutsTheCornersAndKeepsTheEdges) {
   Stroke pen = Solid(1);
   RasterRoundRect(s, kEverywhere, {1, 1, 15, 11}, 6, 6, &pen, &kFill);
   // The corners are open, the middle of each edge is on the outline, the centre is filled.
-  EXPECT_EQ(s.get(1, 1), kPaper) << Picture(s);
-  EXPECT_EQ(s.get(14, 10), kPaper);
-  EXPECT_EQ(s.get(8, 1), kInk);
-  EXPECT_EQ(s.get(1, 6), kInk);
-  EXPECT_EQ(s.get(14, 6), kInk);
-  EXPECT_EQ(s.get(8, 10), kInk);
-  EXPECT_EQ(s.get(8, 6), kFill);
+  EXPECT_EQ(s.Get(1, 1), kPaper) << Picture(s);
+  EXPECT_EQ(s.Get(14, 10), kPaper);
+  EXPECT_EQ(s.Get(8, 1), kInk);
+  EXPECT_EQ(s.Get(1, 6), kInk);
+  EXPECT_EQ(s.Get(14, 6), kInk);
+  EXPECT_EQ(s.Get(8, 10), kInk);
+  EXPECT_EQ(s.Get(8, 6), kFill);
   EXPECT_EQ(Count(s, {0, 0, 16, 1}, kPaper), 16);  // nothing outside the rectangle
   // Mirror-symmetric both ways.
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 16; ++x) {
-      ASSERT_EQ(s.get(x, y), s.get(15 - x, y)) << x << "," << y << Picture(s);
-      ASSERT_EQ(s.get(x, y), s.get(x, 11 - y)) << x << "," << y << Picture(s);
+      ASSERT_EQ(s.Get(x, y), s.Get(15 - x, y)) << x << "," << y << Picture(s);
+      ASSERT_EQ(s.Get(x, y), s.Get(x, 11 - y)) << x << "," << y << Picture(s);
     }
   // The outline is closed: every fill pixel's neighbours are fill or outline, never paper.
   for (int y = 1; y < 11; ++y) {
     for (int x = 1; x < 15; ++x) {
-      if (s.get(x, y) != kFill) continue;
+      if (s.Get(x, y) != kFill) continue;
       for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-        ASSERT_NE(s.get(x + dx, y + dy), kPaper) << x << "," << y << Picture(s);
+        ASSERT_NE(s.Get(x + dx, y + dy), kPaper) << x << "," << y << Picture(s);
     }
   }
 }
@@ -233,7 +233,7 @@ TEST(RasterClip, EmptyClipListDrawsNothingAndTheSurfaceEdgeIsSafe) {
   Surface s(6, 6, kPaper);
   Stroke pen = Solid(5);
   RasterLine(s, {}, {0, 0}, {5, 5}, pen);
-  EXPECT_TRUE(All(s, s.bounds(), kPaper));
+  EXPECT_TRUE(All(s, s.GetBounds(), kPaper));
   // Lines and rectangles running off every edge stay inside the surface.
   RasterLine(s, kEverywhere, {-10, 3}, {20, 3}, pen);
   EXPECT_TRUE(All(s, {0, 1, 6, 6}, kInk));
@@ -246,22 +246,22 @@ TEST(RasterClip, EmptyClipListDrawsNothingAndTheSurfaceEdgeIsSafe) {
 TEST(RasterBlit, CopiesThePartInsideSourceAndClip) {
   Surface src(3, 2);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) src.set(x, y, Color{std::uint8_t(10 * x), std::uint8_t(10 * y), 1});
+    for (int x = 0; x < 3; ++x) src.Set(x, y, Color{std::uint8_t(10 * x), std::uint8_t(10 * y), 1});
   Surface dst(6, 5, kPaper);
   const std::vector<Rect> clip{{0, 0, 4, 5}};
   Blit(dst, clip, 2, 1, 5, 5, src, 0, 0);  // wider than the source, and partly outside the clip
-  EXPECT_EQ(dst.get(2, 1), src.get(0, 0));
-  EXPECT_EQ(dst.get(3, 2), src.get(1, 1));
-  EXPECT_EQ(dst.get(4, 1), kPaper);  // clipped
-  EXPECT_EQ(dst.get(2, 3), kPaper);  // below the source
-  EXPECT_EQ(Count(dst, dst.bounds(), kPaper), 30 - 4);
+  EXPECT_EQ(dst.Get(2, 1), src.Get(0, 0));
+  EXPECT_EQ(dst.Get(3, 2), src.Get(1, 1));
+  EXPECT_EQ(dst.Get(4, 1), kPaper);  // clipped
+  EXPECT_EQ(dst.Get(2, 3), kPaper);  // below the source
+  EXPECT_EQ(Count(dst, dst.GetBounds(), kPaper), 30 - 4);
 }
 
 TEST(RasterBlit, OverlappingCopyWithinOneSurfaceUsesTheOriginalPixels) {
   Surface s(5, 1, kPaper);
-  for (int x = 0; x < 5; ++x) s.set(x, 0, Color{std::uint8_t(x), 0, 0});
+  for (int x = 0; x < 5; ++x) s.Set(x, 0, Color{std::uint8_t(x), 0, 0});
   Blit(s, kEverywhere, 1, 0, 4, 1, s, 0, 0);
-  for (int x = 1; x < 5; ++x) EXPECT_EQ(s.get(x, 0).r, x - 1);
+  for (int x = 1; x < 5; ++x) EXPECT_EQ(s.Get(x, 0).r, x - 1);
 }
 
 }  // namespace

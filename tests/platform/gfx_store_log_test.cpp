@@ -77,7 +77,7 @@ std::vector<Case> Cases() {
        }},
       {"text",
        [](Surface& s, ClipList c) {
-         for (const Rect& r : c) SystemFont().draw(s, r, 2, 4, "Halvern 17", kInk, kFill);
+         for (const Rect& r : c) SystemFont().Draw(s, r, 2, 4, "Halvern 17", kInk, kFill);
        }},
   };
 }
@@ -86,17 +86,17 @@ TEST(StoreLog, ReplayedOverThePictureBeforeItGivesThePictureAfter) {
   for (const auto* clip : {&kWhole, &kCut})
     for (const Case& c : Cases()) {
       Surface surface(kWidth, kHeight, kPaper);
-      surface.fill({0, 0, kWidth, 8}, kGap);  // something for the stores to overwrite
+      surface.Fill({0, 0, kWidth, 8}, kGap);  // something for the stores to overwrite
       const Surface before = surface;
       std::vector<StoreRun> runs;
       {
         const StoreLog log(surface);
         c.draw(surface, *clip);
-        runs = log.runs();
+        runs = log.Runs();
       }
       EXPECT_FALSE(runs.empty()) << c.name;
       Surface replayed = before;
-      ReplayStores(replayed.data(), runs);
+      ReplayStores(replayed.Data(), runs);
       EXPECT_EQ(Picture(replayed), Picture(surface)) << c.name << (clip == &kCut ? ", cut clip" : ", whole clip");
     }
 }
@@ -108,9 +108,9 @@ TEST(StoreLog, LogsOnlyItsOwnSurfaceAndStopsWhenGone) {
     const StoreLog log(logged);
     RasterLine(other, kWhole, {0, 0}, {40, 0}, kSolid1);
     FillRect(other, kWhole, {0, 0, 10, 10}, kFill);
-    EXPECT_TRUE(log.runs().empty());
+    EXPECT_TRUE(log.Runs().empty());
     RasterLine(logged, kWhole, {0, 0}, {40, 0}, kSolid1);
-    pixels = log.pixels();
+    pixels = log.GetPixels();
   }
   EXPECT_EQ(pixels, 40u);
   EXPECT_EQ(StoreLog::For(logged), nullptr);

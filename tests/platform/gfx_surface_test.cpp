@@ -16,22 +16,22 @@ using namespace gfx_test;
 
 TEST(Surface, StartsFilledAndFillIsClippedToItsBounds) {
   Surface s(4, 3, kPaper);
-  EXPECT_TRUE(All(s, s.bounds(), kPaper));
-  s.fill({2, -5, 10, 2}, kInk);
-  s.fill({0, 0, 0, 3}, kFill);  // empty: nothing
+  EXPECT_TRUE(All(s, s.GetBounds(), kPaper));
+  s.Fill({2, -5, 10, 2}, kInk);
+  s.Fill({0, 0, 0, 3}, kFill);  // empty: nothing
   EXPECT_EQ(Picture(s),
             "\n"
             "..##\n"
             "..##\n"
             "....\n");
-  EXPECT_EQ(s.data()[2], 0xffff0000u);  // 0xAARRGGBB, opaque
+  EXPECT_EQ(s.Data()[2], 0xffff0000u);  // 0xAARRGGBB, opaque
 }
 
 // A put-off fill is seen by every way of reading or drawing, exactly as if it had been done at once.
 TEST(SurfaceDeferredFill, EveryReaderAndWriterFindsItDone) {
   const std::vector<Rect> erase{{1, 0, 4, 2}, {0, 2, 2, 3}};
   Surface eager(4, 3, kPaper);
-  for (const Rect& r : erase) eager.fill(r, kFill);
+  for (const Rect& r : erase) eager.Fill(r, kFill);
   const std::string done = Picture(eager);
   ASSERT_EQ(done,
             "\n"
@@ -41,18 +41,18 @@ TEST(SurfaceDeferredFill, EveryReaderAndWriterFindsItDone) {
 
   const auto deferred = [&] {
     Surface s(4, 3, kPaper);
-    s.deferFill(erase, kFill);
+    s.DeferFill(erase, kFill);
     return s;
   };
   {
     const Surface s = deferred();
-    EXPECT_EQ(s.get(1, 0), kFill);
-    EXPECT_EQ(s.get(0, 0), kPaper);
+    EXPECT_EQ(s.Get(1, 0), kFill);
+    EXPECT_EQ(s.Get(0, 0), kPaper);
   }
   {
     const Surface s = deferred();
-    EXPECT_EQ(s.data()[1], kFill.packed());
-    EXPECT_EQ(s.data()[8], kFill.packed());
+    EXPECT_EQ(s.Data()[1], kFill.Packed());
+    EXPECT_EQ(s.Data()[8], kFill.Packed());
   }
   {
     const Surface s = deferred();
@@ -63,8 +63,8 @@ TEST(SurfaceDeferredFill, EveryReaderAndWriterFindsItDone) {
   {
     // A pixel set and a fill drawn afterwards land on top of the fill, not under it.
     Surface s = deferred();
-    s.set(2, 1, kInk);
-    s.fill({3, 0, 4, 3}, kInk);
+    s.Set(2, 1, kInk);
+    s.Fill({3, 0, 4, 3}, kInk);
     EXPECT_EQ(Picture(s),
               "\n"
               ".oo#\n"
@@ -74,7 +74,7 @@ TEST(SurfaceDeferredFill, EveryReaderAndWriterFindsItDone) {
   {
     // A second put-off fill finds the first one done.
     Surface s = deferred();
-    s.deferFill({{0, 0, 2, 1}}, kInk);
+    s.DeferFill({{0, 0, 2, 1}}, kInk);
     EXPECT_EQ(Picture(s),
               "\n"
               "##oo\n"
@@ -123,9 +123,9 @@ TEST(SurfaceDeferredFill, ACoveringDrawingLeavesOutOnlyWhatItOverwrites) {
   };
   for (const Case& c : cases) {
     Surface s(8, 5, kPaper);
-    s.fill({5, 3, 8, 5}, kGap);
-    s.deferFill(clip, kFill);
-    s.coverPending(c.covered, c.drawnThrough);
+    s.Fill({5, 3, 8, 5}, kGap);
+    s.DeferFill(clip, kFill);
+    s.CoverPending(c.covered, c.drawnThrough);
     EXPECT_EQ(Picture(s), c.picture) << c.covered.left << "," << c.covered.top << "," << c.covered.right << ","
                                      << c.covered.bottom;
   }
@@ -147,7 +147,7 @@ bool ReadBack(const std::string& path, int& w, int& h, std::vector<std::uint32_t
 TEST(WritePng, RoundTripsEveryPixel) {
   Surface s(7, 5);
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 7; ++x) s.set(x, y, Color{std::uint8_t(37 * x), std::uint8_t(51 * y), std::uint8_t(x ^ y)});
+    for (int x = 0; x < 7; ++x) s.Set(x, y, Color{std::uint8_t(37 * x), std::uint8_t(51 * y), std::uint8_t(x ^ y)});
   const std::string path = testing_support::MakeTempDir() + "/round.png";
   std::string error;
   ASSERT_TRUE(WritePng(s, path, &error)) << error;
@@ -156,7 +156,7 @@ TEST(WritePng, RoundTripsEveryPixel) {
   ASSERT_TRUE(ReadBack(path, w, h, pixels));
   ASSERT_EQ(w, 7);
   ASSERT_EQ(h, 5);
-  for (int i = 0; i < 35; ++i) EXPECT_EQ(pixels[std::size_t(i)], s.data()[i]) << i;
+  for (int i = 0; i < 35; ++i) EXPECT_EQ(pixels[std::size_t(i)], s.Data()[i]) << i;
 }
 
 TEST(WritePng, ReportsAFileThatCannotBeWritten) {

@@ -31,24 +31,24 @@ TEST_F(UiTest, ModalDialogBlocksTheWindowsBeneathAndTheyRepaintWhenItCloses) {
                                 "key Return\n"  // ends the dialog with its default button, OK
                                 "closed\n" +
                                 ClickAt(count) + "done\n",
-                            {Check("snapshot", [&] { beforeDialog = app.screen(); }),
+                            {Check("snapshot", [&] { beforeDialog = app.Screen(); }),
                              Check("opened",
                                    [&] {
                                      Dialog* dialog = OpenDialog(app);
                                      ASSERT_TRUE(dialog);
-                                     EXPECT_EQ(dialog->parent(), main);
-                                     EXPECT_TRUE(app.desktop().Blocked(*main));
-                                     EXPECT_FALSE(app.desktop().Blocked(*dialog));
-                                     EXPECT_EQ(app.FocusButton(), dialog->buttons()[0].get());  // OK has the focus
+                                     EXPECT_EQ(dialog->Parent(), main);
+                                     EXPECT_TRUE(app.GetDesktop().Blocked(*main));
+                                     EXPECT_FALSE(app.GetDesktop().Blocked(*dialog));
+                                     EXPECT_EQ(app.FocusButton(), dialog->GetButtons()[0].get());  // OK has the focus
                                      dialogFrame = LayoutOf(*dialog).window;
-                                     withDialog = app.screen();
+                                     withDialog = app.Screen();
                                      paintsBefore = main->paints;
                                    }),
                              Check("blocked",
                                    [&] {
                                      EXPECT_EQ(main->count, 0);
-                                     EXPECT_FALSE(app.menus().active());
-                                     EXPECT_EQ(app.screen(), withDialog);
+                                     EXPECT_FALSE(app.GetMenus().IsActive());
+                                     EXPECT_EQ(app.Screen(), withDialog);
                                      EXPECT_TRUE(OpenDialog(app));
                                    }),
                              Check("done", [&] { finalCount = main->count; }), Check("closed", [&] {
@@ -57,20 +57,20 @@ TEST_F(UiTest, ModalDialogBlocksTheWindowsBeneathAndTheyRepaintWhenItCloses) {
                                EXPECT_EQ(app.FocusWindow(), main);
                                // What the dialog covered was repainted, and looks as it did before the dialog.
                                EXPECT_EQ(main->paints, paintsBefore + 1);
-                               EXPECT_EQ(app.screen(), beforeDialog);
+                               EXPECT_EQ(app.Screen(), beforeDialog);
                              })});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "menu 602: absent\n");
   EXPECT_TRUE(checked);
-  EXPECT_FALSE(dialogFrame.empty());
+  EXPECT_FALSE(dialogFrame.Empty());
   EXPECT_EQ(finalCount, 1);  // the last click reached the main window again
   EXPECT_EQ(log.entries, (Entries{"Test Window:103", "dialog 1", "Test Window:101", "Test Window:destroyed"}));
 }
 
 TEST_F(UiTest, DialogEndsByOkEscapeOrItsSystemMenuClose) {
   // The OK button sits at (70,88) in dialog units; the system-menu box at the dialog caption's left.
-  const DialogDef& def = *resources.dialog("testdlg");
-  Point origin = main->clientOrigin();
+  const DialogDef& def = *resources.Dialog("testdlg");
+  Point origin = main->ClientOrigin();
   Point client{origin.x + DialogUnitsX(def.x), origin.y + DialogUnitsY(def.y)};
   Point ok{client.x + DialogUnitsX(70) + 10, client.y + DialogUnitsY(88) + 10};
   Rect frame = DialogWindowRect({client.x, client.y, client.x + 10, client.y + 10});
@@ -118,21 +118,21 @@ TEST_F(UiTest, DialogShowsItsItemsInside) {
   ScriptRun run = RunScript(app, "menu 301\nlook\nkey Return\n", {Check("look", [&] {
                               Dialog* dialog = OpenDialog(app);
                               ASSERT_TRUE(dialog);
-                              Point o = dialog->clientOrigin();
-                              client = dialog->clientRect().offset(o.x, o.y);
-                              shown = app.screen();
+                              Point o = dialog->ClientOrigin();
+                              client = dialog->ClientRect().Offset(o.x, o.y);
+                              shown = app.Screen();
                             })});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  ASSERT_FALSE(client.empty());
+  ASSERT_FALSE(client.Empty());
   // The black frame item at (7,6) in dialog units; the icon's yellow face at (84,22); the text in black.
-  EXPECT_EQ(shown.get(client.left + DialogUnitsX(7), client.top + DialogUnitsY(6) + 5), kBlack);
-  EXPECT_EQ(shown.get(client.left + DialogUnitsX(84) + 8, client.top + DialogUnitsY(22) + 6), RGB(255, 255, 0));
-  EXPECT_EQ(shown.get(client.left + DialogUnitsX(84), client.top + DialogUnitsY(22)),
+  EXPECT_EQ(shown.Get(client.left + DialogUnitsX(7), client.top + DialogUnitsY(6) + 5), kBlack);
+  EXPECT_EQ(shown.Get(client.left + DialogUnitsX(84) + 8, client.top + DialogUnitsY(22) + 6), RGB(255, 255, 0));
+  EXPECT_EQ(shown.Get(client.left + DialogUnitsX(84), client.top + DialogUnitsY(22)),
             kDialogBackground);  // transparent
   int black = 0;
   for (int y = client.top + DialogUnitsY(40); y < client.top + DialogUnitsY(76); ++y)
     for (int x = client.left + DialogUnitsX(12); x < client.left + DialogUnitsX(168); ++x)
-      black += shown.get(x, y) == kBlack;
+      black += shown.Get(x, y) == kBlack;
   EXPECT_GT(black, 100);
   // Two lines of wrapped text, each inside the item's width.
   std::vector<std::string> lines =
@@ -151,29 +151,29 @@ TEST_F(UiTest, MessageBoxOnScreenWrapsItsTextAboveAnOkButton) {
   Dialog* seen = nullptr;
   Rect textRect, okRect, frame;
   std::string caption;
-  app.setAfterMessage([&](const char*) {
+  app.SetAfterMessage([&](const char*) {
     if (Dialog* box = OpenDialog(app)) {
       seen = box;
-      caption = box->caption();
-      textRect = box->items().at(0).rect;
-      okRect = box->buttons().at(0)->rect();
+      caption = box->GetCaption();
+      textRect = box->GetItems().at(0).rect;
+      okRect = box->GetButtons().at(0)->GetRect();
       frame = LayoutOf(*box).window;
     }
   });
   InputEvent down = KeyEvent(InputEvent::Type::KeyDown, Key::Return);
   InputEvent up = KeyEvent(InputEvent::Type::KeyUp, Key::Return);
   backend.bursts = {{Mouse(InputEvent::Type::MouseMove, 300, 300)}, {down}, {up}};
-  app.setHeadless(false);
+  app.SetHeadless(false);
   // The box opens from a menu command, runs until Return ends it, and the script of bursts ends the program.
   app.SendCommand(main, kMessageItem);  // before Run: shown when the loop starts
   RunApplication(app, backend);
   ASSERT_TRUE(seen);
   EXPECT_EQ(caption, "Message");
-  EXPECT_LE(textRect.width(), 360);
-  EXPECT_EQ(textRect.height() % 16, 0);
-  EXPECT_GE(textRect.height(), 32);  // wrapped onto two lines or more
+  EXPECT_LE(textRect.GetWidth(), 360);
+  EXPECT_EQ(textRect.Height() % 16, 0);
+  EXPECT_GE(textRect.Height(), 32);  // wrapped onto two lines or more
   EXPECT_GE(okRect.top, textRect.bottom);
-  EXPECT_EQ(frame.left + frame.right, kDesktopWidth - (kDesktopWidth - frame.width()) % 2);  // centred
+  EXPECT_EQ(frame.left + frame.right, kDesktopWidth - (kDesktopWidth - frame.GetWidth()) % 2);  // centred
   EXPECT_EQ(log.entries, (Entries{"Test Window:202", "Test Window:destroyed"}));
 }
 

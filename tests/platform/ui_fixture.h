@@ -18,7 +18,7 @@
 
 namespace ui_test {
 
-// Input from a list: waitEvent hands out the events of one burst at a time and pollEvent the rest of
+// Input from a list: WaitEvent hands out the events of one burst at a time and PollEvent the rest of
 // that burst, as a real backend does when several events are waiting. Not headless, so message boxes
 // show as windows.
 class ListBackend : public Backend {
@@ -28,17 +28,17 @@ class ListBackend : public Backend {
   int minimized = 0;
   int presents = 0;
 
-  bool waitEvent(Application&, InputEvent& event) override {
+  bool WaitEvent(Application&, InputEvent& event) override {
     if (!current_.empty()) return Take(event);
     if (bursts.empty()) return false;
     current_.assign(bursts.front().begin(), bursts.front().end());
     bursts.pop_front();
     return Take(event);
   }
-  bool pollEvent(InputEvent& event) override { return !current_.empty() && Take(event); }
-  void present(const Surface&, const std::vector<Rect>&) override { ++presents; }
-  void setTitle(const std::string& title) override { titles.push_back(title); }
-  void minimize() override { ++minimized; }
+  bool PollEvent(InputEvent& event) override { return !current_.empty() && Take(event); }
+  void Present(const Surface&, const std::vector<Rect>&) override { ++presents; }
+  void SetTitle(const std::string& title) override { titles.push_back(title); }
+  void Minimize() override { ++minimized; }
 
  private:
   bool Take(InputEvent& event) {
@@ -68,20 +68,20 @@ inline InputEvent KeyEvent(InputEvent::Type type, Key key, bool shift = false, b
 
 // The centre of a window's button, on the desktop.
 inline Point ButtonCentre(const Window& window, int id) {
-  for (const auto& button : window.buttons()) {
-    if (button->id() != id) continue;
-    Point origin = window.clientOrigin();
-    Rect r = button->rect();
+  for (const auto& button : window.GetButtons()) {
+    if (button->Id() != id) continue;
+    Point origin = window.ClientOrigin();
+    Rect r = button->GetRect();
     return {origin.x + (r.left + r.right) / 2, origin.y + (r.top + r.bottom) / 2};
   }
-  ADD_FAILURE() << "no button " << id << " on " << window.caption();
+  ADD_FAILURE() << "no button " << id << " on " << window.GetCaption();
   return {};
 }
 
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app.setHeadless(true);
+    app.SetHeadless(true);
     main = static_cast<TestMainWindow*>(app.SetMainWindow(std::make_unique<TestMainWindow>(app, log)));
     app.DispatchPending();
   }
@@ -126,7 +126,7 @@ inline ScriptRun RunScript(Application& app, const std::string& script,
                            const std::vector<std::pair<std::string, HeadlessBackend::Hook>>& hooks = {}) {
   std::istringstream in(script);
   HeadlessBackend backend(in, "script");
-  for (const auto& [name, hook] : hooks) backend.addCommand(name, hook);
+  for (const auto& [name, hook] : hooks) backend.AddCommand(name, hook);
   ScriptRun run;
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();

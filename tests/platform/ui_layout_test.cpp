@@ -16,13 +16,13 @@ TEST_F(UiTest, MainWindowFrameHasTheFixedDesktopMetrics) {
   EXPECT_EQ(l.caption, (Rect{1, 1, 639, 19}));
   EXPECT_EQ(l.menuBar, (Rect{1, 20, 639, 38}));
   EXPECT_EQ(l.client, (Rect{1, 39, 639, 479}));
-  EXPECT_EQ(main->clientRect(), (Rect{0, 0, 638, 440}));
-  EXPECT_EQ(main->clientOrigin(), (Point{1, 39}));
+  EXPECT_EQ(main->ClientRect(), (Rect{0, 0, 638, 440}));
+  EXPECT_EQ(main->ClientOrigin(), (Point{1, 39}));
   EXPECT_EQ(l.sysBox, (Rect{1, 1, 19, 19}));
   EXPECT_EQ(l.minBox, (Rect{621, 1, 639, 19}));
 
   // On the screen: the black border, the active caption, the two separators and the white bar.
-  const Surface& s = app.screen();
+  const Surface& s = app.Screen();
   struct Pixel {
     int x, y;
     Color color;
@@ -35,18 +35,18 @@ TEST_F(UiTest, MainWindowFrameHasTheFixedDesktopMetrics) {
       {300, 38, kBlack},        {300, 300, kWindowBackground},
       {19, 10, kBlack},         {620, 10, kBlack},
   };
-  for (const Pixel& p : pixels) EXPECT_EQ(s.get(p.x, p.y), p.color) << p.x << "," << p.y;
+  for (const Pixel& p : pixels) EXPECT_EQ(s.Get(p.x, p.y), p.color) << p.x << "," << p.y;
 }
 
 TEST_F(UiTest, WindowWithoutMenuHasItsClientRightBelowTheCaption) {
   ui_test::TestScreen* screen = OpenScreen();
   ASSERT_TRUE(screen);
-  screen->attr().menu.reset();
+  screen->Attr().menu.reset();
   FrameLayout l = LayoutOf(*screen);
-  EXPECT_TRUE(l.menuBar.empty());
-  EXPECT_TRUE(l.sysBox.empty());
-  EXPECT_TRUE(l.minBox.empty());
-  EXPECT_EQ(screen->clientOrigin(), (Point{101, 100}));  // (100,80) + border + caption + separator
+  EXPECT_TRUE(l.menuBar.Empty());
+  EXPECT_TRUE(l.sysBox.Empty());
+  EXPECT_TRUE(l.minBox.Empty());
+  EXPECT_EQ(screen->ClientOrigin(), (Point{101, 100}));  // (100,80) + border + caption + separator
 }
 
 TEST_F(UiTest, HelpStandsFlushRightInTheMenuBar) {
@@ -54,19 +54,19 @@ TEST_F(UiTest, HelpStandsFlushRightInTheMenuBar) {
   ASSERT_EQ(items.size(), 3u);
   const Font& font = SystemFont();
   EXPECT_EQ(items[0].left, 1);
-  EXPECT_EQ(items[0].width(), font.textWidth("File") + 2 * kMenuItemPadding);
+  EXPECT_EQ(items[0].GetWidth(), font.TextWidth("File") + 2 * kMenuItemPadding);
   EXPECT_EQ(items[1].left, items[0].right);
   EXPECT_EQ(items[2].right, 639);
-  EXPECT_EQ(items[2].width(), font.textWidth("Help") + 2 * kMenuItemPadding);
-  for (const Rect& r : items) EXPECT_EQ(r.height(), kMenuBarHeight);
+  EXPECT_EQ(items[2].GetWidth(), font.TextWidth("Help") + 2 * kMenuItemPadding);
+  for (const Rect& r : items) EXPECT_EQ(r.Height(), kMenuBarHeight);
 }
 
 TEST(DialogUnits, ScaleByTheSystemFont) {
   const Font& font = SystemFont();
-  EXPECT_EQ(DialogUnitsX(4), font.dialogBaseUnit());
-  EXPECT_EQ(DialogUnitsX(40), 10 * font.dialogBaseUnit());
-  EXPECT_EQ(DialogUnitsX(3), 3 * font.dialogBaseUnit() / 4);
-  EXPECT_EQ(DialogUnitsY(8), font.height());
+  EXPECT_EQ(DialogUnitsX(4), font.DialogBaseUnit());
+  EXPECT_EQ(DialogUnitsX(40), 10 * font.DialogBaseUnit());
+  EXPECT_EQ(DialogUnitsX(3), 3 * font.DialogBaseUnit() / 4);
+  EXPECT_EQ(DialogUnitsY(8), font.Height());
   EXPECT_EQ(DialogUnitsY(9), 18);
   EXPECT_EQ(DialogUnitsY(18), 36);
 }
@@ -74,35 +74,35 @@ TEST(DialogUnits, ScaleByTheSystemFont) {
 TEST_F(UiTest, DialogIsPlacedFromItsOwnersClientOrigin) {
   ui_test::TestScreen* screen = OpenScreen();
   ASSERT_TRUE(screen);
-  const DialogDef& def = *resources.dialog("TESTDLG");
+  const DialogDef& def = *resources.Dialog("TESTDLG");
   for (Window* owner : {static_cast<Window*>(main), static_cast<Window*>(screen)}) {
     Dialog dialog(app, owner, def);
-    Point origin = owner->clientOrigin();
-    Point client = dialog.clientOrigin();
-    EXPECT_EQ(client.x, origin.x + DialogUnitsX(def.x)) << owner->caption();
-    EXPECT_EQ(client.y, origin.y + DialogUnitsY(def.y)) << owner->caption();
-    EXPECT_EQ(dialog.clientRect(), (Rect{0, 0, DialogUnitsX(def.width), DialogUnitsY(def.height)}));
-    EXPECT_EQ(dialog.caption(), "Test Dialog");
-    EXPECT_TRUE(dialog.attr().style & WS_SYSMENU);
+    Point origin = owner->ClientOrigin();
+    Point client = dialog.ClientOrigin();
+    EXPECT_EQ(client.x, origin.x + DialogUnitsX(def.x)) << owner->GetCaption();
+    EXPECT_EQ(client.y, origin.y + DialogUnitsY(def.y)) << owner->GetCaption();
+    EXPECT_EQ(dialog.ClientRect(), (Rect{0, 0, DialogUnitsX(def.width), DialogUnitsY(def.height)}));
+    EXPECT_EQ(dialog.GetCaption(), "Test Dialog");
+    EXPECT_TRUE(dialog.Attr().style & WS_SYSMENU);
 
     // The items keep their template places inside the client area; the one button is the default OK.
-    ASSERT_EQ(dialog.items().size(), 4u);
-    const Dialog::Item& text = dialog.items()[3];
+    ASSERT_EQ(dialog.GetItems().size(), 4u);
+    const Dialog::Item& text = dialog.GetItems()[3];
     EXPECT_EQ(text.rect, (Rect{DialogUnitsX(12), DialogUnitsY(40), DialogUnitsX(12) + DialogUnitsX(156),
                                DialogUnitsY(40) + DialogUnitsY(36)}));
-    ASSERT_EQ(dialog.buttons().size(), 1u);
-    const PushButton& ok = *dialog.buttons()[0];
-    EXPECT_EQ(ok.id(), IDOK);
-    EXPECT_TRUE(ok.isDefault());
-    EXPECT_EQ(ok.rect(), (Rect{DialogUnitsX(70), DialogUnitsY(88), DialogUnitsX(70) + DialogUnitsX(40),
-                               DialogUnitsY(88) + DialogUnitsY(18)}));
+    ASSERT_EQ(dialog.GetButtons().size(), 1u);
+    const PushButton& ok = *dialog.GetButtons()[0];
+    EXPECT_EQ(ok.Id(), IDOK);
+    EXPECT_TRUE(ok.IsDefault());
+    EXPECT_EQ(ok.GetRect(), (Rect{DialogUnitsX(70), DialogUnitsY(88), DialogUnitsX(70) + DialogUnitsX(40),
+                                  DialogUnitsY(88) + DialogUnitsY(18)}));
   }
 }
 
 TEST(WrapText, BreaksAtBlanksInsideTheWidth) {
   const Font& font = SystemFont();
   const std::string text = "Analyze how many Times Numbers were drawn";
-  const int two = font.textWidth("Analyze how");
+  const int two = font.TextWidth("Analyze how");
 
   struct Case {
     std::string text;
@@ -110,14 +110,14 @@ TEST(WrapText, BreaksAtBlanksInsideTheWidth) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {text, font.textWidth(text), {text}},
-      {text, font.textWidth(text) - 1, {"Analyze how many Times Numbers were", "drawn"}},
+      {text, font.TextWidth(text), {text}},
+      {text, font.TextWidth(text) - 1, {"Analyze how many Times Numbers were", "drawn"}},
       {"Analyze how many", two, {"Analyze how", "many"}},
       {"Analyze how many", two - 1, {"Analyze", "how many"}},
       // A word wider than the line stands alone and is not split.
-      {"Analyze how", font.textWidth("Analy"), {"Analyze", "how"}},
+      {"Analyze how", font.TextWidth("Analy"), {"Analyze", "how"}},
       // Several blanks at a break go; leading blanks of the text stay; a line feed breaks.
-      {"Analyze    how", font.textWidth("Analyze"), {"Analyze", "how"}},
+      {"Analyze    how", font.TextWidth("Analyze"), {"Analyze", "how"}},
       {"  100 Draws", 1000, {"  100 Draws"}},
       {"one\ntwo three", 1000, {"one", "two three"}},
       {"", 100, {""}},

@@ -31,14 +31,14 @@ void FillRed(HDC dc, const Rect& rect) {
 class Probe : public Window {
  public:
   Probe(Application& app, Window* parent, Rect frame) : Window(app, parent, "Probe") {
-    attr().x = frame.left;
-    attr().y = frame.top;
-    attr().width = frame.width();
-    attr().height = frame.height();
+    Attr().x = frame.left;
+    Attr().y = frame.top;
+    Attr().width = frame.GetWidth();
+    Attr().height = frame.Height();
   }
   void Paint(HDC dc, const Rect& paintRect) override {
     paints.push_back(paintRect);
-    if (red) FillRed(dc, clientRect());
+    if (red) FillRed(dc, ClientRect());
   }
   std::vector<Rect> paints;
   bool red = false;
@@ -48,28 +48,28 @@ TEST_F(UiTest, GetDcDrawsOnlyOnTheUncoveredClientAreaLessTheButtons) {
   TestScreen* screen = OpenScreen();
   ASSERT_TRUE(screen);
   app.DispatchPending();
-  const Surface before = app.screen();
+  const Surface before = app.Screen();
 
   HDC dc = main->GetDC();
   FillRed(dc, {-50, -50, 1000, 1000});
   main->ReleaseDC(dc);
 
-  const Surface& after = app.screen();
+  const Surface& after = app.Screen();
   Rect screenFrame = LayoutOf(*screen).window;
   Rect client = LayoutOf(*main).client;
   std::vector<Rect> buttons;
-  for (const auto& b : main->buttons()) buttons.push_back(b->rect().offset(client.left, client.top));
+  for (const auto& b : main->GetButtons()) buttons.push_back(b->GetRect().Offset(client.left, client.top));
   int changed = 0;
   for (int y = 0; y < kDesktopHeight; ++y) {
     for (int x = 0; x < kDesktopWidth; ++x) {
       bool onButton = false;
-      for (const Rect& b : buttons) onButton = onButton || b.contains(x, y);
-      bool drawable = client.contains(x, y) && !screenFrame.contains(x, y) && !onButton;
+      for (const Rect& b : buttons) onButton = onButton || b.Contains(x, y);
+      bool drawable = client.Contains(x, y) && !screenFrame.Contains(x, y) && !onButton;
       if (drawable) {
-        ASSERT_EQ(after.get(x, y), kRed) << x << "," << y;
+        ASSERT_EQ(after.Get(x, y), kRed) << x << "," << y;
         ++changed;
       } else {
-        ASSERT_EQ(after.get(x, y), before.get(x, y)) << x << "," << y;
+        ASSERT_EQ(after.Get(x, y), before.Get(x, y)) << x << "," << y;
       }
     }
   }
@@ -81,27 +81,27 @@ TEST_F(UiTest, PaintIsClippedToTheInvalidRectangleAndErasesWhenAsked) {
   ASSERT_TRUE(probe);
   app.DispatchPending();
   ASSERT_EQ(probe->paints.size(), 1u);
-  EXPECT_EQ(probe->paints[0], probe->clientRect());  // a new window paints whole, erased
-  Point o = probe->clientOrigin();
-  EXPECT_EQ(app.screen().get(o.x + 10, o.y + 10), kWindowBackground);
+  EXPECT_EQ(probe->paints[0], probe->ClientRect());  // a new window paints whole, erased
+  Point o = probe->ClientOrigin();
+  EXPECT_EQ(app.Screen().Get(o.x + 10, o.y + 10), kWindowBackground);
 
   // Red all over through a DC of its own, then two rectangles invalidated: one paint of their union.
   HDC dc = probe->GetDC();
-  FillRed(dc, probe->clientRect());
+  FillRed(dc, probe->ClientRect());
   probe->ReleaseDC(dc);
   Rect a{10, 10, 20, 20}, b{30, 15, 40, 25};
   probe->InvalidateRect(&a, false);
   probe->InvalidateRect(&b, true);
-  EXPECT_EQ(probe->invalidRect(), (Rect{10, 10, 40, 25}));
+  EXPECT_EQ(probe->InvalidRect(), (Rect{10, 10, 40, 25}));
   app.DispatchPending();
   ASSERT_EQ(probe->paints.size(), 2u);
   EXPECT_EQ(probe->paints[1], (Rect{10, 10, 40, 25}));
-  EXPECT_TRUE(probe->invalidRect().empty());
-  const Surface& s = app.screen();
-  EXPECT_EQ(s.get(o.x + 10, o.y + 10), kWindowBackground);  // erased
-  EXPECT_EQ(s.get(o.x + 39, o.y + 24), kWindowBackground);
-  EXPECT_EQ(s.get(o.x + 40, o.y + 24), kRed);  // outside the union
-  EXPECT_EQ(s.get(o.x + 9, o.y + 10), kRed);
+  EXPECT_TRUE(probe->InvalidRect().Empty());
+  const Surface& s = app.Screen();
+  EXPECT_EQ(s.Get(o.x + 10, o.y + 10), kWindowBackground);  // erased
+  EXPECT_EQ(s.Get(o.x + 39, o.y + 24), kWindowBackground);
+  EXPECT_EQ(s.Get(o.x + 40, o.y + 24), kRed);  // outside the union
+  EXPECT_EQ(s.Get(o.x + 9, o.y + 10), kRed);
 
   // Without erase, a paint that draws nothing leaves the pixels alone; a paint that draws stays inside.
   probe->InvalidateRect(&a, false);
@@ -110,9 +110,9 @@ TEST_F(UiTest, PaintIsClippedToTheInvalidRectangleAndErasesWhenAsked) {
   Rect c{100, 100, 110, 110};
   probe->InvalidateRect(&c, false);
   app.DispatchPending();
-  EXPECT_EQ(s.get(o.x + 10, o.y + 10), kWindowBackground);
-  EXPECT_EQ(s.get(o.x + 100, o.y + 100), kRed);
-  EXPECT_EQ(s.get(o.x + 109, o.y + 109), kRed);
+  EXPECT_EQ(s.Get(o.x + 10, o.y + 10), kWindowBackground);
+  EXPECT_EQ(s.Get(o.x + 100, o.y + 100), kRed);
+  EXPECT_EQ(s.Get(o.x + 109, o.y + 109), kRed);
 }
 
 TEST_F(UiTest, ClosingAWindowInvalidatesWhatItUncoveredWithErase) {
@@ -121,17 +121,17 @@ TEST_F(UiTest, ClosingAWindowInvalidatesWhatItUncoveredWithErase) {
   app.DispatchPending();
   int paints = main->paints;
   Rect frame = LayoutOf(*screen).window;
-  Point o = main->clientOrigin();
+  Point o = main->ClientOrigin();
 
   screen->CloseWindow();
   // Before the loop runs again: the main window needs paint exactly where the screen was.
-  EXPECT_EQ(main->invalidRect(), frame.offset(-o.x, -o.y));
+  EXPECT_EQ(main->InvalidRect(), frame.Offset(-o.x, -o.y));
   app.DispatchPending();
   EXPECT_EQ(main->paints, paints + 1);
-  EXPECT_TRUE(main->invalidRect().empty());
+  EXPECT_TRUE(main->InvalidRect().Empty());
   // Erased to the class background where the main window draws nothing itself.
-  EXPECT_EQ(app.screen().get(frame.left + 200, frame.top + 150), kWindowBackground);
-  EXPECT_EQ(app.screen().get(frame.right - 1, frame.bottom - 1), kWindowBackground);
+  EXPECT_EQ(app.Screen().Get(frame.left + 200, frame.top + 150), kWindowBackground);
+  EXPECT_EQ(app.Screen().Get(frame.right - 1, frame.bottom - 1), kWindowBackground);
 }
 
 TEST_F(UiTest, PaintWaitsWhileInputIsQueued) {
@@ -143,7 +143,7 @@ TEST_F(UiTest, PaintWaitsWhileInputIsQueued) {
        Mouse(InputEvent::Type::MouseDown, count.x, count.y), Mouse(InputEvent::Type::MouseUp, count.x, count.y)}};
   std::vector<std::string> messages;
   int finalCount = 0;
-  app.setAfterMessage([&](const char* message) {
+  app.SetAfterMessage([&](const char* message) {
     messages.push_back(message);
     if (app.MainWindow()) finalCount = main->count;
   });
@@ -156,7 +156,7 @@ TEST_F(UiTest, PaintWaitsWhileInputIsQueued) {
 
 TEST_F(UiTest, NoPenBrushOrDcOutlivesAMessage) {
   std::vector<GdiCounts> counts;
-  app.setAfterMessage([&](const char*) { counts.push_back(LiveGdiObjects()); });
+  app.SetAfterMessage([&](const char*) { counts.push_back(LiveGdiObjects()); });
   // Paints, a screen, menus, the dialog (with its icon) and the return to the main window.
   Point screenButton = ButtonCentre(*main, kScreenButton);
   std::string script = "click " + std::to_string(screenButton.x) + " " + std::to_string(screenButton.y) + "\n" +
@@ -195,14 +195,14 @@ TEST_F(UiTest, DebugBuildsStopAtAPenThatOutlivesItsMessage) {
 
 TEST_F(UiTest, TraceNamesTheWindowAndLeavesOutThePlatformsOwnDrawing) {
   std::string path = testing_support::MakeTempDir() + "/trace.txt";
-  ASSERT_TRUE(app.trace().open(path));
+  ASSERT_TRUE(app.GetTrace().Open(path));
   TestScreen* screen = OpenScreen();  // chrome, buttons, erase: none of it traced
   ASSERT_TRUE(screen);
   app.DispatchPending();
   HDC dc = main->GetDC();
   TextOut(dc, 5, 6, "hi", 2);
   main->ReleaseDC(dc);
-  app.trace().close();
+  app.GetTrace().Close();
 
   std::vector<std::string> lines = testing_support::ReadLines(path);
   ASSERT_EQ(lines.size(), 2u);
@@ -215,15 +215,15 @@ TEST_F(UiTest, TraceNamesTheWindowAndLeavesOutThePlatformsOwnDrawing) {
 // What the desktop reports as drawn since the last present holds every pixel that changed: the real window
 // copies nothing else. Each step starts from a clean report and is checked against the frame before it.
 TEST_F(UiTest, EveryChangedPixelLiesInWhatTheDesktopReportsDrawn) {
-  Desktop& desktop = app.desktop();
+  Desktop& desktop = app.GetDesktop();
   auto undrawn = [&](const Surface& before) {
     int outside = 0;
-    const Surface& after = desktop.surface();
-    for (int y = 0; y < after.height(); ++y)
-      for (int x = 0; x < after.width(); ++x) {
-        if (after.get(x, y) == before.get(x, y)) continue;
+    const Surface& after = desktop.GetSurface();
+    for (int y = 0; y < after.Height(); ++y)
+      for (int x = 0; x < after.GetWidth(); ++x) {
+        if (after.Get(x, y) == before.Get(x, y)) continue;
         bool held = false;
-        for (const Rect& r : desktop.drawn()) held = held || r.contains(x, y);
+        for (const Rect& r : desktop.GetDrawn()) held = held || r.Contains(x, y);
         if (!held) ++outside;
       }
     return outside;
@@ -251,10 +251,10 @@ TEST_F(UiTest, EveryChangedPixelLiesInWhatTheDesktopReportsDrawn) {
   int changedSteps = 0;
   for (const auto& [what, step] : steps) {
     SCOPED_TRACE(what);
-    const Surface before = desktop.surface();
-    desktop.clearDirty();
+    const Surface before = desktop.GetSurface();
+    desktop.ClearDirty();
     step();
-    if (!(desktop.surface() == before)) ++changedSteps;
+    if (!(desktop.GetSurface() == before)) ++changedSteps;
     EXPECT_EQ(undrawn(before), 0);
   }
   // The steps do change the picture, so the check above has pixels to look at.

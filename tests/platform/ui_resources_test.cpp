@@ -9,21 +9,21 @@ using namespace platform;
 
 TEST(Resources, LookUpByNameWithoutRegardToCase) {
   Resources r;
-  r.addMenu("MENU5", {{"Help", 0, {{"About", 12, {}, false}}, true}});
-  r.addDialog("DIALOG_7B", DialogDef{"Caption", 1, 2, 3, 4, false, {}});
-  r.addBitmap("Bitmap_1", ImageDef{1, 1, {0xff000000u}});
-  r.addIcon("ZQ", ImageDef{2, 1, {0xff000000u, 0xffffffffu}});
+  r.AddMenu("MENU5", {{"Help", 0, {{"About", 12, {}, false}}, true}});
+  r.AddDialog("DIALOG_7B", DialogDef{"Caption", 1, 2, 3, 4, false, {}});
+  r.AddBitmap("Bitmap_1", ImageDef{1, 1, {0xff000000u}});
+  r.AddIcon("ZQ", ImageDef{2, 1, {0xff000000u, 0xffffffffu}});
 
-  for (const char* name : {"menu5", "MENU5", "Menu5"}) EXPECT_NE(r.menu(name), nullptr) << name;
-  for (const char* name : {"DIALOG_7b", "dialog_7B", "DIALOG_7B"}) EXPECT_NE(r.dialog(name), nullptr) << name;
-  EXPECT_NE(r.bitmap("BITMAP_1"), nullptr);
-  ASSERT_NE(r.icon("zq"), nullptr);
-  EXPECT_EQ(r.icon("zq")->width, 2);
-  EXPECT_EQ(r.dialog("dialog_7b")->caption, "Caption");
+  for (const char* name : {"menu5", "MENU5", "Menu5"}) EXPECT_NE(r.Menu(name), nullptr) << name;
+  for (const char* name : {"DIALOG_7b", "dialog_7B", "DIALOG_7B"}) EXPECT_NE(r.Dialog(name), nullptr) << name;
+  EXPECT_NE(r.Bitmap("BITMAP_1"), nullptr);
+  ASSERT_NE(r.Icon("zq"), nullptr);
+  EXPECT_EQ(r.Icon("zq")->width, 2);
+  EXPECT_EQ(r.Dialog("dialog_7b")->caption, "Caption");
 
-  EXPECT_EQ(r.menu("menu6"), nullptr);
-  EXPECT_EQ(r.dialog("DIALOG_7"), nullptr);
-  EXPECT_EQ(r.icon("BITMAP_1"), nullptr);  // each kind has its own names
+  EXPECT_EQ(r.Menu("menu6"), nullptr);
+  EXPECT_EQ(r.Dialog("DIALOG_7"), nullptr);
+  EXPECT_EQ(r.Icon("BITMAP_1"), nullptr);  // each kind has its own names
 }
 
 TEST(Resources, ParseXpmReadsColoursTransparencyAndWidePixels) {
@@ -51,15 +51,15 @@ TEST(Menu, EnableMenuItemGraysItemsAnywhereInTheTree) {
   MenuItemDef numbers{"Number to Test", 0, {}, false};
   numbers.popup = {{"   1    2", 0, {{"1", 601, {}, false}, {"2", 602, {}, false}}, false}};
   Resources r;
-  r.addMenu("menu2", {numbers, {"Help", 0, {{"Regression Analyzer Help", 110, {}, false}}, true}});
+  r.AddMenu("menu2", {numbers, {"Help", 0, {{"Regression Analyzer Help", 110, {}, false}}, true}});
   std::unique_ptr<Menu> menu = LoadMenu(r, "MENU2");
   ASSERT_TRUE(menu);
   EXPECT_EQ(LoadMenu(r, "menu3"), nullptr);
 
-  EXPECT_EQ(menu->state(602), MenuItemState::Enabled);
-  EXPECT_EQ(menu->state(110), MenuItemState::Enabled);
-  EXPECT_EQ(menu->state(0), MenuItemState::Absent);  // pop-ups are not items
-  EXPECT_EQ(menu->state(301), MenuItemState::Absent);
+  EXPECT_EQ(menu->GetState(602), MenuItemState::Enabled);
+  EXPECT_EQ(menu->GetState(110), MenuItemState::Enabled);
+  EXPECT_EQ(menu->GetState(0), MenuItemState::Absent);  // pop-ups are not items
+  EXPECT_EQ(menu->GetState(301), MenuItemState::Absent);
 
   struct Step {
     int id;
@@ -74,13 +74,13 @@ TEST(Menu, EnableMenuItemGraysItemsAnywhereInTheTree) {
       {110, MF_BYCOMMAND | MF_GRAYED, int(MF_ENABLED), MenuItemState::Grayed},
       {301, MF_GRAYED, -1, MenuItemState::Absent},  // absent items stay absent
   };
-  unsigned changes = menu->changes();
+  unsigned changes = menu->GetChanges();
   for (const Step& s : steps) {
     EXPECT_EQ(menu->EnableMenuItem(s.id, s.flags), s.previous) << s.id;
-    EXPECT_EQ(menu->state(s.id), s.after) << s.id;
+    EXPECT_EQ(menu->GetState(s.id), s.after) << s.id;
   }
-  EXPECT_EQ(menu->changes(), changes + 3);  // only real changes count
-  EXPECT_EQ(menu->state(601), MenuItemState::Enabled);
+  EXPECT_EQ(menu->GetChanges(), changes + 3);  // only real changes count
+  EXPECT_EQ(menu->GetState(601), MenuItemState::Enabled);
 }
 
 }  // namespace

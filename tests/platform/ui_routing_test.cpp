@@ -23,7 +23,7 @@ TEST_F(UiTest, ButtonClickReachesItsOwner) {
   // shown until a Tab.
   EXPECT_EQ(app.FocusWindow(), main);
   ASSERT_NE(app.FocusButton(), nullptr);
-  EXPECT_EQ(app.FocusButton()->id(), kScreenButton);
+  EXPECT_EQ(app.FocusButton()->Id(), kScreenButton);
   EXPECT_FALSE(app.ShowsFocus(*app.FocusButton()));
 }
 
@@ -31,21 +31,21 @@ TEST_F(UiTest, ButtonClickReachesItsOwner) {
 // quietly: nothing is drawn for them, Return presses the button, Tab shows the frame where the focus
 // is and Shift+Tab goes to the button before.
 TEST_F(UiTest, TheFocusGivenQuietlyPressesButDrawsOnlyAfterTab) {
-  const auto& buttons = main->buttons();
+  const auto& buttons = main->GetButtons();
   ASSERT_EQ(app.FocusButton(), buttons[0].get());
   EXPECT_FALSE(app.ShowsFocus(*buttons[0]));
-  const Surface start = app.screen();
+  const Surface start = app.Screen();
   Press(Key::Return);
   EXPECT_EQ(main->count, 1);
   main->count = 0;
   main->InvalidateRect(nullptr, false);
   app.DispatchPending();
-  EXPECT_EQ(app.screen(), start);
+  EXPECT_EQ(app.Screen(), start);
 
   Press(Key::Tab);
   EXPECT_EQ(app.FocusButton(), buttons[0].get());
   EXPECT_TRUE(app.ShowsFocus(*buttons[0]));
-  EXPECT_NE(app.screen(), start);
+  EXPECT_NE(app.Screen(), start);
 
   // Opened from the second button by the keyboard, closed: the second button has the focus again.
   Press(Key::Tab);
@@ -63,12 +63,12 @@ TEST_F(UiTest, TheFocusGivenQuietlyPressesButDrawsOnlyAfterTab) {
 
 TEST_F(UiTest, AClickIsAPressAndAReleaseBothOnTheButton) {
   Point count = ButtonCentre(*main, kCountButton);
-  const PushButton& button = *main->buttons()[0];
+  const PushButton& button = *main->GetButtons()[0];
   Down(count.x, count.y);
-  EXPECT_TRUE(button.pressed());
+  EXPECT_TRUE(button.Pressed());
   EXPECT_EQ(app.FocusButton(), &button);
   Move(count.x, 300);  // the button holds the mouse: off it, it looks raised again
-  EXPECT_FALSE(button.pressed());
+  EXPECT_FALSE(button.Pressed());
   Up(count.x, 300);
   EXPECT_EQ(main->count, 0);
 
@@ -81,7 +81,7 @@ TEST_F(UiTest, AClickIsAPressAndAReleaseBothOnTheButton) {
   Move(count.x + 3, count.y);
   Up(count.x + 3, count.y);
   EXPECT_EQ(main->count, 1);
-  EXPECT_FALSE(button.pressed());
+  EXPECT_FALSE(button.Pressed());
 }
 
 TEST_F(UiTest, LeftButtonDownReachesTheWindowInClientCoordinates) {
@@ -119,7 +119,7 @@ TEST_F(UiTest, CommandWithoutControlGoesToTheFocusWindowThenItsParents) {
       ASSERT_TRUE(screen);
       if (c.focusScreenButton) {
         Press(Key::Tab);
-        ASSERT_EQ(app.FocusButton(), screen->buttons()[0].get());
+        ASSERT_EQ(app.FocusButton(), screen->GetButtons()[0].get());
       }
       if (c.toScreen) target = screen;
     }
@@ -128,7 +128,7 @@ TEST_F(UiTest, CommandWithoutControlGoesToTheFocusWindowThenItsParents) {
     app.SendCommand(target, c.id);
     EXPECT_EQ(log.entries, c.entries);
     EXPECT_EQ(main->count, c.count);
-    if (main->screen && !main->screen->destroyed()) {
+    if (main->screen && !main->screen->IsDestroyed()) {
       main->screen->CloseWindow();
       app.DispatchPending();
     }
@@ -153,13 +153,13 @@ TEST_F(UiTest, GrayedItemCannotBeChosen) {
 
   // Nor with the mouse: the pop-up stays open and nothing is sent.
   Click(20, 29);  // "File"
-  ASSERT_TRUE(app.menus().popupOpen());
+  ASSERT_TRUE(app.GetMenus().PopupOpen());
   Click(40, 39 + 1 + 2 * kMenuItemHeight + 9);  // its third item
-  EXPECT_TRUE(app.menus().popupOpen());
+  EXPECT_TRUE(app.GetMenus().PopupOpen());
   EXPECT_TRUE(log.entries.empty());
   Press(Key::Escape);
   Press(Key::Escape);
-  EXPECT_FALSE(app.menus().active());
+  EXPECT_FALSE(app.GetMenus().IsActive());
 
   main->GetMenu()->EnableMenuItem(kGrayedItem, MF_ENABLED);
   EXPECT_EQ(app.ChooseMenuItem(kGrayedItem), MenuChoice::Chosen);
@@ -167,43 +167,43 @@ TEST_F(UiTest, GrayedItemCannotBeChosen) {
 }
 
 TEST_F(UiTest, MenusOpenByMouseCascadeAndChoose) {
-  const Surface before = app.screen();
+  const Surface before = app.Screen();
   Click(60, 29);  // "Numbers"
-  ASSERT_TRUE(app.menus().popupOpen());
-  EXPECT_EQ(app.menus().barItem(), 1);
-  EXPECT_NE(app.screen(), before);
+  ASSERT_TRUE(app.GetMenus().PopupOpen());
+  EXPECT_EQ(app.GetMenus().BarItem(), 1);
+  EXPECT_NE(app.Screen(), before);
 
   // Hovering over the bar moves to another pop-up, and back.
   Move(20, 29);
-  EXPECT_EQ(app.menus().barItem(), 0);
+  EXPECT_EQ(app.GetMenus().BarItem(), 0);
   Move(60, 29);
-  EXPECT_EQ(app.menus().barItem(), 1);
+  EXPECT_EQ(app.GetMenus().BarItem(), 1);
 
   // Hovering over " 4  5" opens its sub-pop-up beside it; "5" is its second item.
-  Region covered = app.menus().Covered();
+  Region covered = app.GetMenus().Covered();
   int popupTop = 38, popupRight = covered[0].right;
   Move(50, popupTop + 1 + kMenuItemHeight + 9);
-  EXPECT_GT(app.menus().Covered().size(), covered.size());
+  EXPECT_GT(app.GetMenus().Covered().size(), covered.size());
   Click(popupRight + 10, popupTop + 1 + kMenuItemHeight + 9 + kMenuItemHeight);
-  EXPECT_FALSE(app.menus().active());
+  EXPECT_FALSE(app.GetMenus().IsActive());
   EXPECT_EQ(main->count, 5);
   EXPECT_EQ(log.entries, (Entries{"Test Window:605"}));
 }
 
 TEST_F(UiTest, ClickOutsideCancelsAndPutsBackWhatThePopupCovered) {
-  const Surface before = app.screen();
+  const Surface before = app.Screen();
   Click(20, 29);
-  ASSERT_TRUE(app.menus().popupOpen());
+  ASSERT_TRUE(app.GetMenus().PopupOpen());
   Click(300, 300);  // closes the menu; the window does not get the click
-  EXPECT_FALSE(app.menus().active());
+  EXPECT_FALSE(app.GetMenus().IsActive());
   EXPECT_TRUE(log.entries.empty());
-  EXPECT_EQ(app.screen(), before);
+  EXPECT_EQ(app.Screen(), before);
 
   // A second click on the open item closes it too.
   Click(20, 29);
   Click(20, 29);
-  EXPECT_FALSE(app.menus().active());
-  EXPECT_EQ(app.screen(), before);
+  EXPECT_FALSE(app.GetMenus().IsActive());
+  EXPECT_EQ(app.Screen(), before);
 }
 
 // Letters in the menus, which mark no access keys: on the bar a letter opens the menu whose title starts
@@ -213,12 +213,12 @@ TEST_F(UiTest, ALetterOpensAMenuAndChoosesItsItem) {
   InputEvent h = KeyEvent(InputEvent::Type::KeyDown, Key::Letter);
   h.letter = 'h';
   Deliver(h);
-  EXPECT_TRUE(app.menus().popupOpen());
-  EXPECT_EQ(app.menus().barItem(), 2);  // Help
+  EXPECT_TRUE(app.GetMenus().PopupOpen());
+  EXPECT_EQ(app.GetMenus().BarItem(), 2);  // Help
   InputEvent a = h;
   a.letter = 'a';
   Deliver(a);
-  EXPECT_FALSE(app.menus().active());
+  EXPECT_FALSE(app.GetMenus().IsActive());
   ASSERT_FALSE(log.entries.empty());
   EXPECT_EQ(log.entries.front(), "Test Window:" + std::to_string(kAboutItem));
 
@@ -228,22 +228,22 @@ TEST_F(UiTest, ALetterOpensAMenuAndChoosesItsItem) {
   InputEvent f = h;
   f.letter = 'f';
   Deliver(f);
-  EXPECT_EQ(app.menus().barItem(), 0);
+  EXPECT_EQ(app.GetMenus().BarItem(), 0);
   InputEvent g = h;
   g.letter = 'g';
   Deliver(g);
   InputEvent z = h;
   z.letter = 'z';
   Deliver(z);
-  EXPECT_TRUE(app.menus().popupOpen());
+  EXPECT_TRUE(app.GetMenus().PopupOpen());
   EXPECT_TRUE(log.entries.empty());
   Press(Key::Escape);
   Press(Key::Escape);
-  EXPECT_FALSE(app.menus().active());
+  EXPECT_FALSE(app.GetMenus().IsActive());
 }
 
 TEST_F(UiTest, MenusByKeyboard) {
-  const Surface before = app.screen();
+  const Surface before = app.Screen();
   struct Case {
     const char* name;
     std::vector<std::pair<Key, bool>> keys;  // key, shift
@@ -276,27 +276,27 @@ TEST_F(UiTest, MenusByKeyboard) {
     SCOPED_TRACE(c.name);
     main->count = 0;
     for (auto [key, shift] : c.keys) Press(key, shift);
-    EXPECT_FALSE(app.menus().active());
+    EXPECT_FALSE(app.GetMenus().IsActive());
     EXPECT_EQ(main->count, c.count);
     app.DispatchPending();
   }
   // Escape leaves the bar step by step and puts back every pixel.
   Press(Key::F10);
   Press(Key::Down);
-  EXPECT_TRUE(app.menus().popupOpen());
+  EXPECT_TRUE(app.GetMenus().PopupOpen());
   Press(Key::Escape);
-  EXPECT_TRUE(app.menus().active());
-  EXPECT_FALSE(app.menus().popupOpen());
+  EXPECT_TRUE(app.GetMenus().IsActive());
+  EXPECT_FALSE(app.GetMenus().PopupOpen());
   Press(Key::Escape);
-  EXPECT_FALSE(app.menus().active());
+  EXPECT_FALSE(app.GetMenus().IsActive());
   main->count = 0;
   main->InvalidateRect(nullptr, false);
   app.DispatchPending();
-  EXPECT_EQ(app.screen(), before);
+  EXPECT_EQ(app.Screen(), before);
 }
 
 TEST_F(UiTest, KeyboardMovesTheFocusAmongButtonsAndPressesThem) {
-  const auto& buttons = main->buttons();
+  const auto& buttons = main->GetButtons();
   Press(Key::Tab);
   EXPECT_EQ(app.FocusButton(), buttons[0].get());
   Press(Key::Tab);
@@ -312,10 +312,10 @@ TEST_F(UiTest, KeyboardMovesTheFocusAmongButtonsAndPressesThem) {
 
   // Space presses on the key going down and clicks on it coming up; Return clicks at once.
   Deliver(KeyEvent(InputEvent::Type::KeyDown, Key::Space));
-  EXPECT_TRUE(buttons[0]->pressed());
+  EXPECT_TRUE(buttons[0]->Pressed());
   EXPECT_EQ(main->count, 0);
   Deliver(KeyEvent(InputEvent::Type::KeyUp, Key::Space));
-  EXPECT_FALSE(buttons[0]->pressed());
+  EXPECT_FALSE(buttons[0]->Pressed());
   EXPECT_EQ(main->count, 1);
   Press(Key::Return);
   EXPECT_EQ(main->count, 2);
@@ -327,7 +327,7 @@ TEST_F(UiTest, AltF4ClosesOnlyAWindowWithASystemMenu) {
   TestScreen* screen = OpenScreen();
   ASSERT_TRUE(screen);
   Press(Key::F4, false, true);
-  EXPECT_FALSE(screen->destroyed());
+  EXPECT_FALSE(screen->IsDestroyed());
   screen->CloseWindow();
   app.DispatchPending();
   log.entries.clear();

@@ -54,10 +54,10 @@ inline Resources MakeResources() {
   high.popup = {{"4", kNumberItem + 4, {}, false}, {"5", kNumberItem + 5, {}, false}};
   numbers.popup = {low, high};
   MenuItemDef help{"Help", 0, {{"About Test", kAboutItem, {}, false}}, true};
-  r.addMenu("TESTMENU", {file, numbers, help});
+  r.AddMenu("TESTMENU", {file, numbers, help});
 
   MenuItemDef screen{"Screen", 0, {{"Screen Item", kScreenItem, {}, false}}, false};
-  r.addMenu("ScreenMenu", {screen, help});
+  r.AddMenu("ScreenMenu", {screen, help});
 
   DialogDef dialog;
   dialog.caption = "Test Dialog";
@@ -74,8 +74,8 @@ inline Resources MakeResources() {
        156, 36},
       {Kind::Button, "OK", 1, 70, 88, 40, 18},
   };
-  r.addDialog("TestDlg", dialog);
-  r.addIcon("TESTICON", ParseXpm(kTestIcon));
+  r.AddDialog("TestDlg", dialog);
+  r.AddIcon("TESTICON", ParseXpm(kTestIcon));
   return r;
 }
 
@@ -83,17 +83,17 @@ inline Resources MakeResources() {
 // "CAPTION:ID?" for one that it passed on), "CAPTION:down X Y", "CAPTION:destroyed", "dialog N".
 struct Log {
   std::vector<std::string> entries;
-  void add(std::string entry) { entries.push_back(std::move(entry)); }
+  void Add(std::string entry) { entries.push_back(std::move(entry)); }
 };
 
 class TestScreen : public Window {
  public:
   TestScreen(Application& app, Window* parent, Log& log) : Window(app, parent, "Test Screen"), log_(log) {
-    attr().x = 100;
-    attr().y = 80;
-    attr().width = 400;
-    attr().height = 260;
-    attr().menu = LoadMenu(app.resources(), "screenmenu");
+    Attr().x = 100;
+    Attr().y = 80;
+    Attr().width = 400;
+    Attr().height = 260;
+    Attr().menu = LoadMenu(app.GetResources(), "screenmenu");
     AddButton(kScreenExitButton, "Exit", 150, 170, 90, 30);
   }
 
@@ -106,22 +106,22 @@ class TestScreen : public Window {
 
   bool Command(int id) override {
     if (id == kScreenExitButton) {
-      log_.add("Test Screen:" + std::to_string(id));
+      log_.Add("Test Screen:" + std::to_string(id));
       CloseWindow();
       return true;
     }
     if (id == kScreenItem || id == kNumberItem + 1) {
-      log_.add("Test Screen:" + std::to_string(id));
+      log_.Add("Test Screen:" + std::to_string(id));
       return true;
     }
-    log_.add("Test Screen:" + std::to_string(id) + "?");
+    log_.Add("Test Screen:" + std::to_string(id) + "?");
     return false;
   }
 
   void LButtonDown(int x, int y) override {
-    log_.add("Test Screen:down " + std::to_string(x) + " " + std::to_string(y));
+    log_.Add("Test Screen:down " + std::to_string(x) + " " + std::to_string(y));
   }
-  void Destroyed() override { log_.add("Test Screen:destroyed"); }
+  void Destroyed() override { log_.Add("Test Screen:destroyed"); }
 
   int paints = 0;
 
@@ -132,9 +132,9 @@ class TestScreen : public Window {
 class TestMainWindow : public Window {
  public:
   TestMainWindow(Application& app, Log& log) : Window(app, nullptr, "Test Window"), log_(log) {
-    attr().style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    attr().menu = LoadMenu(app.resources(), "testmenu");
-    attr().menu->EnableMenuItem(kGrayedItem, MF_GRAYED);
+    Attr().style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    Attr().menu = LoadMenu(app.GetResources(), "testmenu");
+    Attr().menu->EnableMenuItem(kGrayedItem, MF_GRAYED);
     AddButton(kCountButton, "Count", 40, 380, 120, 36);
     AddButton(kScreenButton, "Open Screen", 200, 380, 160, 36, true);
     AddButton(kDialogButton, "Dialog", 400, 380, 120, 36);
@@ -168,16 +168,16 @@ class TestMainWindow : public Window {
         break;
       }
       case kScreenButton:
-        screen = static_cast<TestScreen*>(app().MakeWindow(std::make_unique<TestScreen>(app(), this, log_)));
+        screen = static_cast<TestScreen*>(App().MakeWindow(std::make_unique<TestScreen>(App(), this, log_)));
         break;
       case kDialogButton:
       case kOpenDialogItem:
       case kAboutItem:
-        log_.add("Test Window:" + std::to_string(id));
-        log_.add("dialog " + std::to_string(app().ExecDialog("testdlg", this)));
+        log_.Add("Test Window:" + std::to_string(id));
+        log_.Add("dialog " + std::to_string(App().ExecDialog("testdlg", this)));
         return true;
       case kMessageItem:
-        app().MessageBox(this, "The quick brown fox jumps over the lazy dog, and then it sits down to rest.",
+        App().MessageBox(this, "The quick brown fox jumps over the lazy dog, and then it sits down to rest.",
                          "Message");
         break;
       case kExitItem:
@@ -191,17 +191,17 @@ class TestMainWindow : public Window {
         count = id - kNumberItem;
         break;
       default:
-        log_.add("Test Window:" + std::to_string(id) + "?");
+        log_.Add("Test Window:" + std::to_string(id) + "?");
         return false;
     }
-    log_.add("Test Window:" + std::to_string(id));
+    log_.Add("Test Window:" + std::to_string(id));
     return true;
   }
 
   void LButtonDown(int x, int y) override {
-    log_.add("Test Window:down " + std::to_string(x) + " " + std::to_string(y));
+    log_.Add("Test Window:down " + std::to_string(x) + " " + std::to_string(y));
   }
-  void Destroyed() override { log_.add("Test Window:destroyed"); }
+  void Destroyed() override { log_.Add("Test Window:destroyed"); }
 
   int count = 0;
   int paints = 0;

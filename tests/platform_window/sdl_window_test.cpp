@@ -76,8 +76,8 @@ TEST(SdlWindowE2e, RealWindowShowsWhatTheHeadlessRunShows) {
   ASSERT_TRUE(HaveTool("import")) << "ImageMagick's import is needed to capture the X server";
 
   VirtualDisplay x("1024x768");
-  ASSERT_TRUE(x.ready()) << "Xvfb did not start: " << testing_support::ReadFile(x.dir() + "/xvfb.log");
-  const std::string dir = x.dir();
+  ASSERT_TRUE(x.Ready()) << "Xvfb did not start: " << testing_support::ReadFile(x.Dir() + "/xvfb.log");
+  const std::string dir = x.Dir();
   const std::vector<Step> steps = Scenario();
 
   // The headless run: the same input, a screenshot at every checkpoint.

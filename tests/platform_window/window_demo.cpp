@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   if (mode == "--sdl") {
     int scale = argc > 2 ? std::atoi(argv[2]) : 0;
     std::string error;
-    std::unique_ptr<platform::Backend> backend = platform::MakeSdlBackend(scale, resources.icon("testicon"), error);
+    std::unique_ptr<platform::Backend> backend = platform::MakeSdlBackend(scale, resources.Icon("testicon"), error);
     if (!backend) {
       std::fprintf(stderr, "platform_window_demo: %s\n", error.c_str());
       return 1;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   }
   platform::HeadlessBackend backend(argc > 2 ? static_cast<std::istream&>(file) : std::cin, "script");
   // `count` prints the main window's counter; `log` prints what the windows did so far.
-  backend.addCommand("count", [&](const std::vector<std::string>& args, std::string& reason) {
+  backend.AddCommand("count", [&](const std::vector<std::string>& args, std::string& reason) {
     if (!args.empty()) {
       reason = "count takes no arguments";
       return false;
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     std::printf("count %d\n", main->count);
     return true;
   });
-  backend.addCommand("log", [&](const std::vector<std::string>&, std::string&) {
+  backend.AddCommand("log", [&](const std::vector<std::string>&, std::string&) {
     for (const std::string& entry : log.entries) std::printf("%s\n", entry.c_str());
     log.entries.clear();
     return true;

@@ -27,7 +27,7 @@ class Process {
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
-  int number() const { return number_; }
+  int GetNumber() const { return number_; }
   // Waits for the child to end and returns its exit code (-1 when it was not started or did not exit).
   int Wait();
 

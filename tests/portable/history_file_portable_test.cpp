@@ -51,7 +51,7 @@ bool Exists(const std::string& path) {
   return fs::exists(PathOf(path), ec);
 }
 
-std::string Bytes(const DrawHistory& h) { return std::string(h.image().begin(), h.image().end()); }
+std::string Bytes(const DrawHistory& h) { return std::string(h.Image().begin(), h.Image().end()); }
 
 DrawHistory Changed() {
   DrawHistory h = BuiltinHistory();
@@ -84,8 +84,8 @@ class Scratch {
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
-  const std::string& dir() const { return dir_; }
-  std::string file() const { return dir_ + "/history.dat"; }
+  const std::string& Dir() const { return dir_; }
+  std::string File() const { return dir_ + "/history.dat"; }
 
  private:
   fs::path base_;
@@ -99,7 +99,7 @@ const child::Role kRoles[] = {
      [](const std::string& path, int) {
        HistoryFile file(path);
        std::string error;
-       if (file.lock(&error) != HistoryFile::LockResult::Locked) return 2;
+       if (file.Lock(&error) != HistoryFile::LockResult::Locked) return 2;
        WriteBytes(path + ".ready", "locked");
        for (int i = 0; i < 6000 && !Exists(path + ".stop"); ++i)
          std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -110,12 +110,12 @@ const child::Role kRoles[] = {
     {"die-at",
      [](const std::string& path, int stepNumber) {
        HistoryFile file(path);
-       if (file.lock(nullptr) != HistoryFile::LockResult::Locked) return 2;
-       if (!file.load().fromFile) return 3;
-       file.setSaveHook([stepNumber](Step s) {
+       if (file.Lock(nullptr) != HistoryFile::LockResult::Locked) return 2;
+       if (!file.Load().fromFile) return 3;
+       file.SetSaveHook([stepNumber](Step s) {
          if (int(s) == stepNumber) std::_Exit(41);
        });
-       file.save(Changed(), nullptr);
+       file.Save(Changed(), nullptr);
        return 0;
      }},
 };
@@ -132,20 +132,20 @@ bool AppearsSoon(const std::string& path) {
 
 TEST(PortableHistoryFile, EachSaveKeepsThePreviousHistoryAsTheBackup) {
   const Scratch scratch;
-  HistoryFile file(scratch.file());
-  ASSERT_EQ(file.lock(nullptr), HistoryFile::LockResult::Locked);
+  HistoryFile file(scratch.File());
+  ASSERT_EQ(file.Lock(nullptr), HistoryFile::LockResult::Locked);
   std::string error;
-  ASSERT_TRUE(file.save(BuiltinHistory(), &error)) << error;
-  EXPECT_FALSE(Exists(scratch.file() + ".bak"));
-  ASSERT_TRUE(file.save(Changed(), &error)) << error;
-  EXPECT_EQ(ReadBytes(scratch.file()), Bytes(Changed()));
-  EXPECT_EQ(ReadBytes(scratch.file() + ".bak"), Bytes(BuiltinHistory()));
-  const data::LoadResult loaded = file.load();
+  ASSERT_TRUE(file.Save(BuiltinHistory(), &error)) << error;
+  EXPECT_FALSE(Exists(scratch.File() + ".bak"));
+  ASSERT_TRUE(file.Save(Changed(), &error)) << error;
+  EXPECT_EQ(ReadBytes(scratch.File()), Bytes(Changed()));
+  EXPECT_EQ(ReadBytes(scratch.File() + ".bak"), Bytes(BuiltinHistory()));
+  const data::LoadResult loaded = file.Load();
   EXPECT_TRUE(loaded.fromFile);
   EXPECT_FALSE(loaded.fromBackup);
   EXPECT_EQ(loaded.history, Changed());
   // The runtime lock file lives elsewhere; beside the history there is nothing but it and its backup.
-  EXPECT_EQ(Listing(scratch.dir()), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
+  EXPECT_EQ(Listing(scratch.Dir()), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
 }
 
 // The steps of a save, each with whether the new history is in its place once a save has passed it.
@@ -163,23 +163,23 @@ TEST(PortableHistoryFile, ASaveFailingAtAStepChangesNothingUntilTheReplacement) 
     const bool saved = c.pastReplace;
     SCOPED_TRACE(int(c.step));
     const Scratch scratch;
-    HistoryFile file(scratch.file());
-    ASSERT_EQ(file.lock(nullptr), HistoryFile::LockResult::Locked);
+    HistoryFile file(scratch.File());
+    ASSERT_EQ(file.Lock(nullptr), HistoryFile::LockResult::Locked);
     DrawHistory older = BuiltinHistory();
     older.AppendDraw({1, 2, 3, 4, 5, 6}, nullptr);
     std::string error;
-    ASSERT_TRUE(file.save(older, &error)) << error;
-    ASSERT_TRUE(file.save(BuiltinHistory(), &error)) << error;
-    file.setSaveHook([&](Step s) {
+    ASSERT_TRUE(file.Save(older, &error)) << error;
+    ASSERT_TRUE(file.Save(BuiltinHistory(), &error)) << error;
+    file.SetSaveHook([&](Step s) {
       if (s == c.step) throw std::runtime_error("the disk is gone");
     });
-    EXPECT_EQ(file.save(Changed(), &error), saved);
-    EXPECT_EQ(ReadBytes(scratch.file()), Bytes(saved ? Changed() : BuiltinHistory()));
+    EXPECT_EQ(file.Save(Changed(), &error), saved);
+    EXPECT_EQ(ReadBytes(scratch.File()), Bytes(saved ? Changed() : BuiltinHistory()));
     // Until the backup is renamed into place the old one stays; a save that has succeeded may leave the
     // backup under its temporary name, which the next start makes the backup.
     if (!saved) {
-      EXPECT_EQ(ReadBytes(scratch.file() + ".bak"), Bytes(older));
-      EXPECT_EQ(Listing(scratch.dir()), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
+      EXPECT_EQ(ReadBytes(scratch.File() + ".bak"), Bytes(older));
+      EXPECT_EQ(Listing(scratch.Dir()), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
       EXPECT_NE(error.find("the disk is gone"), std::string::npos) << error;
     }
   }
@@ -195,21 +195,21 @@ TEST(PortableHistoryFile, AProcessKilledDuringASaveLeavesAWholeHistory) {
     DrawHistory older = BuiltinHistory();
     older.AppendDraw({1, 2, 3, 4, 5, 6}, nullptr);
     {
-      HistoryFile first(scratch.file());
-      ASSERT_TRUE(first.save(older, nullptr));
-      ASSERT_TRUE(first.save(BuiltinHistory(), nullptr));
+      HistoryFile first(scratch.File());
+      ASSERT_TRUE(first.Save(older, nullptr));
+      ASSERT_TRUE(first.Save(BuiltinHistory(), nullptr));
     }
-    ASSERT_EQ(child::Run("die-at", scratch.file(), int(c.step)), 41);
+    ASSERT_EQ(child::Run("die-at", scratch.File(), int(c.step)), 41);
 
-    HistoryFile next(scratch.file());
-    ASSERT_EQ(next.lock(nullptr), HistoryFile::LockResult::Locked);
-    const data::LoadResult loaded = next.load();
+    HistoryFile next(scratch.File());
+    ASSERT_EQ(next.Lock(nullptr), HistoryFile::LockResult::Locked);
+    const data::LoadResult loaded = next.Load();
     EXPECT_TRUE(loaded.fromFile);
     EXPECT_EQ(loaded.history, newInPlace ? Changed() : BuiltinHistory());
     // The backup is the history before the one in place: a save cut off before its backup took the name
     // has its copy promoted.
-    EXPECT_EQ(ReadBytes(scratch.file() + ".bak"), Bytes(newInPlace ? BuiltinHistory() : older));
-    EXPECT_EQ(Listing(scratch.dir()), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
+    EXPECT_EQ(ReadBytes(scratch.File() + ".bak"), Bytes(newInPlace ? BuiltinHistory() : older));
+    EXPECT_EQ(Listing(scratch.Dir()), (std::vector<std::string>{"history.dat", "history.dat.bak"}));
   }
 }
 
@@ -229,25 +229,25 @@ TEST(PortableHistoryFile, AFaultyHistoryIsSetAsideAndTheBackupStandsIn) {
                        Case{"faulty file, no backup", true, false, false, false, false, 1}}) {
     SCOPED_TRACE(c.name);
     const Scratch scratch;
-    if (c.file) WriteBytes(scratch.file(), c.fileValid ? Bytes(Changed()) : garbage);
-    if (c.backup) WriteBytes(scratch.file() + ".bak", c.backupValid ? Bytes(Changed()) : garbage);
-    HistoryFile file(scratch.file());
-    ASSERT_EQ(file.lock(nullptr), HistoryFile::LockResult::Locked);
-    const data::LoadResult loaded = file.load();
+    if (c.file) WriteBytes(scratch.File(), c.fileValid ? Bytes(Changed()) : garbage);
+    if (c.backup) WriteBytes(scratch.File() + ".bak", c.backupValid ? Bytes(Changed()) : garbage);
+    HistoryFile file(scratch.File());
+    ASSERT_EQ(file.Lock(nullptr), HistoryFile::LockResult::Locked);
+    const data::LoadResult loaded = file.Load();
     EXPECT_FALSE(loaded.refused);
     EXPECT_EQ(loaded.fromBackup, c.fromBackup);
     EXPECT_EQ(loaded.history, c.fromBackup ? Changed() : BuiltinHistory());
-    const std::vector<std::string> copies = data::SetAsideCopies(scratch.file());
+    const std::vector<std::string> copies = data::SetAsideCopies(scratch.File());
     ASSERT_EQ(copies.size(), c.setAside);
     for (const std::string& copy : copies) EXPECT_EQ(ReadBytes(copy), garbage) << copy;
     // A valid backup is never touched by the start that uses it.
     if (c.fromBackup) {
-      EXPECT_EQ(ReadBytes(scratch.file() + ".bak"), Bytes(Changed()));
+      EXPECT_EQ(ReadBytes(scratch.File() + ".bak"), Bytes(Changed()));
     }
     // No output of the program may go over a set-aside copy or the backup.
-    const base::KeptFiles kept = data::HistoryFiles(scratch.file());
+    const base::KeptFiles kept = data::HistoryFiles(scratch.File());
     for (const std::string& copy : copies) EXPECT_FALSE(kept.KeptAs(copy).empty()) << copy;
-    EXPECT_EQ(kept.KeptAs(scratch.file() + ".bak"), "the history's backup");
+    EXPECT_EQ(kept.KeptAs(scratch.File() + ".bak"), "the history's backup");
   }
 }
 
@@ -255,41 +255,41 @@ TEST(PortableHistoryFile, AFaultyHistoryIsSetAsideAndTheBackupStandsIn) {
 // once the holder is gone the history is free.
 TEST(PortableHistoryFile, TwoProcessesOnOneHistoryExcludeEachOther) {
   const Scratch scratch;
-  ASSERT_TRUE(HistoryFile(scratch.file()).save(BuiltinHistory(), nullptr));
-  child::Process holder = child::Start("hold", scratch.file(), 0);
-  ASSERT_TRUE(AppearsSoon(scratch.file() + ".ready"));
-  for (const std::string& name : {scratch.file(), scratch.dir() + "/./history.dat",
-                                  scratch.dir() + "/../" + Utf8(PathOf(scratch.dir()).filename()) + "/history.dat"}) {
+  ASSERT_TRUE(HistoryFile(scratch.File()).Save(BuiltinHistory(), nullptr));
+  child::Process holder = child::Start("hold", scratch.File(), 0);
+  ASSERT_TRUE(AppearsSoon(scratch.File() + ".ready"));
+  for (const std::string& name : {scratch.File(), scratch.Dir() + "/./history.dat",
+                                  scratch.Dir() + "/../" + Utf8(PathOf(scratch.Dir()).filename()) + "/history.dat"}) {
     SCOPED_TRACE(name);
     HistoryFile other(name);
     std::string error;
     data::ProcessNumber pid = 0;
-    EXPECT_EQ(other.lock(&error, &pid), HistoryFile::LockResult::HeldByOther);
-    EXPECT_EQ(pid, holder.number());
+    EXPECT_EQ(other.Lock(&error, &pid), HistoryFile::LockResult::HeldByOther);
+    EXPECT_EQ(pid, holder.GetNumber());
     EXPECT_NE(error.find("in use by another copy"), std::string::npos) << error;
     // A copy that is refused changes nothing.
-    EXPECT_EQ(ReadBytes(scratch.file()), Bytes(BuiltinHistory()));
+    EXPECT_EQ(ReadBytes(scratch.File()), Bytes(BuiltinHistory()));
   }
-  WriteBytes(scratch.file() + ".stop", "");
+  WriteBytes(scratch.File() + ".stop", "");
   EXPECT_EQ(holder.Wait(), 0);
-  HistoryFile after(scratch.file());
+  HistoryFile after(scratch.File());
   std::string error;
-  EXPECT_EQ(after.lock(&error), HistoryFile::LockResult::Locked) << error;
+  EXPECT_EQ(after.Lock(&error), HistoryFile::LockResult::Locked) << error;
 }
 
 // Names outside ASCII reach their files: the history, its backup and its set-aside copies.
 TEST(PortableHistoryFile, NamesOutsideAsciiWork) {
   const Scratch scratch("Zi\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE6\x97\xA5\xE8\xA8\x98");
-  const std::string path = scratch.dir() + "/h\xC3\xADstoria.dat";
+  const std::string path = scratch.Dir() + "/h\xC3\xADstoria.dat";
   HistoryFile file(path);
-  ASSERT_EQ(file.lock(nullptr), HistoryFile::LockResult::Locked);
+  ASSERT_EQ(file.Lock(nullptr), HistoryFile::LockResult::Locked);
   std::string error;
-  ASSERT_TRUE(file.save(BuiltinHistory(), &error)) << error;
-  ASSERT_TRUE(file.save(Changed(), &error)) << error;
+  ASSERT_TRUE(file.Save(BuiltinHistory(), &error)) << error;
+  ASSERT_TRUE(file.Save(Changed(), &error)) << error;
   EXPECT_EQ(ReadBytes(path), Bytes(Changed()));
   EXPECT_EQ(ReadBytes(path + ".bak"), Bytes(BuiltinHistory()));
   WriteBytes(path, "faulty");
-  const data::LoadResult loaded = file.load();
+  const data::LoadResult loaded = file.Load();
   EXPECT_TRUE(loaded.fromBackup);
   EXPECT_EQ(loaded.history, BuiltinHistory());
   const std::vector<std::string> copies = data::SetAsideCopies(path);
@@ -304,10 +304,10 @@ TEST(PortableHistoryFile, TheHistoryTheEnvironmentNamesIsTheDefault) {
   const std::string previous = base::EnvironmentName("HALVERN_DATA");
   for (const std::string& name :
        {std::string("history.dat"), std::string("\xE5\x8E\x86\xE5\x8F\xB2 h\xC3\xADstoria.dat")}) {
-    const std::string path = scratch.dir() + "/" + name;
+    const std::string path = scratch.Dir() + "/" + name;
     child::SetVariable("HALVERN_DATA", path);
     EXPECT_EQ(data::DefaultHistoryPath(), path);
-    ASSERT_TRUE(HistoryFile(data::DefaultHistoryPath()).save(Changed(), nullptr));
+    ASSERT_TRUE(HistoryFile(data::DefaultHistoryPath()).Save(Changed(), nullptr));
     EXPECT_EQ(ReadBytes(path), Bytes(Changed()));
   }
   child::SetVariable("HALVERN_DATA", previous);

@@ -55,14 +55,14 @@ class PageActionsTest : public ::testing::Test {
     file_ = std::make_unique<data::HistoryFile>(dir_ + "/history.dat");
     // Held as the page's program holds it, so that its saves are checked against the file it saw last.
     std::string why;
-    ASSERT_EQ(file_->lock(&why), data::HistoryFile::LockResult::Locked) << why;
+    ASSERT_EQ(file_->Lock(&why), data::HistoryFile::LockResult::Locked) << why;
     program_.Start(data::BuiltinHistory(), data::RandomSource(7), true);
     page_ = std::make_unique<program::PageActions>(program_, *file_, true, [this](std::string* why) {
       ++syncs_;
       if (storageRefuses_) *why = "QuotaExceededError";
       return !storageRefuses_;
     });
-    program_.app().DispatchPending();
+    program_.App().DispatchPending();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -70,7 +70,7 @@ class PageActionsTest : public ::testing::Test {
   std::string Bytes(const std::string& path) const {
     return std::filesystem::exists(path) ? testing_support::ReadFile(path) : "";
   }
-  const data::DrawHistory& History() { return program_.state().history; }
+  const data::DrawHistory& History() { return program_.GetState().history; }
 
   std::string dir_;
   std::unique_ptr<data::HistoryFile> file_;
@@ -91,8 +91,8 @@ TEST_F(PageActionsTest, PreviewReportsTheFileAndChangesNothing) {
   EXPECT_NE(answer.text.find("Make this the history?"), std::string::npos) << answer.text;
   // Declined: nothing was written and the program still runs on the built-in history.
   EXPECT_EQ(History(), data::BuiltinHistory());
-  EXPECT_FALSE(std::filesystem::exists(file_->path()));
-  EXPECT_FALSE(page_->pending());
+  EXPECT_FALSE(std::filesystem::exists(file_->Path()));
+  EXPECT_FALSE(page_->IsPending());
   EXPECT_EQ(syncs_, 0);
   EXPECT_NE(page_->Notice().find(data::kBuiltinNoticeFact), std::string::npos);
 }
@@ -104,15 +104,15 @@ TEST_F(PageActionsTest, ConfirmedImportAndMergeBecomeTheHistoryOnDiskAndInMemory
   ASSERT_TRUE(answer.ok) << answer.text;
   // Written, not yet taken: the program runs on its history until the storage has kept the new one.
   EXPECT_EQ(History(), data::BuiltinHistory());
-  EXPECT_TRUE(page_->pending());
+  EXPECT_TRUE(page_->IsPending());
   answer = page_->Finish(true, "");
   ASSERT_TRUE(answer.ok) << answer.text;
   EXPECT_EQ(answer.text, "Imported 300 draws from lotto.csv into the history\n");
-  const data::DrawHistory imported = *data::DrawHistory::fromDraws(whole, nullptr);
+  const data::DrawHistory imported = *data::DrawHistory::FromDraws(whole, nullptr);
   EXPECT_EQ(History(), imported);
   std::string why;
   bool missing = false;
-  EXPECT_EQ(file_->read(&why, &missing), imported) << why;
+  EXPECT_EQ(file_->Read(&why, &missing), imported) << why;
   EXPECT_EQ(page_->Notice(), "");
 
   // Then a merge of the two newest draws, one corrected and one new.
@@ -127,10 +127,10 @@ TEST_F(PageActionsTest, ConfirmedImportAndMergeBecomeTheHistoryOnDiskAndInMemory
   std::vector<data::DrawRecord> merged = whole;
   merged[299] = latest[0];
   merged.push_back(latest[1]);
-  EXPECT_EQ(History(), *data::DrawHistory::fromDraws(merged, nullptr));
-  EXPECT_EQ(file_->read(&why, &missing), History());
+  EXPECT_EQ(History(), *data::DrawHistory::FromDraws(merged, nullptr));
+  EXPECT_EQ(file_->Read(&why, &missing), History());
   // The save kept the imported history as the backup.
-  EXPECT_EQ(data::HistoryFile(file_->backupPath()).read(&why, &missing), imported);
+  EXPECT_EQ(data::HistoryFile(file_->BackupPath()).Read(&why, &missing), imported);
 }
 
 // A sync the storage refuses leaves the files as they were before the save, byte for byte, and the
@@ -142,7 +142,7 @@ TEST_F(PageActionsTest, ARefusedSyncPutsTheFilesBackAndKeepsTheHistory) {
   whole[259] = Changed(whole[259]);
   ASSERT_TRUE(page_->Apply(GermanResultFile(whole, 0), "second.csv", false).ok);
   ASSERT_TRUE(page_->Finish(true, "").ok);
-  const std::string history = Bytes(file_->target()), backup = Bytes(file_->backupPath());
+  const std::string history = Bytes(file_->Target()), backup = Bytes(file_->BackupPath());
   const data::DrawHistory before = History();
   ASSERT_FALSE(history.empty());
   ASSERT_FALSE(backup.empty());
@@ -150,28 +150,28 @@ TEST_F(PageActionsTest, ARefusedSyncPutsTheFilesBackAndKeepsTheHistory) {
 
   whole.push_back(data::BuiltinHistory().DrawArchive(260));
   ASSERT_TRUE(page_->Apply(GermanResultFile(whole, 0), "third.csv", false).ok);
-  EXPECT_NE(Bytes(file_->target()), history);
+  EXPECT_NE(Bytes(file_->Target()), history);
   const program::PageAnswer answer = page_->Finish(false, "QuotaExceededError");
   EXPECT_FALSE(answer.ok);
   EXPECT_NE(answer.text.find("QuotaExceededError"), std::string::npos) << answer.text;
   EXPECT_NE(answer.text.find("Nothing was changed."), std::string::npos) << answer.text;
   EXPECT_EQ(History(), before);
-  EXPECT_EQ(Bytes(file_->target()), history);
-  EXPECT_EQ(Bytes(file_->backupPath()), backup);
+  EXPECT_EQ(Bytes(file_->Target()), history);
+  EXPECT_EQ(Bytes(file_->BackupPath()), backup);
 
   // The program's own save goes through the same durable path.
   storageRefuses_ = true;
   data::DrawHistory entered = History();
   std::string why;
   ASSERT_TRUE(entered.AppendDraw(data::BuiltinHistory().DrawArchive(260), &why)) << why;
-  EXPECT_FALSE(program_.state().persist(entered, &why));
+  EXPECT_FALSE(program_.GetState().persist(entered, &why));
   EXPECT_NE(why.find("QuotaExceededError"), std::string::npos) << why;
-  EXPECT_EQ(Bytes(file_->target()), history);
-  EXPECT_EQ(Bytes(file_->backupPath()), backup);
+  EXPECT_EQ(Bytes(file_->Target()), history);
+  EXPECT_EQ(Bytes(file_->BackupPath()), backup);
   storageRefuses_ = false;
-  EXPECT_TRUE(program_.state().persist(entered, &why)) << why;
+  EXPECT_TRUE(program_.GetState().persist(entered, &why)) << why;
   bool missing = false;
-  EXPECT_EQ(file_->read(&why, &missing), entered);
+  EXPECT_EQ(file_->Read(&why, &missing), entered);
 }
 
 // A first save refused by the storage leaves no file at all, and the built-in history's notice stays.
@@ -180,14 +180,14 @@ TEST_F(PageActionsTest, ARefusedFirstSaveLeavesNoFile) {
   data::DrawHistory entered = History();
   std::string why;
   ASSERT_TRUE(entered.AppendDraw(Changed(entered.DrawArchive(0)), &why)) << why;
-  EXPECT_FALSE(program_.state().persist(entered, &why));
+  EXPECT_FALSE(program_.GetState().persist(entered, &why));
   EXPECT_EQ(syncs_, 1);
-  EXPECT_FALSE(std::filesystem::exists(file_->target()));
-  EXPECT_FALSE(std::filesystem::exists(file_->backupPath()));
+  EXPECT_FALSE(std::filesystem::exists(file_->Target()));
+  EXPECT_FALSE(std::filesystem::exists(file_->BackupPath()));
   EXPECT_FALSE(page_->Notice().empty());
   // Once the storage takes it, the same save goes through.
   storageRefuses_ = false;
-  EXPECT_TRUE(program_.state().persist(entered, &why)) << why;
+  EXPECT_TRUE(program_.GetState().persist(entered, &why)) << why;
   EXPECT_TRUE(page_->Notice().empty());
 }
 
@@ -212,17 +212,17 @@ TEST_F(PageActionsTest, RefusalsChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.screen) {
-      program_.app().SendCommand(program_.app().MainWindow(), c.screen);
-      program_.app().DispatchPending();
+      program_.App().SendCommand(program_.App().MainWindow(), c.screen);
+      program_.App().DispatchPending();
     }
     for (const program::PageAnswer& answer :
          {page_->Preview(c.text, "lotto.csv", c.merge), page_->Apply(c.text, "lotto.csv", c.merge)}) {
       EXPECT_FALSE(answer.ok);
       EXPECT_NE(answer.text.find(c.told), std::string::npos) << answer.text;
     }
-    EXPECT_FALSE(page_->pending());
+    EXPECT_FALSE(page_->IsPending());
     EXPECT_EQ(History(), data::BuiltinHistory());
-    EXPECT_FALSE(std::filesystem::exists(file_->target()));
+    EXPECT_FALSE(std::filesystem::exists(file_->Target()));
   }
   EXPECT_EQ(syncs_, 0);
 }
@@ -242,12 +242,12 @@ TEST_F(PageActionsTest, DownloadsAreTheProgramsHistoryReportAndPicture) {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
   ASSERT_TRUE(testing_support::ReadPngPixels(png, width, height, pixels));
-  const platform::Surface& screen = program_.app().screen();
-  ASSERT_EQ(width, screen.width());
-  ASSERT_EQ(height, screen.height());
+  const platform::Surface& screen = program_.App().Screen();
+  ASSERT_EQ(width, screen.GetWidth());
+  ASSERT_EQ(height, screen.Height());
   int differ = 0;
   for (int i = 0; i < width * height; ++i)
-    differ += (pixels[std::size_t(i)] & 0xffffff) != (screen.data()[i] & 0xffffff);
+    differ += (pixels[std::size_t(i)] & 0xffffff) != (screen.Data()[i] & 0xffffff);
   EXPECT_EQ(differ, 0);
   EXPECT_EQ(page_->ScreenPngName().rfind("Halvern Analyzer ", 0), 0u) << page_->ScreenPngName();
 }

@@ -67,7 +67,7 @@ TEST(DigitGlyphs, MatchTheBlockFont) {
 
 std::vector<Rect> Pixels(int k, int value) {
   std::vector<Rect> rects;
-  for (const auto& b : DigitLayout(k, value)) rects.push_back(b.pixels());
+  for (const auto& b : DigitLayout(k, value)) rects.push_back(b.GetPixels());
   return rects;
 }
 
@@ -172,7 +172,7 @@ TEST(RandomGeneratorScreen, ShowsTheSetSortedInBlockDigits) {
     // Inside the 5-pixel outline every pixel is the digit colour in a block and light grey elsewhere.
     for (int y = box.top + 3; y < box.bottom - 3; ++y)
       for (int x = box.left + 3; x < box.right - 3; ++x) {
-        bool inBlock = std::any_of(blocks.begin(), blocks.end(), [&](const Rect& b) { return b.contains(x, y); });
+        bool inBlock = std::any_of(blocks.begin(), blocks.end(), [&](const Rect& b) { return b.Contains(x, y); });
         wrong += at(x, y) != (inBlock ? digitColours[k] : 0xc0c0c0u);
       }
     EXPECT_EQ(wrong, 0);

@@ -39,7 +39,7 @@ void WriteBytes(const std::string& path, const Bytes& b) { testing_support::Writ
 
 // The base image with draw k set to record, in the archive and, for the 208 newest, in the ring too.
 Bytes WithDraw(int k, data::DrawRecord record, bool alsoRing) {
-  Bytes b = Base().image();
+  Bytes b = Base().Image();
   for (int j = 0; j < 6; ++j) b[std::size_t(data::kArchiveOffset + 6 * k + j)] = record[std::size_t(j)];
   if (alsoRing) {
     const int slot = k % data::kRingSlots + 1;
@@ -72,7 +72,7 @@ struct BrokenCase {
 };
 
 Bytes Header(std::uint8_t position, std::uint8_t passes) {
-  Bytes b = Base().image();
+  Bytes b = Base().Image();
   b[0] = position;
   b[1] = passes;
   return b;
@@ -84,7 +84,7 @@ std::vector<BrokenCase> Cases() {
     return [=](const std::string& p) { WriteBytes(p, WithDraw(k, r, ring)); };
   };
   auto bytes = [](Bytes b) { return [=](const std::string& p) { WriteBytes(p, b); }; };
-  const Bytes& image = Base().image();
+  const Bytes& image = Base().Image();
   Bytes tooLong = image;
   tooLong.push_back(1);
   // The ring slot of draw newest - 5 gets another valid record than the archive holds.
@@ -200,19 +200,19 @@ TEST(BrokenHistory, WhatIsNotAFileIsLeftWhereItIs) {
 TEST(BrokenHistory, ADamagedHistoryIsRecoveredFromItsBackup) {
   const std::string dir = testing_support::MakeTempDir();
   const std::string path = dir + "/history.dat";
-  WriteBytes(path + ".bak", Base().image());
+  WriteBytes(path + ".bak", Base().Image());
   WriteBytes(path, Header(0, 6));
   auto r = reliability::RunHalvernWith({"--headless", "--data", path}, "state\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find(" DrawCount=1265 "), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("Its backup " + path + ".bak is used instead: it holds 1265 draws"), std::string::npos) << r.err;
-  EXPECT_EQ(testing_support::ReadFile(path + ".bak"), Text(Base().image()));
+  EXPECT_EQ(testing_support::ReadFile(path + ".bak"), Text(Base().Image()));
   for (int run = 0; run < 3; ++run) {
     r = reliability::RunHalvernWith({"--headless", "--data", path}, reliability::EnterChangedNewestDrawScript() +
                                                                         Command(shell::kCmdSaveAndExit) + "state\n");
     EXPECT_NE(r.out.find(" DrawCount=1265 "), std::string::npos) << r.out << r.err;
     const std::string onDisk = testing_support::ReadFile(path + ".bak");
-    std::optional<data::DrawHistory> bak = data::DrawHistory::fromImage(Bytes(onDisk.begin(), onDisk.end()), nullptr);
+    std::optional<data::DrawHistory> bak = data::DrawHistory::FromImage(Bytes(onDisk.begin(), onDisk.end()), nullptr);
     ASSERT_TRUE(bak);
     EXPECT_EQ(bak->DrawCount(), 1265);
   }
@@ -247,7 +247,7 @@ TEST(BrokenHistory, TheFirstSaveAfterwardsWritesANewFile) {
   EXPECT_NE(r.out.find("ViewState=7 "), std::string::npos) << r.out << r.err;
   data::DrawHistory expected = data::BuiltinHistory();
   expected.ReplaceDraw(1259, {3, 4, 6, 12, 42, 44});
-  EXPECT_EQ(testing_support::ReadFile(path), Text(expected.image()));
+  EXPECT_EQ(testing_support::ReadFile(path), Text(expected.Image()));
 }
 
 // A symbolic link to a damaged history beside a good backup (a history kept in a synced folder, say):
@@ -256,7 +256,7 @@ TEST(BrokenHistory, ALinkToADamagedHistoryStaysALink) {
   const std::string dir = testing_support::MakeTempDir();
   const std::string target = dir + "/synced/history.dat", link = dir + "/history.dat";
   fs::create_directory(dir + "/synced");
-  WriteBytes(target + ".bak", Base().image());
+  WriteBytes(target + ".bak", Base().Image());
   WriteBytes(target, Header(0, 6));
   fs::create_symlink("synced/history.dat", link);
   auto linkKept = [&] {
@@ -281,7 +281,7 @@ TEST(BrokenHistory, ALinkToADamagedHistoryStaysALink) {
   EXPECT_NE(saved.out.find(" DrawCount=1265 "), std::string::npos) << saved.out << saved.err;
   linkKept();
   const std::string onDisk = testing_support::ReadFile(target);
-  std::optional<data::DrawHistory> written = data::DrawHistory::fromImage(Bytes(onDisk.begin(), onDisk.end()), nullptr);
+  std::optional<data::DrawHistory> written = data::DrawHistory::FromImage(Bytes(onDisk.begin(), onDisk.end()), nullptr);
   ASSERT_TRUE(written);
   EXPECT_EQ(written->DrawCount(), 1265);
   const auto again = reliability::RunHalvernWith({"--headless", "--data", link}, "state\n");
@@ -322,7 +322,7 @@ TEST(BrokenHistory, ALinkToNothingStaysALink) {
       EXPECT_EQ(reliability::Listing(dir + "/synced"), std::vector<std::string>{"history.dat"});
       data::DrawHistory expected = data::BuiltinHistory();
       expected.ReplaceDraw(1259, {3, 4, 6, 12, 42, 44});
-      EXPECT_EQ(testing_support::ReadFile(target), Text(expected.image()));
+      EXPECT_EQ(testing_support::ReadFile(target), Text(expected.Image()));
     }
   }
 }

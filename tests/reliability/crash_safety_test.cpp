@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 std::optional<DrawHistory> ReadHistory(const std::string& path, std::string* why) {
   bool missing = false;
-  std::optional<DrawHistory> h = HistoryFile(path).read(why, &missing);
+  std::optional<DrawHistory> h = HistoryFile(path).Read(why, &missing);
   if (missing) *why = "there is no file";
   return h;
 }
@@ -45,7 +45,7 @@ SavingChild StartSave(const std::string& path, const DrawHistory& history) {
     close(toParent[0]);
     HistoryFile file(path);
     (void)!write(toParent[1], "s", 1);
-    const bool saved = file.save(history, nullptr);
+    const bool saved = file.Save(history, nullptr);
     (void)!write(toParent[1], saved ? "d" : "f", 1);
     for (;;) pause();
   }
@@ -91,7 +91,7 @@ TEST(CrashSafety, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewHistory) {
   std::mt19937_64 rng(20240229);
 
   DrawHistory current = data::BuiltinHistory();
-  ASSERT_TRUE(HistoryFile(path).save(current, nullptr));
+  ASSERT_TRUE(HistoryFile(path).Save(current, nullptr));
   std::optional<DrawHistory> backup;  // history.dat.bak, none yet
   // The kills fall anywhere from the start of a save to a little after its end.
   auto spread = LongestSave(dir, current) * 3 / 2;

@@ -52,8 +52,8 @@ TEST(DiskRefuses, TheProgramSaysSoAndKeepsTheEntryOpen) {
     const std::string path = dir + "/history.dat";
     if (c.fileBefore) {
       data::HistoryFile file(path);
-      ASSERT_TRUE(file.save(data::BuiltinHistory(), nullptr));
-      ASSERT_TRUE(file.save(data::BuiltinHistory(), nullptr));  // and a backup
+      ASSERT_TRUE(file.Save(data::BuiltinHistory(), nullptr));
+      ASSERT_TRUE(file.Save(data::BuiltinHistory(), nullptr));  // and a backup
     }
     const std::vector<std::string> before = reliability::Listing(dir);
     const std::string bytes = testing_support::ReadFile(path), backup = testing_support::ReadFile(path + ".bak");
@@ -111,7 +111,7 @@ TEST(DiskRefuses, NothingChangesInMemoryAndTheSaveCanBeRepeated) {
     SCOPED_TRACE(append ? "a new draw" : "a changed draw");
     const std::string path = testing_support::MakeTempDir() + "/history.dat";
     reliability::InProcessProgram program(1, path);
-    const data::DrawHistory before = program.state().history;
+    const data::DrawHistory before = program.GetState().history;
     std::vector<std::string> script = CompleteEntry(append);
     script.push_back("command " + std::to_string(shell::kCmdSaveAndExit));
     std::optional<FileSizeLimit> limit;
@@ -119,7 +119,7 @@ TEST(DiskRefuses, NothingChangesInMemoryAndTheSaveCanBeRepeated) {
     std::array<std::uint8_t, 7> entered{};
     bool checkedFailure = false, checkedRetry = false;
     program.Run([&]() -> std::optional<std::string> {
-      shell::SharedState& s = program.state();
+      shell::SharedState& s = program.GetState();
       if (next == script.size() - 1) {
         entered = s.EntryNumbers;
         limit.emplace(kLimit);
@@ -143,7 +143,7 @@ TEST(DiskRefuses, NothingChangesInMemoryAndTheSaveCanBeRepeated) {
         }
         EXPECT_TRUE(s.history == expected);
         bool missing = false;
-        std::optional<data::DrawHistory> onDisk = program.file()->read(nullptr, &missing);
+        std::optional<data::DrawHistory> onDisk = program.File()->Read(nullptr, &missing);
         EXPECT_TRUE(onDisk && *onDisk == expected);
         return std::nullopt;
       }
@@ -169,10 +169,10 @@ TEST(DiskRefuses, AFailureWhileTheBackupIsWrittenChangesNothing) {
     const std::string dir = testing_support::MakeTempDir();
     const std::string path = dir + "/history.dat";
     data::HistoryFile file(path);
-    ASSERT_TRUE(file.save(
-        *data::DrawHistory::fromDraws(std::vector<data::DrawRecord>(300, data::DrawRecord{1, 2, 3, 4, 5, 6}), nullptr),
+    ASSERT_TRUE(file.Save(
+        *data::DrawHistory::FromDraws(std::vector<data::DrawRecord>(300, data::DrawRecord{1, 2, 3, 4, 5, 6}), nullptr),
         nullptr));
-    ASSERT_TRUE(file.save(larger, nullptr));
+    ASSERT_TRUE(file.Save(larger, nullptr));
     const std::string smaller = dir + "/smaller.csv";
     testing_support::WriteFile(smaller, csv);
     const std::vector<std::string> before = reliability::Listing(dir);

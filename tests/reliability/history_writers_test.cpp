@@ -38,7 +38,7 @@ Finished Halvern(const std::vector<std::string>& args, const std::string& script
 
 std::optional<data::DrawHistory> Stored(const std::string& path) {
   bool missing = false;
-  return data::HistoryFile(path).read(nullptr, &missing);
+  return data::HistoryFile(path).Read(nullptr, &missing);
 }
 
 std::size_t Lines(const std::string& text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
@@ -122,8 +122,8 @@ TEST(HistoryWriters, EveryWriterRefusesEveryNameOfTheHistory) {
   const std::string dir = testing_support::MakeTempDir();
   const std::string history = dir + "/hist.md";
   data::HistoryFile file(history);
-  ASSERT_TRUE(file.save(data_test::SyntheticHistory(700), nullptr));
-  ASSERT_TRUE(file.save(data_test::SyntheticHistory(701), nullptr));
+  ASSERT_TRUE(file.Save(data_test::SyntheticHistory(700), nullptr));
+  ASSERT_TRUE(file.Save(data_test::SyntheticHistory(701), nullptr));
   const std::string aside = history + ".broken-20260101-000000";
   WriteFile(aside, Bytes(data_test::SyntheticHistory(600)));
   fs::create_symlink("hist.md", dir + "/link.md");
@@ -295,7 +295,7 @@ TEST(HistoryWriters, AScreenshotFaultQuotesItsNameEscaped) {
 TEST(HistoryWriters, AMergeIntoAFullHistorySaysItIsFull) {
   const std::string dir = testing_support::MakeTempDir();
   const std::string history = dir + "/h.dat";
-  ASSERT_TRUE(data::HistoryFile(history).save(data_test::SyntheticHistory(data::kMaxDraws), nullptr));
+  ASSERT_TRUE(data::HistoryFile(history).Save(data_test::SyntheticHistory(data::kMaxDraws), nullptr));
   // The draw after the last one a history holds, in the shape of the program's own CSV.
   const data::DrawDay day = data::DrawDate(data::kMaxDraws);
   char date[16];

@@ -35,8 +35,8 @@ InProcessProgram::InProcessProgram(std::uint64_t seed, const std::string& dataPa
   if (!dataPath.empty()) {
     file_ = std::make_unique<data::HistoryFile>(dataPath);
     std::string error;
-    if (file_->lock(&error) != data::HistoryFile::LockResult::Locked) throw std::runtime_error(error);
-    data::LoadResult loaded = file_->load();
+    if (file_->Lock(&error) != data::HistoryFile::LockResult::Locked) throw std::runtime_error(error);
+    data::LoadResult loaded = file_->Load();
     if (!loaded.message.empty()) throw std::runtime_error(loaded.message);
     history = std::move(loaded.history);
   } else {

@@ -25,12 +25,12 @@ class InProcessProgram {
   using NextLine = std::function<std::optional<std::string>()>;
   int Run(const NextLine& nextLine);
 
-  platform::Application& app() { return program_.app(); }
-  shell::Shell& shell() { return program_.shell(); }
-  shell::SharedState& state() { return program_.state(); }
-  data::HistoryFile* file() { return file_.get(); }
+  platform::Application& App() { return program_.App(); }
+  shell::Shell& GetShell() { return program_.GetShell(); }
+  shell::SharedState& GetState() { return program_.GetState(); }
+  data::HistoryFile* File() { return file_.get(); }
   // Whether the main window still exists (the program has not ended).
-  bool running() const { return program_.running(); }
+  bool IsRunning() const { return program_.IsRunning(); }
 
  private:
   std::unique_ptr<data::HistoryFile> file_;

@@ -33,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 std::optional<DrawHistory> Stored(const std::string& path) {
   bool missing = false;
-  return HistoryFile(path).read(nullptr, &missing);
+  return HistoryFile(path).Read(nullptr, &missing);
 }
 
 // What a start finds: it takes the lock (which recovers what a cut-off save left) and loads.
@@ -42,8 +42,8 @@ struct Found {
 };
 Found Start(const std::string& path) {
   HistoryFile file(path);
-  if (file.lock(nullptr) != HistoryFile::LockResult::Locked) throw std::runtime_error("the start found a lock");
-  file.load();
+  if (file.Lock(nullptr) != HistoryFile::LockResult::Locked) throw std::runtime_error("the start found a lock");
+  file.Load();
   return {Stored(path), Stored(path + ".bak")};
 }
 
@@ -56,7 +56,7 @@ struct Scene {
 Scene MakeScene(const DrawHistory& history, const DrawHistory& backup, std::mt19937_64& rng, bool hardLinked = false) {
   Scene s{testing_support::MakeTempDir(), "", "", "", history, backup};
   s.path = s.dir + "/history.dat";
-  if (!HistoryFile(s.path).save(backup, nullptr) || !HistoryFile(s.path).save(history, nullptr)) {
+  if (!HistoryFile(s.path).Save(backup, nullptr) || !HistoryFile(s.path).Save(history, nullptr)) {
     throw std::runtime_error("cannot make the scene");
   }
   if (hardLinked && link(s.path.c_str(), (s.dir + "/second-name.dat").c_str()) != 0) {

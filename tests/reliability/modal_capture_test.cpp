@@ -20,16 +20,16 @@ using reliability::InProcessProgram;
 
 std::string Windows(InProcessProgram& p) {
   std::string out;
-  for (const platform::Window* w : p.app().desktop().windows()) out += (out.empty() ? "" : "|") + w->caption();
+  for (const platform::Window* w : p.App().GetDesktop().GetWindows()) out += (out.empty() ? "" : "|") + w->GetCaption();
   return out;
 }
 
 // The desktop point in the middle of button id of the window with the focus.
 std::string Centre(InProcessProgram& p, int id) {
-  for (const auto& b : p.app().FocusWindow()->buttons()) {
-    if (b->id() != id) continue;
-    const platform::Point o = b->owner().clientOrigin();
-    const platform::Rect r = b->rect().offset(o.x, o.y);
+  for (const auto& b : p.App().FocusWindow()->GetButtons()) {
+    if (b->Id() != id) continue;
+    const platform::Point o = b->Owner().ClientOrigin();
+    const platform::Rect r = b->GetRect().Offset(o.x, o.y);
     return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
   }
   ADD_FAILURE() << "no button " << id;
@@ -101,7 +101,7 @@ TEST(ModalDialog, AButtonHeldWhenADialogOpensDoesNotFireBeneathIt) {
 TEST(ModalDialog, AMenuOpenWhenADialogOpensCloses) {
   InProcessProgram program(1, "");
   reliability::InvariantChecker checker(program);
-  const std::vector<platform::Rect> bar = platform::MenuBarItemRects(*program.app().MainWindow());
+  const std::vector<platform::Rect> bar = platform::MenuBarItemRects(*program.App().MainWindow());
   ASSERT_FALSE(bar.empty());
   const platform::Rect help = bar.back();
   const std::vector<std::string> script{
@@ -113,7 +113,7 @@ TEST(ModalDialog, AMenuOpenWhenADialogOpensCloses) {
   program.Run([&]() -> std::optional<std::string> {
     if (auto why = checker.Check()) ADD_FAILURE() << *why << " before line " << next;
     windows.push_back(Windows(program));
-    menuOpen.push_back(program.app().menus().active());
+    menuOpen.push_back(program.App().GetMenus().IsActive());
     if (next >= script.size()) return std::nullopt;
     return script[next++];
   });

@@ -71,11 +71,11 @@ TEST(ScreenCycle, OpeningAndClosingEveryScreenAThousandTimesLeavesMemoryFlat) {
         ADD_FAILURE() << *why << " in cycle " << cycles;
         return std::nullopt;
       }
-      ++opened[std::size_t(program.state().ViewState)];
+      ++opened[std::size_t(program.GetState().ViewState)];
       if (next == cycle.size()) {
         next = 0;
         ++cycles;
-        EXPECT_EQ(program.state().ViewState, shell::ViewState::Main);
+        EXPECT_EQ(program.GetState().ViewState, shell::ViewState::Main);
         EXPECT_EQ(platform::LiveGdiObjects(), start) << "after cycle " << cycles;
         if (cycles == kWarmUp) atWarmUp = MemoryInUse();
         if (cycles == kCycles) {

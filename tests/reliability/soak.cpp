@@ -37,7 +37,7 @@ using platform::Window;
 
 std::string Captions(const std::vector<const Window*>& windows) {
   std::string out;
-  for (const Window* w : windows) out += (out.empty() ? "" : "|") + w->caption();
+  for (const Window* w : windows) out += (out.empty() ? "" : "|") + w->GetCaption();
   return out;
 }
 
@@ -58,7 +58,9 @@ void MenuItems(const std::vector<platform::MenuItemDef>& items, std::vector<int>
   }
 }
 
-bool Grayed(const platform::Menu* menu, int id) { return menu && menu->state(id) == platform::MenuItemState::Grayed; }
+bool Grayed(const platform::Menu* menu, int id) {
+  return menu && menu->GetState(id) == platform::MenuItemState::Grayed;
+}
 
 std::string RecordText(const data::DrawRecord& r) {
   std::string s;
@@ -90,17 +92,17 @@ Coverage Coverage::Parse(const std::string& text) {
 }
 
 std::optional<std::string> InvariantChecker::Check() {
-  if (!program_.running()) return std::nullopt;
+  if (!program_.IsRunning()) return std::nullopt;
   if (auto why = CheckWindows()) return why;
   if (auto why = CheckHistory()) return why;
-  ++coverage_.inViewState[std::size_t(program_.state().ViewState)];
-  if (program_.app().desktop().TopModal()) ++coverage_.withDialog;
+  ++coverage_.inViewState[std::size_t(program_.GetState().ViewState)];
+  if (program_.App().GetDesktop().TopModal()) ++coverage_.withDialog;
   return std::nullopt;
 }
 
 std::optional<std::string> InvariantChecker::CheckWindows() {
-  platform::Application& app = program_.app();
-  const shell::SharedState& s = program_.state();
+  platform::Application& app = program_.App();
+  const shell::SharedState& s = program_.GetState();
   const int vs = int(s.ViewState);
   if (vs < 0 || vs >= shell::kViewStates) {
     return "ViewState: " + std::to_string(vs) + " is outside 0.." + std::to_string(shell::kViewStates - 1);
@@ -110,11 +112,11 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
   // The window stack: the main window, the open screens, then any dialogs on top.
   std::vector<const Window*> screens;
   bool dialogSeen = false;
-  for (const Window* w : app.desktop().windows()) {
-    if (w->modal()) {
+  for (const Window* w : app.GetDesktop().GetWindows()) {
+    if (w->Modal()) {
       dialogSeen = true;
     } else if (dialogSeen) {
-      return "window stack: the screen \"" + w->caption() + "\" lies above a dialog";
+      return "window stack: the screen \"" + w->GetCaption() + "\" lies above a dialog";
     } else {
       screens.push_back(w);
     }
@@ -123,27 +125,27 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
   if (IsLevel(open, shell::ScreenLevel::Second)) expected.push_back(shell::ScreenCaption(open->parent));
   if (open) expected.push_back(open->caption);
   std::vector<std::string> actual;
-  for (const Window* w : screens) actual.push_back(w->caption());
+  for (const Window* w : screens) actual.push_back(w->GetCaption());
   if (actual != expected) {
     return "window stack: ViewState " + std::to_string(vs) + " but the windows are \"" + Captions(screens) + "\"";
   }
   int firstLevel = 0;
   for (const Window* w : screens) {
     for (const shell::ScreenInfo& k : shell::Screens())
-      firstLevel += k.level == shell::ScreenLevel::First && w->caption() == k.caption ? 1 : 0;
+      firstLevel += k.level == shell::ScreenLevel::First && w->GetCaption() == k.caption ? 1 : 0;
   }
   if (firstLevel > 1) return "window stack: " + std::to_string(firstLevel) + " first-level screens are open";
 
-  const Window* top = app.desktop().windows().back();
+  const Window* top = app.GetDesktop().GetWindows().back();
   if (app.FocusWindow() != top) {
-    return "focus: on \"" + (app.FocusWindow() ? app.FocusWindow()->caption() : std::string("nothing")) +
-           "\", not on the topmost window \"" + top->caption() + "\"";
+    return "focus: on \"" + (app.FocusWindow() ? app.FocusWindow()->GetCaption() : std::string("nothing")) +
+           "\", not on the topmost window \"" + top->GetCaption() + "\"";
   }
 
   // The menus grayed while screens are open above them: every item of the main window's.
   const platform::Menu* mainMenu = screens[0]->GetMenu();
   std::vector<int> mainItems;
-  if (mainMenu) MenuItems(mainMenu->def(), mainItems);
+  if (mainMenu) MenuItems(mainMenu->Def(), mainItems);
   for (int id : mainItems) {
     if (Grayed(mainMenu, id) != (vs != 0)) {
       return "menus: main window item " + std::to_string(id) + (vs != 0 ? " enabled" : " grayed") + " in ViewState " +
@@ -163,7 +165,7 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
     }
     for (int id : items) {
       if (Grayed(menu, id) != secondOpen) {
-        return "menus: item " + std::to_string(id) + " of \"" + screens[1]->caption() +
+        return "menus: item " + std::to_string(id) + " of \"" + screens[1]->GetCaption() +
                (secondOpen ? "\" enabled" : "\" grayed") + " in ViewState " + std::to_string(vs);
       }
     }
@@ -198,12 +200,12 @@ std::optional<std::string> InvariantChecker::CheckWindows() {
 }
 
 std::optional<std::string> InvariantChecker::CheckHistory() {
-  const shell::SharedState& s = program_.state();
+  const shell::SharedState& s = program_.GetState();
   const data::DrawHistory& h = s.history;
   std::string why;
   // The image is checked in full whenever it differs from the one checked last (any bit of it).
   if (!last_ || !(h == *last_)) {
-    if (!data::DrawHistory::fromImage(h.image(), &why)) return "history: the image in memory is broken: " + why;
+    if (!data::DrawHistory::FromImage(h.Image(), &why)) return "history: the image in memory is broken: " + why;
   }
   const int count = h.DrawCount();
   for (int q = 1; q <= data::kRingSlots; ++q) {
@@ -219,9 +221,9 @@ std::optional<std::string> InvariantChecker::CheckHistory() {
   if (!last_) {
     last_ = h;
     // The program starts from its file, when there is one.
-    if (data::HistoryFile* file = program_.file(); file && std::filesystem::exists(file->path())) {
+    if (data::HistoryFile* file = program_.File(); file && std::filesystem::exists(file->Path())) {
       bool missing = false;
-      std::optional<data::DrawHistory> onDisk = file->read(&why, &missing);
+      std::optional<data::DrawHistory> onDisk = file->Read(&why, &missing);
       if (!onDisk || !(*onDisk == h)) return "history: the program did not start from its file";
       savedBefore_ = true;
     }
@@ -259,11 +261,11 @@ std::optional<std::string> InvariantChecker::CheckHistory() {
   ++coverage_.saves;
 
   // What was saved is on disk, and the history before it is the backup.
-  if (data::HistoryFile* file = program_.file()) {
+  if (data::HistoryFile* file = program_.File()) {
     bool missing = false;
-    std::optional<data::DrawHistory> onDisk = file->read(&why, &missing);
+    std::optional<data::DrawHistory> onDisk = file->Read(&why, &missing);
     if (!onDisk || !(*onDisk == h)) return "history: the file on disk is not the history in memory after a save";
-    std::optional<data::DrawHistory> backup = data::HistoryFile(file->path() + ".bak").read(&why, &missing);
+    std::optional<data::DrawHistory> backup = data::HistoryFile(file->Path() + ".bak").Read(&why, &missing);
     if (savedBefore_ && (!backup || !(*backup == old))) return "history: the backup is not the history before the save";
     savedBefore_ = true;
   }
@@ -272,45 +274,45 @@ std::optional<std::string> InvariantChecker::CheckHistory() {
 }
 
 std::string EventGenerator::Next(InProcessProgram& program) {
-  platform::Application& app = program.app();
-  platform::Desktop& desktop = app.desktop();
-  const std::vector<Window*>& windows = desktop.windows();
+  platform::Application& app = program.App();
+  platform::Desktop& desktop = app.GetDesktop();
+  const std::vector<Window*>& windows = desktop.GetWindows();
   Window* top = windows.back();
   Window* input = desktop.TopModal() ? desktop.TopModal() : app.FocusWindow() ? app.FocusWindow() : top;
   auto point = [this](const Rect& r) {
-    return std::to_string(r.left + Pick(std::max(1, r.width()))) + " " +
-           std::to_string(r.top + Pick(std::max(1, r.height())));
+    return std::to_string(r.left + Pick(std::max(1, r.GetWidth()))) + " " +
+           std::to_string(r.top + Pick(std::max(1, r.Height())));
   };
   auto buttonRect = [](const platform::PushButton& b) {
-    const platform::Point o = b.owner().clientOrigin();
-    return b.rect().offset(o.x, o.y);
+    const platform::Point o = b.Owner().ClientOrigin();
+    return b.GetRect().Offset(o.x, o.y);
   };
 
   const int roll = Pick(100);
   if (roll < 42) {
     // A button of the window that takes input, or a number of the entry grid.
     const auto* screen = dynamic_cast<const shell::AnalyzerWindow*>(input);
-    if (screen && screen->kind() == shell::ViewState::EnterData && Pick(5) < 3) {
-      const platform::Point o = input->clientOrigin();
-      return "click " + point(entry::GridCell(1 + Pick(44)).offset(o.x, o.y));
+    if (screen && screen->GetKind() == shell::ViewState::EnterData && Pick(5) < 3) {
+      const platform::Point o = input->ClientOrigin();
+      return "click " + point(entry::GridCell(1 + Pick(44)).Offset(o.x, o.y));
     }
-    const auto& buttons = input->buttons();
+    const auto& buttons = input->GetButtons();
     // The way to a save ("Enter New or Change Old Data", "Enter/Change Data", "Save New Data and Exit")
     // is taken more often than its share, so that every run saves now and then.
-    const int toSave = !screen                                               ? 0
-                       : screen->kind() == shell::ViewState::Main            ? shell::kCmdEnterData
-                       : screen->kind() == shell::ViewState::EntryDateSelect ? shell::kCmdOpenSecondLevel
-                       : screen->kind() == shell::ViewState::EnterData       ? shell::kCmdSaveAndExit
-                                                                             : 0;
+    const int toSave = !screen                                                  ? 0
+                       : screen->GetKind() == shell::ViewState::Main            ? shell::kCmdEnterData
+                       : screen->GetKind() == shell::ViewState::EntryDateSelect ? shell::kCmdOpenSecondLevel
+                       : screen->GetKind() == shell::ViewState::EnterData       ? shell::kCmdSaveAndExit
+                                                                                : 0;
     if (toSave && Pick(4) == 0) {
       for (const auto& b : buttons) {
-        if (b->id() == toSave) return "click " + point(buttonRect(*b));
+        if (b->Id() == toSave) return "click " + point(buttonRect(*b));
       }
     }
     if (!buttons.empty()) {
       const platform::PushButton* b = buttons[std::size_t(Pick(int(buttons.size())))].get();
       // "Exit Program" ends the run; it is pressed less often so that runs go deep.
-      if (input == app.MainWindow() && b->id() == shell::kCmdExitProgram && Pick(10) != 0) {
+      if (input == app.MainWindow() && b->Id() == shell::kCmdExitProgram && Pick(10) != 0) {
         b = buttons[std::size_t(Pick(int(buttons.size()) - 1))].get();
       }
       return "click " + point(buttonRect(*b));
@@ -318,14 +320,14 @@ std::string EventGenerator::Next(InProcessProgram& program) {
   }
   if (roll < 47) {
     const Window* w = windows[std::size_t(Pick(int(windows.size())))];
-    if (!w->buttons().empty()) {
-      return "click " + point(buttonRect(*w->buttons()[std::size_t(Pick(int(w->buttons().size())))]));
+    if (!w->GetButtons().empty()) {
+      return "click " + point(buttonRect(*w->GetButtons()[std::size_t(Pick(int(w->GetButtons().size())))]));
     }
   }
   if (roll < 59) {
     // A menu item of the window that takes input, grayed ones included.
     std::vector<int> ids;
-    if (input->GetMenu()) MenuItems(input->GetMenu()->def(), ids);
+    if (input->GetMenu()) MenuItems(input->GetMenu()->Def(), ids);
     if (ids.empty()) {
       ids = {shell::kCmdAbout,       shell::kCmdHelpFrequencyAnalyzer, shell::kCmdNumberFirst,
              shell::kCmdPeriodFirst, shell::kCmdGoBackFirst,           shell::kCmdHelpChartDateSelect};
@@ -337,7 +339,7 @@ std::string EventGenerator::Next(InProcessProgram& program) {
     const std::vector<Rect> bar = platform::MenuBarItemRects(*input);
     if (!bar.empty()) {
       const Rect item = bar[std::size_t(Pick(int(bar.size())))];
-      if (app.menus().popupOpen() && Pick(2) == 0) {
+      if (app.GetMenus().PopupOpen() && Pick(2) == 0) {
         return "click " + point(Rect{item.left, item.bottom, item.left + 260, item.bottom + 8 * 18});
       }
       return "click " + point(item);
@@ -347,7 +349,7 @@ std::string EventGenerator::Next(InProcessProgram& program) {
     const platform::FrameLayout frame = platform::LayoutOf(*top);
     const Rect parts[] = {frame.sysBox, frame.minBox, frame.caption, frame.menuBar};
     const Rect part = parts[Pick(4)];
-    if (!part.empty()) return "click " + point(part);
+    if (!part.Empty()) return "click " + point(part);
   }
   if (roll < 80) return "click " + point(Rect{0, 0, platform::kDesktopWidth, platform::kDesktopHeight});
   if (roll < 83) {
@@ -431,7 +433,7 @@ std::optional<data::DrawHistory> StartingHistory(int start) {
     draws.push_back(r);
   }
   std::string why;
-  std::optional<data::DrawHistory> h = data::DrawHistory::fromDraws(draws, &why);
+  std::optional<data::DrawHistory> h = data::DrawHistory::FromDraws(draws, &why);
   if (!h) throw std::logic_error(why);
   return h;
 }
@@ -484,18 +486,18 @@ constexpr int kPassed = 0, kCheckFailed = 3;
       const std::string path = dir + "/data/history.dat";
       if (std::optional<data::DrawHistory> start = StartingHistory(setup.start)) {
         std::string why;
-        if (!data::HistoryFile(path).save(*start, &why)) throw std::runtime_error(why);
+        if (!data::HistoryFile(path).Save(*start, &why)) throw std::runtime_error(why);
       }
       InProcessProgram program(setup.programSeed, path);
       InvariantChecker checker(program);
       program.Run([&]() -> std::optional<std::string> {
         if ((failure = checker.Check())) return std::nullopt;
-        if (extra && program.running() && (failure = extra(program))) return std::nullopt;
+        if (extra && program.IsRunning() && (failure = extra(program))) return std::nullopt;
         std::optional<std::string> line = source(program);
         if (line) WriteText(linesFd, *line + "\n");
         return line;
       });
-      coverage = checker.coverage();
+      coverage = checker.GetCoverage();
     }
     // With the program gone, nothing it made is alive: not even the main window's picture.
     const platform::GdiCounts live = platform::LiveGdiObjects();

@@ -35,7 +35,7 @@ class InvariantChecker {
  public:
   explicit InvariantChecker(InProcessProgram& program) : program_(program) {}
   std::optional<std::string> Check();
-  const Coverage& coverage() const { return coverage_; }  // what the checks saw so far
+  const Coverage& GetCoverage() const { return coverage_; }  // what the checks saw so far
 
  private:
   std::optional<std::string> CheckWindows();

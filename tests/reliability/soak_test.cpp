@@ -57,21 +57,21 @@ TEST(SoakChecks, EachCheckCatchesItsFault) {
   const std::vector<Fault> faults = {
       {"ViewState names another screen",
        [](InProcessProgram& p) {
-         p.state().ViewState = shell::ViewState::ConjunctionAnalyzer;
-         return [&p] { p.state().ViewState = shell::ViewState::EnterData; };
+         p.GetState().ViewState = shell::ViewState::ConjunctionAnalyzer;
+         return [&p] { p.GetState().ViewState = shell::ViewState::EnterData; };
        },
        "window stack: ViewState 3"},
       {"the focus on a window beneath",
        [](InProcessProgram& p) {
-         platform::Window* top = p.app().FocusWindow();
-         p.app().SetFocus(p.app().MainWindow());
-         return [&p, top] { p.app().SetFocus(top); };
+         platform::Window* top = p.App().FocusWindow();
+         p.App().SetFocus(p.App().MainWindow());
+         return [&p, top] { p.App().SetFocus(top); };
        },
        "focus: on \"Halvern Analyzer\""},
       {"About enabled while a screen is open",
        [](InProcessProgram& p) {
-         p.app().MainWindow()->GetMenu()->EnableMenuItem(shell::kCmdAbout, platform::MF_ENABLED);
-         return [&p] { p.app().MainWindow()->GetMenu()->EnableMenuItem(shell::kCmdAbout, platform::MF_GRAYED); };
+         p.App().MainWindow()->GetMenu()->EnableMenuItem(shell::kCmdAbout, platform::MF_ENABLED);
+         return [&p] { p.App().MainWindow()->GetMenu()->EnableMenuItem(shell::kCmdAbout, platform::MF_GRAYED); };
        },
        "menus: main window item 12 enabled"},
       {"a pen left alive",
@@ -82,22 +82,22 @@ TEST(SoakChecks, EachCheckCatchesItsFault) {
        "GDI: alive between events: 1 pens"},
       {"a DC not released",
        [](InProcessProgram& p) {
-         platform::Window* w = p.app().FocusWindow();
+         platform::Window* w = p.App().FocusWindow();
          platform::HDC dc = w->GetDC();
          return [w, dc] { w->ReleaseDC(dc); };
        },
        "GDI: alive between events: 0 pens, 0 brushes, 0 memory DCs, 1 window DCs"},
       {"TestedNumber out of range",
        [](InProcessProgram& p) {
-         p.state().TestedNumber = 45;
-         return [&p] { p.state().TestedNumber = 1; };
+         p.GetState().TestedNumber = 45;
+         return [&p] { p.GetState().TestedNumber = 1; };
        },
        "globals: TestedNumber 45"},
       {"a draw changed without a save",
        [](InProcessProgram& p) {
-         data::DrawHistory before = p.state().history;
-         p.state().history.ReplaceDraw(1259, {1, 2, 3, 4, 5, 6});
-         return [&p, before] { p.state().history = before; };
+         data::DrawHistory before = p.GetState().history;
+         p.GetState().history.ReplaceDraw(1259, {1, 2, 3, 4, 5, 6});
+         return [&p, before] { p.GetState().history = before; };
        },
        "history: changed from ViewState 13 to 13 without a save"},
   };
@@ -111,7 +111,7 @@ TEST(SoakChecks, EachCheckCatchesItsFault) {
     program.Run([&]() -> std::optional<std::string> {
       EXPECT_EQ(checker.Check(), std::nullopt);
       if (next < script.size()) return script[next++];
-      EXPECT_EQ(program.state().ViewState, shell::ViewState::EnterData);
+      EXPECT_EQ(program.GetState().ViewState, shell::ViewState::EnterData);
       const std::function<void()> undo = fault.make(program);
       const std::optional<std::string> found = checker.Check();
       undo();
@@ -151,7 +151,7 @@ TEST(SoakChecks, AFailingRunIsReportedWithAMinimalScript) {
        {Planted{5, false, "planted: the Regression Analyzer tests 44"}, Planted{6, true, "crash: signal 6"}}) {
     SCOPED_TRACE(c.reported);
     const reliability::ExtraCheck planted = [&c](InProcessProgram& p) -> std::optional<std::string> {
-      if (p.state().ViewState != shell::ViewState::RegressionAnalyzer || p.state().TestedNumber != 44)
+      if (p.GetState().ViewState != shell::ViewState::RegressionAnalyzer || p.GetState().TestedNumber != 44)
         return std::nullopt;
       if (c.crash) std::abort();
       return "planted: the Regression Analyzer tests 44";

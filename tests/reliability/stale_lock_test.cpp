@@ -25,7 +25,7 @@ namespace {
 // Whether another process holds the history's lock (tried without waiting, and let go).
 bool LockHeld(const std::string& path) {
   data::HistoryFile probe(path);
-  return probe.lock(nullptr) == data::HistoryFile::LockResult::HeldByOther;
+  return probe.Lock(nullptr) == data::HistoryFile::LockResult::HeldByOther;
 }
 
 std::string NewDrawScript() {
@@ -37,7 +37,7 @@ std::string NewDrawScript() {
 
 TEST(StaleLock, ACopyKilledWithSigkillLeavesNoStaleLock) {
   const std::string dir = testing_support::MakeTempDir();
-  const std::string path = dir + "/history.dat", lockPath = data::HistoryFile(path).lockPath();
+  const std::string path = dir + "/history.dat", lockPath = data::HistoryFile(path).LockPath();
 
   // The first copy saves a new draw, then waits for more input, holding the lock.
   int input[2];

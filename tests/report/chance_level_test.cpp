@@ -99,9 +99,9 @@ TEST(ChanceLevelTest, AnOlderSixOfFortyGameDoesNotMakeTheHighNumbersDiffer) {
   // A fair 6-of-44 history whose first draws happen to stay at or below 40 is still one game.
   std::vector<data::DrawRecord> draws(300, data::DrawRecord{1, 2, 3, 4, 5, 44});
   for (int k = 0; k < kShortestEra - 1; ++k) draws[std::size_t(k)] = {1, 2, 3, 4, 5, 6};
-  EXPECT_EQ(SixOf44Start(*data::DrawHistory::fromDraws(draws, nullptr)), 0);
+  EXPECT_EQ(SixOf44Start(*data::DrawHistory::FromDraws(draws, nullptr)), 0);
   draws[kShortestEra - 1] = {1, 2, 3, 4, 5, 6};
-  EXPECT_EQ(SixOf44Start(*data::DrawHistory::fromDraws(draws, nullptr)), kShortestEra);
+  EXPECT_EQ(SixOf44Start(*data::DrawHistory::FromDraws(draws, nullptr)), kShortestEra);
 }
 
 // The picks of the walk, before each of a run of draws of the built-in history, against the screens'
@@ -168,7 +168,7 @@ TEST(BacktestTest, ASignalThatKnowsTheDrawsShowsIt) {
   // The same six numbers every draw: the most frequent six hold all six of the next draw, the least
   // frequent none, and both differ from chance.
   std::vector<data::DrawRecord> draws(400, data::DrawRecord{3, 9, 17, 25, 33, 41});
-  const Report r = BuildReport(*data::DrawHistory::fromDraws(draws, nullptr), AllPeriods());
+  const Report r = BuildReport(*data::DrawHistory::FromDraws(draws, nullptr), AllPeriods());
   const SignalRecord& most = r.backtest[std::size_t(Signal::MostFrequent)];
   EXPECT_EQ(most.draws, 400 - kBacktestFirstDraw);
   EXPECT_DOUBLE_EQ(most.mean, 6.0);

@@ -51,7 +51,7 @@ inline data::DrawHistory TwoGameHistory(std::uint64_t seed, int early, int draws
   std::mt19937_64 engine(seed);
   std::vector<data::DrawRecord> records;
   for (int k = 0; k < draws; ++k) records.push_back(SimulatedDrawOf(engine, k < early ? 40 : 44));
-  return *data::DrawHistory::fromDraws(records, nullptr);
+  return *data::DrawHistory::FromDraws(records, nullptr);
 }
 
 inline data::DrawHistory SimulatedHistory(std::uint64_t seed, int draws, int planted = 0, double plantedShare = 0) {
@@ -59,7 +59,7 @@ inline data::DrawHistory SimulatedHistory(std::uint64_t seed, int draws, int pla
   std::vector<data::DrawRecord> records;
   records.reserve(std::size_t(draws));
   for (int k = 0; k < draws; ++k) records.push_back(SimulatedDraw(engine, planted, plantedShare));
-  return *data::DrawHistory::fromDraws(records, nullptr);
+  return *data::DrawHistory::FromDraws(records, nullptr);
 }
 
 }  // namespace report_test

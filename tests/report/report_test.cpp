@@ -72,7 +72,7 @@ TEST(ReportFiguresTest, SkipsPairsAndShapesOfAHandWorkedHistory) {
   for (int k : {3, 4, 20}) draws[std::size_t(k)] = {1, 5, 6, 7, 8, 9};
   draws[100] = {2, 4, 11, 23, 30, 44};
   draws[0] = {5, 6, 7, 8, 9, 41};
-  const data::DrawHistory h = *data::DrawHistory::fromDraws(draws, nullptr);
+  const data::DrawHistory h = *data::DrawHistory::FromDraws(draws, nullptr);
   const Report r = BuildReport(h, AllPeriods());
 
   // Skips of 1: 3 (draws 0..2, ended by draw 3), 0, 15 (draws 5..19) and the open 189 (draws 21..209).

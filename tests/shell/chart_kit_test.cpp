@@ -18,17 +18,17 @@ namespace {
 class ChartKit : public ::testing::Test {
  protected:
   ChartKit() : path_(testing_support::MakeTempDir() + "/trace.txt"), surface_(640, 480) {
-    EXPECT_TRUE(trace_.open(path_));
-    dc_ = std::make_unique<platform::DeviceContext>(&surface_, platform::Point{1, 39},
-                                                    std::vector<platform::Rect>{surface_.bounds()}, &trace_, "Chart");
+    EXPECT_TRUE(trace_.Open(path_));
+    dc_ = std::make_unique<platform::DeviceContext>(
+        &surface_, platform::Point{1, 39}, std::vector<platform::Rect>{surface_.GetBounds()}, &trace_, "Chart");
     platform::SetBkColor(dc_.get(), palette::kLightGrey);
     platform::SetTextColor(dc_.get(), palette::kDarkBlue);
   }
-  std::vector<std::string> lines() {
-    trace_.close();
+  std::vector<std::string> Lines() {
+    trace_.Close();
     return testing_support::ReadLines(path_);
   }
-  platform::HDC dc() { return dc_.get(); }
+  platform::HDC Dc() { return dc_.get(); }
 
   std::string path_;
   platform::Trace trace_;
@@ -44,8 +44,8 @@ std::string Line(int x, int top) {
 
 TEST_F(ChartKit, ScaleWritesLabelledTicksLongAndTheOthersShortThenTheFoot) {
   const ScaleLayout layout{.textX = 3, .digits = 4, .footY = 355, .longLeft = 35, .shortLeft = 37, .tickRight = 39};
-  DrawScale(dc(), {{6, 105, true}, {9, 106, false}}, 103, layout);
-  EXPECT_EQ(lines(), (std::vector<std::string>{
+  DrawScale(Dc(), {{6, 105, true}, {9, 106, false}}, 103, layout);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
                          "[Chart] TextOut 3 341 00007f c0c0c0 \" 105\"",
                          "[Chart] LineTo 35 349 39 349 solid 1 7f007f",
                          "[Chart] LineTo 37 346 39 346 solid 1 7f007f",
@@ -59,8 +59,8 @@ TEST_F(ChartKit, BarsRunRightToLeftWithTheirGuidesAndSkipOneNumber) {
   bars[44] = BarAt(44, 10, true);
   bars[43] = BarAt(43, 20, true);  // skipped
   bars[2] = BarAt(2, 30, true);
-  DrawBars(dc(), kNumberRow, bars, {.color = palette::kDarkBlue, .guideLeft = 44}, 43);
-  const std::vector<std::string> trace = lines();
+  DrawBars(Dc(), kNumberRow, bars, {.color = palette::kDarkBlue, .guideLeft = 44}, 43);
+  const std::vector<std::string> trace = Lines();
   ASSERT_EQ(trace.size(), 43u + 2u);
   EXPECT_EQ(trace[0], "[Chart] LineTo 616 355 616 345 solid 3 00007f");
   EXPECT_EQ(trace[1], "[Chart] LineTo 44 345 616 345 dot 1 ff00ff");
@@ -71,9 +71,9 @@ TEST_F(ChartKit, BarsRunRightToLeftWithTheirGuidesAndSkipOneNumber) {
 }
 
 TEST_F(ChartKit, LabelsStandAsTensAboveUnits) {
-  DrawNumberLabel(dc(), 7);
-  DrawNumberLabel(dc(), 44);
-  EXPECT_EQ(lines(), (std::vector<std::string>{
+  DrawNumberLabel(Dc(), 7);
+  DrawNumberLabel(Dc(), 44);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
                          "[Chart] TextOut 131 363 00007f c0c0c0 \" \"",
                          "[Chart] TextOut 131 376 00007f c0c0c0 \"7\"",
                          "[Chart] TextOut 612 363 00007f c0c0c0 \"4\"",
@@ -101,8 +101,8 @@ TEST_F(ChartKit, ChartOfFiveBandsPlacesLabelsScaleAndBarsWhereWorkedOut) {
   // 0 stands as a stub, 3 is 3 × 80 / 8 = 30 pixels, 8 reaches the top, 12 is over the scale and is held
   // at the top, and a negative value is empty.
   const std::vector<int> values{0, 3, 8, 12, -1};
-  DrawBarChart(dc(), BandChart(), values);
-  EXPECT_EQ(lines(),
+  DrawBarChart(Dc(), BandChart(), values);
+  EXPECT_EQ(Lines(),
             (std::vector<std::string>{
                 "[Chart] TextOut 96 210 00007f c0c0c0 \"B0\"",   "[Chart] TextOut 116 210 00007f c0c0c0 \"B1\"",
                 "[Chart] TextOut 136 210 00007f c0c0c0 \"B2\"",  "[Chart] TextOut 156 210 00007f c0c0c0 \"B3\"",
@@ -119,9 +119,9 @@ TEST_F(ChartKit, ChartOfFiveBandsPlacesLabelsScaleAndBarsWhereWorkedOut) {
 
 TEST_F(ChartKit, ChartOfFiveBandsColoursTheSurfaceUpToEachBarsTop) {
   const std::vector<int> values{0, 3, 8, 12, -1};
-  DrawBarChart(dc(), BandChart(), values);
+  DrawBarChart(Dc(), BandChart(), values);
   // The surface is the DC's area moved by its origin (1, 39).
-  const auto at = [&](int x, int y) { return surface_.get(x + 1, y + 39); };
+  const auto at = [&](int x, int y) { return surface_.Get(x + 1, y + 39); };
   struct Column {
     int x, top;
   };
@@ -165,13 +165,13 @@ TEST(LinearScale, TicksStartWithTheUnmarkedFootAndStopAtTheMaximum) {
 TEST_F(ChartKit, ChartsWithNothingToShowDrawOnlyWhatTheyHave) {
   BarChart chart = BandChart();
   chart.row.count = 0;  // no bars: the scale alone
-  DrawBarChart(dc(), chart, std::vector<int>{5, 5});
+  DrawBarChart(Dc(), chart, std::vector<int>{5, 5});
   chart = BandChart();
   chart.scale.maxValue = 0;  // no maximum: the foot's value and every bar an unguided stub
-  DrawBarChart(dc(), chart, std::vector<int>{5, 0, 9, 1, 2});
+  DrawBarChart(Dc(), chart, std::vector<int>{5, 0, 9, 1, 2});
   chart = BandChart();
-  DrawBarChart(dc(), chart, std::vector<int>{4, 8});  // fewer values than bars: those bars are left out
-  DrawEvenBars(dc(), RowAt(0, 0, 10, 3, 50), 4, {.color = palette::kRed});
+  DrawBarChart(Dc(), chart, std::vector<int>{4, 8});  // fewer values than bars: those bars are left out
+  DrawEvenBars(Dc(), RowAt(0, 0, 10, 3, 50), 4, {.color = palette::kRed});
   std::vector<std::string> expected{
       "[Chart] TextOut 10 192 00007f c0c0c0 \" 0\"", "[Chart] LineTo 64 180 68 180 solid 1 7f007f",
       "[Chart] TextOut 10 152 00007f c0c0c0 \" 4\"", "[Chart] LineTo 60 160 68 160 solid 1 7f007f",
@@ -191,22 +191,22 @@ TEST_F(ChartKit, ChartsWithNothingToShowDrawOnlyWhatTheyHave) {
   expected.push_back("[Chart] LineTo 70 120 120 120 dot 1 ff00ff");
   expected.push_back(Line(100, 160));
   expected.push_back("[Chart] LineTo 70 160 100 160 dot 1 ff00ff");
-  EXPECT_EQ(lines(), expected);
+  EXPECT_EQ(Lines(), expected);
 }
 
 TEST_F(ChartKit, RowsHangDownLeftToRightAndCanLeaveEmptyBarsOut) {
   const BarRow row = RowAt(1, 4, 10, 3, 50, BarGrowth::Down);
   std::vector<ChartBar> bars(5);
   for (int i = 1; i <= 4; ++i) bars[std::size_t(i)] = row.Place(i, i % 2 == 1 ? i : 0, i == 3);
-  DrawBars(dc(), row, bars,
+  DrawBars(Dc(), row, bars,
            {.color = palette::kRed,
             .width = 2,
             .guideLeft = 5,
             .guideRise = 1,
             .order = BarOrder::LeftToRight,
             .stubs = false});
-  DrawEvenBars(dc(), row, 2, {.color = palette::kRed, .width = 1, .order = BarOrder::LeftToRight});
-  EXPECT_EQ(lines(), (std::vector<std::string>{
+  DrawEvenBars(Dc(), row, 2, {.color = palette::kRed, .width = 1, .order = BarOrder::LeftToRight});
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
                          "[Chart] LineTo 10 50 10 51 solid 2 ff0000",
                          "[Chart] LineTo 16 50 16 53 solid 2 ff0000",
                          "[Chart] LineTo 5 54 16 54 dot 1 ff00ff",
@@ -219,8 +219,8 @@ TEST_F(ChartKit, RowsHangDownLeftToRightAndCanLeaveEmptyBarsOut) {
 
 TEST_F(ChartKit, FrameRowsStackAnyLabelOneCharacterALine) {
   const BarRow row = FrameRow(0, 3, 20);
-  DrawBarLabels(dc(), row, [](int i) { return std::vector<std::string>{"10", "", "123"}[std::size_t(i)]; });
-  EXPECT_EQ(lines(), (std::vector<std::string>{
+  DrawBarLabels(Dc(), row, [](int i) { return std::vector<std::string>{"10", "", "123"}[std::size_t(i)]; });
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
                          "[Chart] TextOut 53 363 00007f c0c0c0 \"1\"",
                          "[Chart] TextOut 53 376 00007f c0c0c0 \"0\"",
                          "[Chart] TextOut 93 363 00007f c0c0c0 \"1\"",
@@ -237,8 +237,8 @@ TEST_F(ChartKit, ScaleCanMarkBeforeWritingInItsOwnColourWithoutAFoot) {
                            .tickRight = 39,
                            .tickColor = palette::kBlue,
                            .textFirst = false};
-  DrawScale(dc(), LinearTicks({.maxValue = 2, .fullHeight = 66}, 1, 1), std::nullopt, layout);
-  EXPECT_EQ(lines(), (std::vector<std::string>{
+  DrawScale(Dc(), LinearTicks({.maxValue = 2, .fullHeight = 66}, 1, 1), std::nullopt, layout);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
                          "[Chart] TextOut 18 347 00007f c0c0c0 \" 0\"",
                          "[Chart] LineTo 36 322 39 322 solid 1 0000ff",
                          "[Chart] TextOut 18 314 00007f c0c0c0 \" 1\"",

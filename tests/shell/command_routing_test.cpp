@@ -64,7 +64,7 @@ class ShellCommands : public ::testing::Test {
       };
     }
     // The Skipping Habit Table's refresh routine, as its unit registers it.
-    shell.commands.add(
+    shell.commands.Add(
         shell::kRefreshSkipTable, shell::kRefreshSkipTable,
         [this](AnalyzerWindow& receiver, int) { refreshedOn.push_back(&receiver); }, ViewState::SkippingHabit);
     main = static_cast<AnalyzerWindow*>(app->SetMainWindow(std::make_unique<shell::MainWindow>(shell)));
@@ -77,8 +77,8 @@ class ShellCommands : public ::testing::Test {
     app->DispatchPending();
   }
   StandInScreen* Active() { return dynamic_cast<StandInScreen*>(app->FocusWindow()); }
-  int OpenWindows() { return int(app->desktop().windows().size()); }
-  MenuItemState MainItem(int id) { return main->GetMenu()->state(id); }
+  int OpenWindows() { return int(app->GetDesktop().GetWindows().size()); }
+  MenuItemState MainItem(int id) { return main->GetMenu()->GetState(id); }
   void ExpectMainItems(MenuItemState expected) {
     EXPECT_EQ(MainItem(shell::kCmdAbout), expected);
     for (const shell::ScreenInfo& s : FirstLevel()) {
@@ -123,7 +123,7 @@ TEST(ScreenRegistration, TheRefreshRoutineMustFitTheScreensRow) {
       const bool fits = (s.refreshCommand != 0) == routine;
       if (fits) {
         EXPECT_NO_THROW(registration());
-        EXPECT_TRUE(bool(shell.maker(s.kind)));
+        EXPECT_TRUE(bool(shell.Maker(s.kind)));
       } else {
         try {
           registration();
@@ -133,7 +133,7 @@ TEST(ScreenRegistration, TheRefreshRoutineMustFitTheScreensRow) {
         }
       }
       if (s.refreshCommand != 0) {
-        EXPECT_EQ(shell.commands.find(s.refreshCommand, s.kind) != nullptr, fits && routine);
+        EXPECT_EQ(shell.commands.Find(s.refreshCommand, s.kind) != nullptr, fits && routine);
       }
     }
   }
@@ -152,27 +152,27 @@ TEST(ScreenRegistration, AKindWithoutARowIsRefused) {
 TEST(CommandTable, AKindsOwnRowTakesPrecedenceOverTheRowForEveryKind) {
   shell::CommandTable table;
   std::vector<int> ran;
-  table.add(shell::kCmdFrequencyAnalyses, shell::kCmdRandomGenerator,
+  table.Add(shell::kCmdFrequencyAnalyses, shell::kCmdRandomGenerator,
             [&](AnalyzerWindow&, int id) { ran.push_back(id); });
-  table.add(
+  table.Add(
       shell::kCmdSaveAndExit, shell::kCmdSaveAndExit, [&](AnalyzerWindow&, int id) { ran.push_back(-id); },
       ViewState::EnterData);
-  ASSERT_NE(table.find(shell::kCmdSaveAndExit, ViewState::EnterData), nullptr);
-  ASSERT_NE(table.find(shell::kCmdSaveAndExit, ViewState::Main), nullptr);
-  EXPECT_NE(table.find(shell::kCmdSaveAndExit, ViewState::EnterData),
-            table.find(shell::kCmdSaveAndExit, ViewState::Main));
-  EXPECT_EQ(table.find(shell::kCmdRegressionAnalyses, ViewState::EnterData),
-            table.find(shell::kCmdRegressionAnalyses, ViewState::Main));
-  EXPECT_EQ(table.find(shell::kCmdExitProgram, ViewState::Main), nullptr);
-  EXPECT_EQ(table.find(999, ViewState::EnterData), nullptr);
+  ASSERT_NE(table.Find(shell::kCmdSaveAndExit, ViewState::EnterData), nullptr);
+  ASSERT_NE(table.Find(shell::kCmdSaveAndExit, ViewState::Main), nullptr);
+  EXPECT_NE(table.Find(shell::kCmdSaveAndExit, ViewState::EnterData),
+            table.Find(shell::kCmdSaveAndExit, ViewState::Main));
+  EXPECT_EQ(table.Find(shell::kCmdRegressionAnalyses, ViewState::EnterData),
+            table.Find(shell::kCmdRegressionAnalyses, ViewState::Main));
+  EXPECT_EQ(table.Find(shell::kCmdExitProgram, ViewState::Main), nullptr);
+  EXPECT_EQ(table.Find(999, ViewState::EnterData), nullptr);
 }
 
 TEST_F(ShellCommands, TheMainWindowIsBuiltAsStartUpSaysAndItsCaptionsFit) {
-  EXPECT_EQ(main->caption(), "Halvern Analyzer");
-  EXPECT_EQ(main->kind(), ViewState::Main);
-  EXPECT_EQ(main->attr().style, platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CAPTION |
+  EXPECT_EQ(main->GetCaption(), "Halvern Analyzer");
+  EXPECT_EQ(main->GetKind(), ViewState::Main);
+  EXPECT_EQ(main->Attr().style, platform::WS_POPUP | platform::WS_VISIBLE | platform::WS_CAPTION |
                                     platform::WS_SYSMENU | platform::WS_MINIMIZEBOX);
-  EXPECT_EQ((Rect{main->attr().x, main->attr().y, main->attr().width, main->attr().height}), (Rect{0, 0, 640, 480}));
+  EXPECT_EQ((Rect{main->Attr().x, main->Attr().y, main->Attr().width, main->Attr().height}), (Rect{0, 0, 640, 480}));
   EXPECT_NE(main->PictureBitmap, nullptr);
   EXPECT_EQ(state.ViewState, ViewState::Main);
   EXPECT_EQ(state.TestedNumber, 1);
@@ -201,14 +201,14 @@ TEST_F(ShellCommands, TheMainWindowIsBuiltAsStartUpSaysAndItsCaptionsFit) {
       {shell::kCmdRandomGenerator, "Random Generator", {319, 400, 548, 435}},
       {shell::kCmdExitProgram, "Exit Program", {259, 260, 379, 330}},
   };
-  ASSERT_EQ(main->buttons().size(), expected.size());
+  ASSERT_EQ(main->GetButtons().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const platform::PushButton& b = *main->buttons()[i];
-    EXPECT_EQ(b.id(), expected[i].id);
-    EXPECT_EQ(b.text(), expected[i].text);
-    EXPECT_EQ(b.rect(), expected[i].rect) << b.text();
-    EXPECT_FALSE(b.isDefault());
-    EXPECT_LE(platform::SystemFont().textWidth(b.text()) + 8, b.rect().width()) << b.text();
+    const platform::PushButton& b = *main->GetButtons()[i];
+    EXPECT_EQ(b.Id(), expected[i].id);
+    EXPECT_EQ(b.GetText(), expected[i].text);
+    EXPECT_EQ(b.GetRect(), expected[i].rect) << b.GetText();
+    EXPECT_FALSE(b.IsDefault());
+    EXPECT_LE(platform::SystemFont().TextWidth(b.GetText()) + 8, b.GetRect().GetWidth()) << b.GetText();
   }
 }
 
@@ -221,9 +221,9 @@ TEST_F(ShellCommands, EachLaunchButtonOpensItsScreenOnceAndExitComesBack) {
     Send(id);
     StandInScreen* screen = Active();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->kind(), k);
-    EXPECT_EQ(screen->caption(), shell::ScreenCaption(k));
-    EXPECT_EQ(screen->parent(), main);
+    EXPECT_EQ(screen->GetKind(), k);
+    EXPECT_EQ(screen->GetCaption(), shell::ScreenCaption(k));
+    EXPECT_EQ(screen->Parent(), main);
     EXPECT_EQ(state.ViewState, k);
     ExpectMainItems(MenuItemState::Grayed);
     // While a screen is open, every launch button and "Exit Program" are ignored.
@@ -255,7 +255,7 @@ TEST_F(ShellCommands, AScreenNoUnitRegisteredIsNotOpened) {
   Send(shell::kCmdExit);
   Send(shell::kCmdExitSecondLevel);
   EXPECT_EQ(OpenWindows(), 1);
-  EXPECT_FALSE(main->destroyed());
+  EXPECT_FALSE(main->IsDestroyed());
 }
 
 TEST_F(ShellCommands, SecondLevelScreensOpenFromTheirDateSelectionAndGoBack) {
@@ -279,14 +279,14 @@ TEST_F(ShellCommands, SecondLevelScreensOpenFromTheirDateSelectionAndGoBack) {
     SCOPED_TRACE(c.launch);
     Send(c.launch);
     StandInScreen* selection = Active();
-    ASSERT_EQ(selection->kind(), c.first);
+    ASSERT_EQ(selection->GetKind(), c.first);
     Send(shell::kCmdOpenSecondLevel);
     StandInScreen* second = Active();
-    ASSERT_EQ(second->kind(), c.second);
-    EXPECT_EQ(second->parent(), selection);
-    EXPECT_EQ(second->caption(), shell::ScreenCaption(c.second));
+    ASSERT_EQ(second->GetKind(), c.second);
+    EXPECT_EQ(second->Parent(), selection);
+    EXPECT_EQ(second->GetCaption(), shell::ScreenCaption(c.second));
     EXPECT_EQ(state.ViewState, c.second);
-    for (int id : c.grayed) EXPECT_EQ(selection->GetMenu()->state(id), MenuItemState::Grayed) << id;
+    for (int id : c.grayed) EXPECT_EQ(selection->GetMenu()->GetState(id), MenuItemState::Grayed) << id;
     // The selection screen's own exit and open commands wait until the second screen is gone.
     app->SendCommand(selection, shell::kCmdExit);
     app->SendCommand(selection, shell::kCmdOpenSecondLevel);
@@ -299,7 +299,7 @@ TEST_F(ShellCommands, SecondLevelScreensOpenFromTheirDateSelectionAndGoBack) {
     EXPECT_EQ(state.ViewState, c.first);
     EXPECT_EQ(Active(), selection);
     EXPECT_EQ(OpenWindows(), 2);
-    for (int id : c.grayed) EXPECT_EQ(selection->GetMenu()->state(id), MenuItemState::Enabled) << id;
+    for (int id : c.grayed) EXPECT_EQ(selection->GetMenu()->GetState(id), MenuItemState::Enabled) << id;
     ExpectMainItems(MenuItemState::Grayed);
     Send(shell::kCmdExit);
     EXPECT_EQ(state.ViewState, ViewState::Main);
@@ -385,7 +385,7 @@ TEST_F(ShellCommands, GenerateDrawsANewSetAndRepaints) {
 TEST_F(ShellCommands, ExitProgramClosesTheMainWindowAndReleasesItsPicture) {
   platform::GdiCounts before = platform::LiveGdiObjects();
   Send(shell::kCmdExitProgram);
-  EXPECT_TRUE(app->MainWindow() == nullptr || app->MainWindow()->destroyed());
+  EXPECT_TRUE(app->MainWindow() == nullptr || app->MainWindow()->IsDestroyed());
   EXPECT_EQ(platform::LiveGdiObjects().bitmaps, before.bitmaps - 1);
 }
 

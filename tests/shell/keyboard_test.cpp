@@ -241,7 +241,7 @@ std::vector<char> MainHelpLetters() {
   platform::Resources resources;
   shell::AddProgramResources(resources);
   std::vector<char> letters;
-  for (const platform::MenuItemDef& item : resources.menu(shell::kMenuMain)->back().popup) {
+  for (const platform::MenuItemDef& item : resources.Menu(shell::kMenuMain)->back().popup) {
     const std::size_t at = item.text.find_first_not_of(' ');
     letters.push_back(at == std::string::npos ? ' ' : char(std::tolower(static_cast<unsigned char>(item.text[at]))));
   }

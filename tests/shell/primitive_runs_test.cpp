@@ -29,20 +29,20 @@ struct Drawn {
 Drawn DrawOnDc(const std::function<void(HDC)>& draw) {
   const std::string path = testing_support::MakeTempDir() + "/trace.txt";
   Trace trace;
-  EXPECT_TRUE(trace.open(path));
+  EXPECT_TRUE(trace.Open(path));
   Surface surface(96, 64, RGB(0, 128, 128));
   DeviceContext dc(&surface, Point{1, 3}, std::vector<Rect>{{0, 0, 50, 64}, {50, 0, 96, 40}}, &trace, "Patterns");
   MoveTo(&dc, 7, 9);
-  const HPEN pen = dc.pen();
-  const HBRUSH brush = dc.brush();
+  const HPEN pen = dc.GetPen();
+  const HBRUSH brush = dc.GetBrush();
   const GdiCounts before = LiveGdiObjects();
   draw(&dc);
   EXPECT_EQ(LiveGdiObjects(), before);
-  EXPECT_EQ(dc.pen(), pen);
-  EXPECT_EQ(dc.brush(), brush);
-  EXPECT_EQ(dc.position(), (Point{7, 9}));
-  EXPECT_TRUE(trace.close());
-  return {std::vector<std::uint32_t>(surface.data(), surface.data() + 96 * 64), testing_support::ReadLines(path)};
+  EXPECT_EQ(dc.GetPen(), pen);
+  EXPECT_EQ(dc.GetBrush(), brush);
+  EXPECT_EQ(dc.Position(), (Point{7, 9}));
+  EXPECT_TRUE(trace.Close());
+  return {std::vector<std::uint32_t>(surface.Data(), surface.Data() + 96 * 64), testing_support::ReadLines(path)};
 }
 
 struct Panel {

@@ -281,7 +281,7 @@ std::string HelpCaption(int item) {
     return r;
   }();
   for (const shell::DialogCommand& d : shell::DialogCommands())
-    if (d.id == item) return resources.dialog(d.templateName)->caption;
+    if (d.id == item) return resources.Dialog(d.templateName)->caption;
   return "(no help dialog for " + std::to_string(item) + ")";
 }
 
@@ -443,7 +443,7 @@ TEST(Program, ASecondCopyOnTheSameHistoryEndsAtOnce) {
   std::string data = dir + "/history.dat";
   {
     data::HistoryFile running(data);
-    ASSERT_EQ(running.lock(nullptr), data::HistoryFile::LockResult::Locked);
+    ASSERT_EQ(running.Lock(nullptr), data::HistoryFile::LockResult::Locked);
     // The headless program and --import may write the history: one line says who holds it.
     const std::string inUse =
         data + " is in use by another copy of the program (process " + std::to_string(getpid()) + ")\n";

@@ -83,11 +83,11 @@ TEST(ProgramMenus, EveryMenuHasItsPopupsWithHelpFlushRightAtTheEnd) {
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const MenuDef* menu = ProgramResources().menu(c.name);
+    const MenuDef* menu = ProgramResources().Menu(c.name);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(BarTexts(*menu), c.bar);
     std::vector<std::string> help = HelpItems(*menu);
-    if (menu == ProgramResources().menu(shell::kMenuMain)) {
+    if (menu == ProgramResources().Menu(shell::kMenuMain)) {
       // The main window's Help tells of every first-level screen, in the order of the launch commands;
       // the items pinned above come first.
       std::vector<int> ids;
@@ -99,13 +99,13 @@ TEST(ProgramMenus, EveryMenuHasItsPopupsWithHelpFlushRightAtTheEnd) {
     for (std::size_t i = 0; i < menu->size(); ++i) EXPECT_EQ((*menu)[i].helpFlushRight, i + 1 == menu->size());
   }
   // Names are matched without regard to case, as the code asks for them.
-  EXPECT_EQ(ProgramResources().menu("MENU_2"), ProgramResources().menu("menu_2"));
-  EXPECT_NE(ProgramResources().menu("Menum"), nullptr);
+  EXPECT_EQ(ProgramResources().Menu("MENU_2"), ProgramResources().Menu("menu_2"));
+  EXPECT_NE(ProgramResources().Menu("Menum"), nullptr);
 }
 
 TEST(ProgramMenus, AboutAndTheDateStepsAndTheTimePeriods) {
   std::vector<std::string> about;
-  Items(ProgramResources().menu("menum")->front().popup, about);
+  Items(ProgramResources().Menu("menum")->front().popup, about);
   // About, then an item for each first-level screen without a launch button.
   std::vector<std::string> expectedAbout{"12 About Halvern Analyzer"};
   for (int id : launches::MenuLaunchCommands()) {
@@ -115,7 +115,7 @@ TEST(ProgramMenus, AboutAndTheDateStepsAndTheTimePeriods) {
   EXPECT_EQ(about, expectedAbout);
 
   for (const char* name : {"menu5", "menu8"}) {
-    const MenuDef& menu = *ProgramResources().menu(name);
+    const MenuDef& menu = *ProgramResources().Menu(name);
     std::vector<std::string> back, forward;
     Items(menu[0].popup, back);
     Items(menu[1].popup, forward);
@@ -125,7 +125,7 @@ TEST(ProgramMenus, AboutAndTheDateStepsAndTheTimePeriods) {
               (std::vector<std::string>{"401   100 Draws", "402   200 Draws", "403   500 Draws", "404 1000 Draws"}));
   }
   std::vector<std::string> periods;
-  Items((*ProgramResources().menu("menu9"))[1].popup, periods);
+  Items((*ProgramResources().Menu("menu9"))[1].popup, periods);
   EXPECT_EQ(periods,
             (std::vector<std::string>{"101 Past 2 Years", "102 Past Year", "103 Past 6 Months", "104 Past 3 Months",
                                       "105 Past 6 Weeks", "106 Since November 18, 1983"}));
@@ -141,7 +141,7 @@ TEST(ProgramMenus, NumberToTestHasSevenColumnsOfNumbers) {
                                            " 43  44"};
   for (const char* name : {"menu2", "menu9", "menu_2"}) {
     SCOPED_TRACE(name);
-    const MenuItemDef& popup = ProgramResources().menu(name)->front();
+    const MenuItemDef& popup = ProgramResources().Menu(name)->front();
     ASSERT_EQ(popup.text, "Number to Test");
     ASSERT_EQ(popup.popup.size(), 7u);
     int n = 0;
@@ -158,10 +158,10 @@ TEST(ProgramMenus, NumberToTestHasSevenColumnsOfNumbers) {
       }
     }
     EXPECT_EQ(n, 44);
-    platform::Menu menu(*ProgramResources().menu(name));
-    EXPECT_EQ(menu.state(shell::kCmdNumberFirst), platform::MenuItemState::Enabled);
-    EXPECT_EQ(menu.state(shell::kCmdNumberLast), platform::MenuItemState::Enabled);
-    EXPECT_EQ(menu.state(shell::kCmdNumberLast + 1), platform::MenuItemState::Absent);
+    platform::Menu menu(*ProgramResources().Menu(name));
+    EXPECT_EQ(menu.GetState(shell::kCmdNumberFirst), platform::MenuItemState::Enabled);
+    EXPECT_EQ(menu.GetState(shell::kCmdNumberLast), platform::MenuItemState::Enabled);
+    EXPECT_EQ(menu.GetState(shell::kCmdNumberLast + 1), platform::MenuItemState::Absent);
   }
 }
 
@@ -182,7 +182,7 @@ std::vector<std::string> TextsOf(const DialogDef& d) {
 const DialogDef& DialogOfCommand(int command) {
   for (const shell::DialogCommand& d : shell::DialogCommands())
     if (d.id == command) {
-      const DialogDef* def = ProgramResources().dialog(d.templateName);
+      const DialogDef* def = ProgramResources().Dialog(d.templateName);
       if (def) return *def;
     }
   throw std::runtime_error("no dialog for command " + std::to_string(command));
@@ -295,7 +295,7 @@ TEST(ProgramDialogs, EachCommandOpensItsTemplateWithItsCaptionAndTexts) {
 }
 
 TEST(ProgramDialogs, HelpDialogsHoldOnlyLeftTextsAndTheAboutBoxItsFrameAndIcon) {
-  const DialogDef& about = *ProgramResources().dialog("about");
+  const DialogDef& about = *ProgramResources().Dialog("about");
   ASSERT_EQ(about.items.size(), 5u);
   EXPECT_EQ(about.items[0].kind, Kind::BlackFrame);
   EXPECT_EQ((std::vector<int>{about.items[0].x, about.items[0].y, about.items[0].width, about.items[0].height}),
@@ -305,24 +305,24 @@ TEST(ProgramDialogs, HelpDialogsHoldOnlyLeftTextsAndTheAboutBoxItsFrameAndIcon) 
   EXPECT_EQ(about.items[2].text, "zq");
   EXPECT_EQ(about.items[2].x, 67);
   EXPECT_EQ(about.items[2].y, 40);
-  EXPECT_NE(ProgramResources().icon(about.items[2].text), nullptr);
+  EXPECT_NE(ProgramResources().Icon(about.items[2].text), nullptr);
   EXPECT_EQ(about.items[3].kind, Kind::CenterText);
   EXPECT_EQ(about.items[4].x, 55);
   EXPECT_EQ(about.items[4].y, 121);
 
-  const DialogDef& d2 = *ProgramResources().dialog("DIALOG_2");
+  const DialogDef& d2 = *ProgramResources().Dialog("DIALOG_2");
   EXPECT_EQ(TextsOf(d2)[4],
             "Correlation Coefficient indicates how Closely the Line of Regression is Related to Actual Increasing or "
             "Decreasing of Drawing Frequency. In Brackets Correlation Coefficient shown in Percents. The Best "
             "Possible Correlation = 1 or -1 (100 %).");
-  const DialogDef& d7b = *ProgramResources().dialog("dialog_7B");
+  const DialogDef& d7b = *ProgramResources().Dialog("dialog_7B");
   EXPECT_EQ(TextsOf(d7b)[4],
             "When done, and Input is Valid, Message: 'Data is VALID and CAN be Saved' appears. Now, save New Input by "
             "Clicking 'Save New Data and Exit' (top) Button. To abandon Entering just Click 'Exit without Saving' "
             "Button.");
   for (const shell::DialogCommand& c : shell::DialogCommands()) {
     if (c.id == shell::kCmdAbout) continue;
-    for (const DialogItemDef& item : ProgramResources().dialog(c.templateName)->items)
+    for (const DialogItemDef& item : ProgramResources().Dialog(c.templateName)->items)
       EXPECT_TRUE(item.kind == Kind::LeftText || item.kind == Kind::Button) << c.templateName;
   }
 }
@@ -339,7 +339,7 @@ TEST(ProgramDialogs, EveryTextFitsItsRectangleAndNothingOverlaps) {
   const platform::Font& font = platform::SystemFont();
   for (const shell::DialogCommand& c : shell::DialogCommands()) {
     SCOPED_TRACE(c.templateName);
-    const DialogDef& d = *ProgramResources().dialog(c.templateName);
+    const DialogDef& d = *ProgramResources().Dialog(c.templateName);
     platform::Rect client = PixelRect({Kind::LeftText, "", -1, 0, 0, d.width, d.height});
     std::vector<std::pair<platform::Rect, std::string>> placed;
     for (const DialogItemDef& item : d.items) {
@@ -347,28 +347,28 @@ TEST(ProgramDialogs, EveryTextFitsItsRectangleAndNothingOverlaps) {
       platform::Rect r = PixelRect(item);
       if (item.kind == Kind::LeftText || item.kind == Kind::CenterText) {
         // Wrapped as the dialog wraps it, every line fits the width and all lines the height.
-        std::vector<std::string> lines = platform::WrapText(item.text, r.width());
+        std::vector<std::string> lines = platform::WrapText(item.text, r.GetWidth());
         int used = 0;
         for (const std::string& line : lines) {
-          EXPECT_LE(font.textWidth(line), r.width()) << line;
-          used = std::max(used, font.textWidth(line));
+          EXPECT_LE(font.TextWidth(line), r.GetWidth()) << line;
+          used = std::max(used, font.TextWidth(line));
         }
-        EXPECT_LE(int(lines.size()) * font.height(), r.height())
-            << lines.size() << " lines in " << r.height() << " pixels";
-        int left = item.kind == Kind::CenterText ? r.left + (r.width() - used) / 2 : r.left;
-        r = {left, r.top, left + used, r.top + int(lines.size()) * font.height()};
+        EXPECT_LE(int(lines.size()) * font.Height(), r.Height())
+            << lines.size() << " lines in " << r.Height() << " pixels";
+        int left = item.kind == Kind::CenterText ? r.left + (r.GetWidth() - used) / 2 : r.left;
+        r = {left, r.top, left + used, r.top + int(lines.size()) * font.Height()};
       } else if (item.kind == Kind::Button) {
-        EXPECT_LE(font.textWidth(item.text) + 8, r.width());
-        EXPECT_LE(font.height() + 4, r.height());
+        EXPECT_LE(font.TextWidth(item.text) + 8, r.GetWidth());
+        EXPECT_LE(font.Height() + 4, r.Height());
       } else if (item.kind == Kind::Icon) {
-        const platform::ImageDef* icon = ProgramResources().icon(item.text);
+        const platform::ImageDef* icon = ProgramResources().Icon(item.text);
         ASSERT_NE(icon, nullptr);
         r.right = r.left + icon->width;
         r.bottom = r.top + icon->height;
       }
-      EXPECT_EQ(r.intersect(client), r) << "outside the dialog";
+      EXPECT_EQ(r.Intersect(client), r) << "outside the dialog";
       if (item.kind == Kind::BlackFrame) continue;  // the About box's frame holds its texts and icon
-      for (const auto& [other, text] : placed) EXPECT_TRUE(r.intersect(other).empty()) << "overlaps " << text;
+      for (const auto& [other, text] : placed) EXPECT_TRUE(r.Intersect(other).Empty()) << "overlaps " << text;
       placed.emplace_back(r, item.text);
     }
   }
@@ -380,7 +380,7 @@ TEST(ProgramImages, PictureAndIconHaveTheirSizesAndAtMostSixteenColours) {
     int width, height;
   };
   for (const Case& c :
-       {Case{ProgramResources().bitmap("bitmap_1"), 166, 158}, Case{ProgramResources().icon("zq"), 32, 32}}) {
+       {Case{ProgramResources().Bitmap("bitmap_1"), 166, 158}, Case{ProgramResources().Icon("zq"), 32, 32}}) {
     ASSERT_NE(c.image, nullptr);
     EXPECT_EQ(c.image->width, c.width);
     EXPECT_EQ(c.image->height, c.height);
@@ -390,7 +390,7 @@ TEST(ProgramImages, PictureAndIconHaveTheirSizesAndAtMostSixteenColours) {
     EXPECT_GE(colours.size(), 8u);
   }
   // The title is written in white on the band at the bottom of the picture.
-  const platform::ImageDef& picture = *ProgramResources().bitmap("BITMAP_1");
+  const platform::ImageDef& picture = *ProgramResources().Bitmap("BITMAP_1");
   int white = 0;
   for (int y = 120; y < 158; ++y)
     for (int x = 0; x < 166; ++x) white += (picture.pixels[std::size_t(y * 166 + x)] & 0xffffff) == 0xffffff;
@@ -418,7 +418,7 @@ TEST(ScreenTable, EveryScreenFindsItsMenuHelpAndParentInTheResources) {
   for (const shell::ScreenInfo& screen : shell::Screens()) {
     SCOPED_TRACE(screen.caption);
     EXPECT_EQ(shell::FindScreen(screen.kind), &screen);
-    const MenuDef* menu = ProgramResources().menu(screen.menu);
+    const MenuDef* menu = ProgramResources().Menu(screen.menu);
     ASSERT_NE(menu, nullptr) << screen.menu;
     // F1 and the selector's grayed item both mean the one item of the Help pop-up, and it opens a dialog.
     EXPECT_EQ(HelpItems(*menu).size(), 1u);
@@ -436,7 +436,7 @@ TEST(ScreenTable, EveryScreenFindsItsMenuHelpAndParentInTheResources) {
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->level, shell::ScreenLevel::First);
     // The draw steps are grayed exactly where the parent's menu has them.
-    const MenuDef* parentMenu = ProgramResources().menu(parent->menu);
+    const MenuDef* parentMenu = ProgramResources().Menu(parent->menu);
     ASSERT_NE(parentMenu, nullptr);
     for (int id : {shell::kCmdGoBackFirst, shell::kCmdGoBackLast, shell::kCmdGoForwardFirst, shell::kCmdGoForwardLast})
       EXPECT_EQ(HasItem(*parentMenu, id), screen.graysDrawSteps) << id;

@@ -60,7 +60,7 @@ std::string ComparePictures(const std::string& actualPath, const std::string& go
 
   // Golden, new and marked panels side by side.
   platform::Surface diff(3 * aw, ah);
-  std::uint32_t* out = diff.data();
+  std::uint32_t* out = diff.Data();
   long differing = 0;
   int left = aw, top = ah, right = -1, bottom = -1;
   for (int y = 0; y < ah; ++y)

@@ -35,9 +35,9 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   // The server (and the window manager, when asked for) runs.
-  bool ready() const { return ready_; }
-  const std::string& dir() const { return dir_; }
-  const std::string& display() const { return display_; }
+  bool Ready() const { return ready_; }
+  const std::string& Dir() const { return dir_; }
+  const std::string& Display() const { return display_; }
 
   // Whether the window program shows its notice about the built-in history at start. Off, as a user who
   // asked it not to come back, unless a test turns it on (the choice is a file in dir()/config).

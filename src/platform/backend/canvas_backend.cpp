@@ -80,7 +80,7 @@ void KeyFromBrowser(std::string_view key, std::string_view code, InputEvent& eve
     if (c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
     return 0;
   };
-  char letter = key.size() == 1 ? letterOf(key[0]) : 0;
+  char letter = key.size() == 1 ? letterOf(key[0]) : '\0';
   if (!letter && StartsWith(code, "Key") && code.size() == 4) letter = letterOf(code[3]);
   if (letter) {
     event.key = Key::Letter;
@@ -157,11 +157,11 @@ CanvasBackend::CanvasBackend(ScriptCommands commands) : commands_(std::move(comm
 // The page says the program has ended (its main window closed).
 CanvasBackend::~CanvasBackend() { PageEnded(); }
 
-bool CanvasBackend::waitEvent(Application& app, InputEvent& event) {
+bool CanvasBackend::WaitEvent(Application& app, InputEvent& event) {
   while (true) {
     if (script_) {
-      if (script_->waitEvent(app, event)) return true;
-      const int code = script_->exitCode();
+      if (script_->WaitEvent(app, event)) return true;
+      const int code = script_->ExitCode();
       script_.reset();
       scriptStream_.reset();
       if (!app.MainWindow()) return false;
@@ -182,17 +182,17 @@ bool CanvasBackend::waitEvent(Application& app, InputEvent& event) {
   }
 }
 
-bool CanvasBackend::pollEvent(InputEvent& event) { return !script_ && NextPageEvent(event); }
+bool CanvasBackend::PollEvent(InputEvent& event) { return !script_ && NextPageEvent(event); }
 
 void CanvasBackend::ShowComposed(Application& app) {
-  Desktop& desktop = app.desktop();
-  if (!desktop.dirty()) return;
-  present(desktop.surface(), desktop.drawn());
-  desktop.clearDirty();
+  Desktop& desktop = app.GetDesktop();
+  if (!desktop.Dirty()) return;
+  Present(desktop.GetSurface(), desktop.GetDrawn());
+  desktop.ClearDirty();
 }
 
-void CanvasBackend::present(const Surface& desktop, const std::vector<Rect>& drawn) {
-  if (desktop.width() != kWidth || desktop.height() != kHeight) return;
+void CanvasBackend::Present(const Surface& desktop, const std::vector<Rect>& drawn) {
+  if (desktop.GetWidth() != kWidth || desktop.Height() != kHeight) return;
   const Rect whole{0, 0, kWidth, kHeight};
   for (const Rect& part : drawn) {
     const int left = std::max(part.left, whole.left), top = std::max(part.top, whole.top);
@@ -202,7 +202,7 @@ void CanvasBackend::present(const Surface& desktop, const std::vector<Rect>& dra
     rgba_.resize(std::size_t(w) * std::size_t(h));
     // 0xAARRGGBB to the bytes R, G, B, A that the canvas takes (read as a little-endian word).
     for (int y = 0; y < h; ++y) {
-      const std::uint32_t* in = desktop.data() + std::size_t(top + y) * kWidth + std::size_t(left);
+      const std::uint32_t* in = desktop.Data() + std::size_t(top + y) * kWidth + std::size_t(left);
       std::uint32_t* out = rgba_.data() + std::size_t(y) * std::size_t(w);
       for (int x = 0; x < w; ++x) {
         const std::uint32_t p = in[x];
@@ -213,9 +213,9 @@ void CanvasBackend::present(const Surface& desktop, const std::vector<Rect>& dra
   }
 }
 
-void CanvasBackend::setTitle(const std::string& title) { PageSetTitle(title.c_str()); }
+void CanvasBackend::SetTitle(const std::string& title) { PageSetTitle(title.c_str()); }
 
-void CanvasBackend::notify(const std::string& text) { PageNotify(text.c_str()); }
+void CanvasBackend::Notify(const std::string& text) { PageNotify(text.c_str()); }
 
 #endif
 

@@ -33,11 +33,11 @@ class CanvasBackend : public Backend {
   explicit CanvasBackend(ScriptCommands commands);
   ~CanvasBackend() override;
 
-  bool waitEvent(Application& app, InputEvent& event) override;
-  bool pollEvent(InputEvent& event) override;
-  void present(const Surface& desktop, const std::vector<Rect>& drawn) override;
-  void setTitle(const std::string& title) override;
-  void notify(const std::string& text) override;
+  bool WaitEvent(Application& app, InputEvent& event) override;
+  bool PollEvent(InputEvent& event) override;
+  void Present(const Surface& desktop, const std::vector<Rect>& drawn) override;
+  void SetTitle(const std::string& title) override;
+  void Notify(const std::string& text) override;
 
  private:
   // Shows what was composed since the last present (a script paints without presenting).

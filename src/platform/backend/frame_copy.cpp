@@ -68,12 +68,12 @@ std::pair<int, int> FrameCopy::RowPieces(const std::uint32_t* next, std::uint32_
   }
   pieces_.push_back({left, y, right, y + 1});
   for (std::size_t i = before; i < pieces_.size(); ++i)
-    std::memcpy(b + pieces_[i].left, a + pieces_[i].left, std::size_t(pieces_[i].width()) * sizeof *a);
+    std::memcpy(b + pieces_[i].left, a + pieces_[i].left, std::size_t(pieces_[i].GetWidth()) * sizeof *a);
   return {pieces_[before].left, pieces_.back().right};
 }
 
 std::vector<Rect> FrameCopy::Changes(const Surface& frame, const std::vector<Rect>& drawn) {
-  const std::uint32_t* next = frame.data();
+  const std::uint32_t* next = frame.Data();
   std::vector<Rect> changes;
   pieces_.clear();
   if (shown_.size() != kRow * kDesktopHeight) {
@@ -87,8 +87,8 @@ std::vector<Rect> FrameCopy::Changes(const Surface& frame, const std::vector<Rec
   spans_.assign(kDesktopHeight, {kDesktopWidth, 0});
   int top = kDesktopHeight, bottom = 0;
   for (const Rect& d : drawn) {
-    const Rect r = d.intersect({0, 0, kDesktopWidth, kDesktopHeight});
-    if (r.empty()) continue;
+    const Rect r = d.Intersect({0, 0, kDesktopWidth, kDesktopHeight});
+    if (r.Empty()) continue;
     top = std::min(top, r.top);
     bottom = std::max(bottom, r.bottom);
     for (int y = r.top; y < r.bottom; ++y) {
@@ -106,7 +106,7 @@ std::vector<Rect> FrameCopy::Changes(const Surface& frame, const std::vector<Rec
     const auto [left, right] = RowPieces(next, shown_.data(), y, first, last);
     Rect row{left, y, right, y + 1};
     if (!changes.empty() && y - changes.back().bottom <= kJoinGap) {
-      changes.back() = changes.back().unite(row);
+      changes.back() = changes.back().Unite(row);
     } else {
       changes.push_back(row);
     }
@@ -115,7 +115,7 @@ std::vector<Rect> FrameCopy::Changes(const Surface& frame, const std::vector<Rec
 }
 
 void Enlarge(const std::uint32_t* pixels, const Rect& part, int scale, std::uint32_t* out, std::size_t pitch) {
-  const std::size_t width = std::size_t(part.width()) * std::size_t(scale);
+  const std::size_t width = std::size_t(part.GetWidth()) * std::size_t(scale);
   for (int y = part.top; y < part.bottom; ++y) {
     const std::uint32_t* row = pixels + std::size_t(y) * kRow + std::size_t(part.left);
     std::uint32_t* line = out + std::size_t(y - part.top) * std::size_t(scale) * pitch;
@@ -127,10 +127,10 @@ void Enlarge(const std::uint32_t* pixels, const Rect& part, int scale, std::uint
       // The default scale: a plain loop of two stores a pixel, which the compiler turns into vector shuffles.
       std::uint32_t* __restrict to = line;
       const std::uint32_t* __restrict from = row;
-      for (int x = 0; x < part.width(); ++x) to[2 * x] = to[2 * x + 1] = from[x];
+      for (int x = 0; x < part.GetWidth(); ++x) to[2 * x] = to[2 * x + 1] = from[x];
     } else {
       std::uint32_t* o = line;
-      for (int x = 0; x < part.width(); ++x) o = std::fill_n(o, scale, row[x]);
+      for (int x = 0; x < part.GetWidth(); ++x) o = std::fill_n(o, scale, row[x]);
     }
     for (int k = 1; k < scale; ++k) std::memcpy(line + std::size_t(k) * pitch, line, width * sizeof *line);
   }

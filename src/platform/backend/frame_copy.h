@@ -36,7 +36,7 @@ class FrameCopy {
  public:
   // The rectangles of the desktop where frame differs from the last frame shown (all of it the first
   // time, or after forget), in top-to-bottom order; frame becomes the last frame shown.
-  std::vector<Rect> Changes(const Surface& frame) { return Changes(frame, {frame.bounds()}); }
+  std::vector<Rect> Changes(const Surface& frame) { return Changes(frame, {frame.GetBounds()}); }
   // The same, where nothing outside the rectangles drawn can differ: only they are looked at, and with
   // none the frame costs nothing.
   std::vector<Rect> Changes(const Surface& frame, const std::vector<Rect>& drawn);
@@ -44,11 +44,11 @@ class FrameCopy {
   // start and end on a changed pixel (unchanged stretches shorter than a few pixels stay inside a piece),
   // or the whole frame when Changes reported it whole. Enlarging just these into a window that shows the
   // frame before gives the new frame.
-  const std::vector<Rect>& pieces() const { return pieces_; }
+  const std::vector<Rect>& Pieces() const { return pieces_; }
   // The next Changes reports the whole frame (the window lost what it showed).
-  void forget() { shown_.clear(); }
+  void Forget() { shown_.clear(); }
   // The last frame shown, 640 × 480 pixels row by row; empty before the first.
-  const std::vector<std::uint32_t>& shown() const { return shown_; }
+  const std::vector<std::uint32_t>& GetShown() const { return shown_; }
 
  private:
   // Adds the pieces of row y of next that differ from shown within [first, last), at least one, to

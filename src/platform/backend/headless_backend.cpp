@@ -121,9 +121,9 @@ InputEvent MouseEvent(InputEvent::Type type, int x, int y) {
 HeadlessBackend::HeadlessBackend(std::istream& script, std::string scriptName)
     : script_(script), scriptName_(std::move(scriptName)) {}
 
-void HeadlessBackend::addCommand(const std::string& name, Hook hook) { hooks_[name] = std::move(hook); }
+void HeadlessBackend::AddCommand(const std::string& name, Hook hook) { hooks_[name] = std::move(hook); }
 
-void HeadlessBackend::present(const Surface&, const std::vector<Rect>&) {}
+void HeadlessBackend::Present(const Surface&, const std::vector<Rect>&) {}
 
 bool HeadlessBackend::Fail(const std::string& reason, int line) {
   std::fflush(stdout);
@@ -133,7 +133,7 @@ bool HeadlessBackend::Fail(const std::string& reason, int line) {
   return false;
 }
 
-bool HeadlessBackend::waitEvent(Application& app, InputEvent& event) {
+bool HeadlessBackend::WaitEvent(Application& app, InputEvent& event) {
   if (exitCode_ != 0) return false;
   if (!pending_.empty()) {
     event = pending_.front();
@@ -145,7 +145,7 @@ bool HeadlessBackend::waitEvent(Application& app, InputEvent& event) {
     // Every command sees the program with nothing left to do, paints included.
     app.DispatchPending();
     if (!app.MainWindow() || QuitRequested()) return false;
-    if (app.trace().failed()) return Fail(TraceFault(app), traceLine_);
+    if (app.GetTrace().Failed()) return Fail(TraceFault(app), traceLine_);
     // What the script asked to see (state, a grayed menu) must reach standard output, or the run fails.
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
@@ -155,7 +155,7 @@ bool HeadlessBackend::waitEvent(Application& app, InputEvent& event) {
     const LineRead read = ReadLine(text);
     SetIdleInScriptRead(false);
     if (read == LineRead::End) {
-      if (!app.trace().close()) return Fail(TraceFault(app), traceLine_);
+      if (!app.GetTrace().Close()) return Fail(TraceFault(app), traceLine_);
       return false;
     }
     ++line_;
@@ -259,7 +259,7 @@ bool HeadlessBackend::SplitWords(const std::string& text, std::vector<std::strin
 }
 
 std::string HeadlessBackend::TraceFault(Application& app) const {
-  return "cannot write the trace " + base::QuoteInput(traceName_) + ": " + app.trace().error();
+  return "cannot write the trace " + base::QuoteInput(traceName_) + ": " + app.GetTrace().Error();
 }
 
 bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& words, InputEvent& event,
@@ -323,20 +323,20 @@ bool HeadlessBackend::RunLine(Application& app, const std::vector<std::string>& 
       return false;
     }
     if (reason = kept_.Refusal(words[1]); !reason.empty()) return false;
-    return WritePng(app.screen(), words[1], &reason);
+    return WritePng(app.Screen(), words[1], &reason);
   }
   if (command == "trace") {
     if (args != 1) {
       reason = "trace needs a file name or off";
       return false;
     }
-    if (!app.trace().close()) {
+    if (!app.GetTrace().Close()) {
       reason = TraceFault(app);
       return false;
     }
     if (words[1] == "off") return true;
     if (reason = kept_.Refusal(words[1]); !reason.empty()) return false;
-    if (!app.trace().open(words[1])) {
+    if (!app.GetTrace().Open(words[1])) {
       reason = "cannot open " + base::QuoteInput(words[1]) + " for the trace: " + std::strerror(errno);
       return false;
     }

@@ -27,16 +27,16 @@ class HeadlessBackend : public Backend {
   static constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
 
   HeadlessBackend(std::istream& script, std::string scriptName);
-  void addCommand(const std::string& name, Hook hook);
+  void AddCommand(const std::string& name, Hook hook);
   // Files that screenshot and trace refuse to write, under any name (the history and its copies).
-  void keepOff(base::KeptFiles kept) { kept_ = std::move(kept); }
+  void KeepOff(base::KeptFiles kept) { kept_ = std::move(kept); }
 
-  bool waitEvent(Application& app, InputEvent& event) override;
-  void present(const Surface& desktop, const std::vector<Rect>& drawn) override;
-  bool headless() const override { return true; }
+  bool WaitEvent(Application& app, InputEvent& event) override;
+  void Present(const Surface& desktop, const std::vector<Rect>& drawn) override;
+  bool Headless() const override { return true; }
 
   // 0, or 2 once a bad line ended the script (after printing "script:LINE: reason" on stderr).
-  int exitCode() const override { return exitCode_; }
+  int ExitCode() const override { return exitCode_; }
 
  private:
   enum class LineRead { Line, End, TooLong, TooLarge, Failed };

@@ -30,10 +30,10 @@ class RaiseListener {
 
   // Listens on path, replacing a socket that a copy which ended left behind; call it only while
   // holding what makes this copy the running one. False with a reason when it cannot.
-  bool listen(const std::string& path, std::string& error);
+  bool Listen(const std::string& path, std::string& error);
   // The listening, non-blocking descriptor, or -1; on Windows the registered window message that asks
   // to come to the front, or -1.
-  int fd() const { return fd_; }
+  int GetFd() const { return fd_; }
 
  private:
   int fd_ = -1;

@@ -55,7 +55,7 @@ RaiseListener::~RaiseListener() {
   unlink(path_.c_str());
 }
 
-bool RaiseListener::listen(const std::string& path, std::string& error) {
+bool RaiseListener::Listen(const std::string& path, std::string& error) {
   sockaddr_un address;
   if (!Address(path, address)) {
     error = "the socket path " + path + " is too long";

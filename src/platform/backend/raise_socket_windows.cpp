@@ -33,7 +33,7 @@ RaiseListener::~RaiseListener() {
   if (mutex_) CloseHandle(static_cast<HANDLE>(mutex_));
 }
 
-bool RaiseListener::listen(const std::string& path, std::string& error) {
+bool RaiseListener::Listen(const std::string& path, std::string& error) {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, MutexName(path).c_str());
   const UINT message = RegisterWindowMessageW(Wide(path).c_str());
   if (!mutex || message == 0) {

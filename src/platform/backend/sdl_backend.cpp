@@ -102,11 +102,11 @@ class SdlBackend : public Backend {
     SDL_Quit();
   }
 
-  void attach(Application& app) override { app_ = &app; }
+  void Attach(Application& app) override { app_ = &app; }
 
   // Sleeps until input comes; while a notice shows, only until it is due to go. False once a quit signal
   // came: the loop then closes the main window.
-  bool waitEvent(Application&, InputEvent& event) override {
+  bool WaitEvent(Application&, InputEvent& event) override {
     SDL_Event e;
     while (!QuitRequested()) {
       int timeout = -1;
@@ -114,7 +114,7 @@ class SdlBackend : public Backend {
         const Uint64 now = SDL_GetTicks64();
         if (now >= noticeUntil_) {
           noticeUntil_ = 0;
-          SetTitle(title_);
+          ShowTitle(title_);
           event = InputEvent{};
           event.type = InputEvent::Type::NoticeOver;
           return true;
@@ -141,7 +141,7 @@ class SdlBackend : public Backend {
     return false;
   }
 
-  bool pollEvent(InputEvent& event) override {
+  bool PollEvent(InputEvent& event) override {
     if (QuitRequested()) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -150,30 +150,30 @@ class SdlBackend : public Backend {
     return false;
   }
 
-  void acceptRaiseRequests(int listenFd) override { raiseFd_ = listenFd; }
+  void AcceptRaiseRequests(int listenFd) override { raiseFd_ = listenFd; }
 
-  void present(const Surface& desktop, const std::vector<Rect>& drawn) override {
-    if (desktop.width() != kWidth || desktop.height() != kHeight) return;
+  void Present(const Surface& desktop, const std::vector<Rect>& drawn) override {
+    if (desktop.GetWidth() != kWidth || desktop.Height() != kHeight) return;
     Copy(frames_.Changes(desktop, drawn));
   }
 
   // A new title (another window became active) takes the place of a notice at once.
-  void setTitle(const std::string& title) override {
+  void SetTitle(const std::string& title) override {
     title_ = title;
     noticeUntil_ = 0;
-    SetTitle(title);
+    ShowTitle(title);
   }
-  void notify(const std::string& text) override {
-    SetTitle(text);
+  void Notify(const std::string& text) override {
+    ShowTitle(text);
     noticeUntil_ = SDL_GetTicks64() + kNoticeMs;
   }
-  void minimize() override { SDL_MinimizeWindow(window_); }
-  void SetTitle(const std::string& text) {
+  void Minimize() override { SDL_MinimizeWindow(window_); }
+  void ShowTitle(const std::string& text) {
     // SDL's title first, for what it keeps of it; then the X properties as they should read.
     SDL_SetWindowTitle(window_, text.c_str());
     X11SetTitle(window_, text);
   }
-  std::optional<WindowPlace> place() const override {
+  std::optional<WindowPlace> GetPlace() const override {
     WindowPlace at;
     SDL_GetWindowPosition(window_, &at.x, &at.y);
     at.scale = layout_.scale;
@@ -309,14 +309,14 @@ class SdlBackend : public Backend {
     if (!target) return;
     layout_ = LayoutFor(target->w, target->h);
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, kBackground.r, kBackground.g, kBackground.b));
-    const std::vector<std::uint32_t> shown = frames_.shown();
-    frames_.forget();
+    const std::vector<std::uint32_t> shown = frames_.GetShown();
+    frames_.Forget();
     if (shown.empty()) {
       SDL_UpdateWindowSurface(window_);
       return;
     }
     Surface frame(kWidth, kHeight);
-    std::copy(shown.begin(), shown.end(), frame.data());
+    std::copy(shown.begin(), shown.end(), frame.Data());
     Copy(frames_.Changes(frame), true);
   }
 
@@ -328,11 +328,11 @@ class SdlBackend : public Backend {
     if (parts.empty()) return;
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) {
-      frames_.forget();
+      frames_.Forget();
       return;
     }
     const int scale = layout_.scale;
-    const std::uint32_t* pixels = frames_.shown().data();
+    const std::uint32_t* pixels = frames_.GetShown().data();
     // The window surface is 32-bit XRGB on every X server in use; anything else goes through a blit.
     const bool direct = target->format->BytesPerPixel == 4 && target->format->Rmask == 0xff0000 &&
                         target->format->Gmask == 0x00ff00 && target->format->Bmask == 0x0000ff;
@@ -340,15 +340,15 @@ class SdlBackend : public Backend {
     rects_.clear();
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     if (direct) {
-      for (const Rect& piece : frames_.pieces()) {
+      for (const Rect& piece : frames_.Pieces()) {
         auto* out = static_cast<std::uint32_t*>(target->pixels) + std::size_t(layout_.top + piece.top * scale) * pitch +
                     std::size_t(layout_.left + piece.left * scale);
         Enlarge(pixels, piece, scale, out, pitch);
       }
     }
     for (const Rect& part : parts) {
-      SDL_Rect to{layout_.left + part.left * scale, layout_.top + part.top * scale, part.width() * scale,
-                  part.height() * scale};
+      SDL_Rect to{layout_.left + part.left * scale, layout_.top + part.top * scale, part.GetWidth() * scale,
+                  part.Height() * scale};
       if (!direct) Blit(pixels, part, to, target);
       rects_.push_back(to);
     }

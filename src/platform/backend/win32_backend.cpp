@@ -176,11 +176,11 @@ class Win32Backend : public Backend {
     return true;
   }
 
-  void attach(Application& app) override { app_ = &app; }
+  void Attach(Application& app) override { app_ = &app; }
 
   // Sleeps until a message comes; while a notice shows, only until it is due to go. False once a quit
   // request came from the console: the loop then closes the main window.
-  bool waitEvent(Application&, InputEvent& event) override {
+  bool WaitEvent(Application&, InputEvent& event) override {
     while (!QuitRequested()) {
       if (Take(event)) return true;
       DWORD timeout = INFINITE;
@@ -188,7 +188,7 @@ class Win32Backend : public Backend {
         const ULONGLONG now = GetTickCount64();
         if (now >= noticeUntil_) {
           noticeUntil_ = 0;
-          SetTitle(title_);
+          ShowTitle(title_);
           event = InputEvent{};
           event.type = InputEvent::Type::NoticeOver;
           return true;
@@ -203,13 +203,13 @@ class Win32Backend : public Backend {
     return false;
   }
 
-  bool pollEvent(InputEvent& event) override { return !QuitRequested() && Take(event); }
+  bool PollEvent(InputEvent& event) override { return !QuitRequested() && Take(event); }
 
   // The registered window message that a second copy posts (RaiseListener::fd on Windows).
-  void acceptRaiseRequests(int message) override { raiseMessage_ = message > 0 ? UINT(message) : 0; }
+  void AcceptRaiseRequests(int message) override { raiseMessage_ = message > 0 ? UINT(message) : 0; }
 
-  void present(const Surface& desktop, const std::vector<Rect>& drawn) override {
-    if (desktop.width() != kWidth || desktop.height() != kHeight) return;
+  void Present(const Surface& desktop, const std::vector<Rect>& drawn) override {
+    if (desktop.GetWidth() != kWidth || desktop.Height() != kHeight) return;
     const std::vector<Rect> parts = frames_.Changes(desktop, drawn);
     if (parts.empty() || IsIconic(window_)) return;
     HDC dc = GetDC(window_);
@@ -218,17 +218,17 @@ class Win32Backend : public Backend {
   }
 
   // A new title (another window became active) takes the place of a notice at once.
-  void setTitle(const std::string& title) override {
+  void SetTitle(const std::string& title) override {
     title_ = title;
     noticeUntil_ = 0;
-    SetTitle(title);
+    ShowTitle(title);
   }
-  void notify(const std::string& text) override {
-    SetTitle(text);
+  void Notify(const std::string& text) override {
+    ShowTitle(text);
     noticeUntil_ = GetTickCount64() + kNoticeMs;
   }
-  void minimize() override { ShowWindow(window_, SW_MINIMIZE); }
-  std::optional<WindowPlace> place() const override {
+  void Minimize() override { ShowWindow(window_, SW_MINIMIZE); }
+  std::optional<WindowPlace> GetPlace() const override {
     RECT r{};
     if (!GetWindowRect(window_, &r)) return std::nullopt;
     return WindowPlace{int(r.left), int(r.top), layout_.scale};
@@ -255,7 +255,7 @@ class Win32Backend : public Backend {
     return true;
   }
 
-  void SetTitle(const std::string& text) { SetWindowTextW(window_, Wide(text).c_str()); }
+  void ShowTitle(const std::string& text) { SetWindowTextW(window_, Wide(text).c_str()); }
 
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (raiseMessage_ != 0 && message == raiseMessage_) {
@@ -454,7 +454,7 @@ class Win32Backend : public Backend {
                           {desktop.right, desktop.top, client.right, desktop.bottom}};
     for (const RECT& band : bands)
       if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, background_);
-    if (frames_.shown().empty()) {
+    if (frames_.GetShown().empty()) {
       FillRect(dc, &desktop, background_);
     } else {
       Blit(dc, Rect{0, 0, kWidth, kHeight});
@@ -466,18 +466,18 @@ class Win32Backend : public Backend {
   // starts at the part's first row, so that its source rectangle starts at row 0 whichever way up the
   // system counts rows of a top-down bitmap.
   void Blit(HDC dc, const Rect& part) {
-    const std::vector<std::uint32_t>& shown = frames_.shown();
-    if (shown.size() != std::size_t(kWidth) * kHeight || part.width() <= 0 || part.height() <= 0) return;
+    const std::vector<std::uint32_t>& shown = frames_.GetShown();
+    if (shown.size() != std::size_t(kWidth) * kHeight || part.GetWidth() <= 0 || part.Height() <= 0) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -part.height();
+    info.bmiHeader.biHeight = -part.Height();
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     const int scale = layout_.scale;
-    StretchDIBits(dc, layout_.left + part.left * scale, layout_.top + part.top * scale, part.width() * scale,
-                  part.height() * scale, part.left, 0, part.width(), part.height(),
+    StretchDIBits(dc, layout_.left + part.left * scale, layout_.top + part.top * scale, part.GetWidth() * scale,
+                  part.Height() * scale, part.left, 0, part.GetWidth(), part.Height(),
                   shown.data() + std::size_t(part.top) * kWidth, &info, DIB_RGB_COLORS, SRCCOPY);
   }
 

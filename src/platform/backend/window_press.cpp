@@ -8,8 +8,8 @@
 namespace platform {
 
 WindowPress PressOnDesktop(Application* app, Point at) {
-  if (!app || app->menus().active()) return WindowPress::Program;
-  const Desktop& desktop = app->desktop();
+  if (!app || app->GetMenus().IsActive()) return WindowPress::Program;
+  const Desktop& desktop = app->GetDesktop();
   const Hit hit = desktop.HitTest(at.x, at.y);
   if (!hit.window || (hit.area != HitArea::Caption && hit.area != HitArea::Frame)) return WindowPress::Program;
   if (LayoutOf(*hit.window).window != Rect{0, 0, kDesktopWidth, kDesktopHeight}) return WindowPress::Program;

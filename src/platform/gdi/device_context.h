@@ -26,19 +26,19 @@ class DeviceContext {
   DeviceContext(const DeviceContext&) = delete;
   DeviceContext& operator=(const DeviceContext&) = delete;
 
-  Surface* surface() const { return surface_; }
-  Point origin() const { return origin_; }
-  const std::vector<Rect>& clip() const { return clip_; }
+  Surface* GetSurface() const { return surface_; }
+  Point Origin() const { return origin_; }
+  const std::vector<Rect>& Clip() const { return clip_; }
 
   // The implementation of the free functions of gdi.h lives with these members.
-  HPEN pen() const { return pen_; }
-  HBRUSH brush() const { return brush_; }
-  Color textColor() const { return textColor_; }
-  Color bkColor() const { return bkColor_; }
-  Point position() const { return position_; }
-  Trace* trace() const { return trace_; }
-  const std::string& label() const { return label_; }
-  bool memory() const { return memory_; }
+  HPEN GetPen() const { return pen_; }
+  HBRUSH GetBrush() const { return brush_; }
+  Color TextColor() const { return textColor_; }
+  Color BkColor() const { return bkColor_; }
+  Point Position() const { return position_; }
+  Trace* GetTrace() const { return trace_; }
+  const std::string& Label() const { return label_; }
+  bool Memory() const { return memory_; }
 
  private:
   friend struct GdiAccess;

@@ -22,15 +22,15 @@ namespace {
 // shapes, so a look-up must cost a multiplication and a compare or two, and an insertion no allocation.
 class HandleSet {
  public:
-  bool contains(const void* p) const {
+  bool Contains(const void* p) const {
     if (slots_.empty()) return false;
     for (std::size_t i = Home(p);; i = (i + 1) & mask_) {
       if (slots_[i] == p) return true;
       if (slots_[i] == nullptr) return false;
     }
   }
-  void insert(const void* p) {
-    if (contains(p)) return;
+  void Insert(const void* p) {
+    if (Contains(p)) return;
     if (2 * (used_ + 1) > slots_.size()) Rehash(std::max<std::size_t>(64, 4 * (live_ + 1)));
     std::size_t i = Home(p);
     while (slots_[i] != nullptr && slots_[i] != Tombstone()) i = (i + 1) & mask_;
@@ -38,7 +38,7 @@ class HandleSet {
     slots_[i] = p;
     ++live_;
   }
-  void erase(const void* p) {
+  void Erase(const void* p) {
     if (slots_.empty()) return;
     for (std::size_t i = Home(p);; i = (i + 1) & mask_) {
       if (slots_[i] == nullptr) return;
@@ -69,7 +69,7 @@ class HandleSet {
     shift_ = 64 - bits;
     used_ = live_ = 0;
     for (const void* p : old)
-      if (p != nullptr && p != Tombstone()) insert(p);
+      if (p != nullptr && p != Tombstone()) Insert(p);
   }
 
   std::vector<const void*> slots_;
@@ -131,7 +131,7 @@ bool Valid(const GdiObject* object) {
   const Stock& s = Stocks();
   // A stock object lies inside the one Stock; anything else is looked up among the live ones.
   const auto at = reinterpret_cast<std::uintptr_t>(object), first = reinterpret_cast<std::uintptr_t>(&s);
-  if (at < first || at >= first + sizeof s) return Live().objects.contains(object);
+  if (at < first || at >= first + sizeof s) return Live().objects.Contains(object);
   for (const GdiObject* stock :
        std::initializer_list<const GdiObject*>{&s.white, &s.lightGray, &s.gray, &s.black, &s.hollow, &s.whitePen,
                                                &s.blackPen, &s.nullPen, &s.defaultBitmap})
@@ -144,15 +144,15 @@ const DeviceContext* checkedDc = nullptr;
 
 bool Valid(const DeviceContext* dc) {
   if (dc == checkedDc && dc) return true;
-  if (!dc || !Live().dcs.contains(dc)) return false;
+  if (!dc || !Live().dcs.Contains(dc)) return false;
   checkedDc = dc;
   return true;
 }
 
 template <class T>
 T* Register(T* object) {
-  Live().objects.insert(object);
-  ++CountOf(object->kind());
+  Live().objects.Insert(object);
+  ++CountOf(object->GetKind());
   return object;
 }
 
@@ -163,11 +163,11 @@ std::string Hex(Color c) {
 }
 
 std::string PenText(const Pen& pen) {
-  const char* style = pen.null() ? "null" : pen.style() == PenStyle::Dot ? "dot" : "solid";
-  return std::string(style) + " " + std::to_string(pen.width()) + " " + Hex(pen.color());
+  const char* style = pen.Null() ? "null" : pen.Style() == PenStyle::Dot ? "dot" : "solid";
+  return std::string(style) + " " + std::to_string(pen.GetWidth()) + " " + Hex(pen.GetColor());
 }
 
-std::string BrushText(const Brush& brush) { return brush.hollow() ? "hollow" : Hex(brush.color()); }
+std::string BrushText(const Brush& brush) { return brush.Hollow() ? "hollow" : Hex(brush.GetColor()); }
 
 // The text as the trace quotes it: backslash and double quote escaped; control bytes, which would
 // break the one-line-per-call format, written as \xHH.
@@ -219,34 +219,34 @@ void GdiObject::operator delete(void* block, std::size_t size) {
 
 // The one door into the private state of DCs and objects.
 struct GdiAccess {
-  static void select(GdiObject* object, int delta) {
+  static void Select(GdiObject* object, int delta) {
     if (object) object->selections_ += delta;
   }
   template <class T>
-  static T* replace(T*& slot, T* object) {
+  static T* Replace(T*& slot, T* object) {
     T* old = slot;
-    select(old, -1);
-    select(object, +1);
+    Select(old, -1);
+    Select(object, +1);
     slot = object;
     return old;
   }
-  static HBITMAP selectBitmap(DeviceContext& dc, Bitmap* bitmap) {
-    dc.surface_ = &bitmap->pixels();
-    dc.clip_ = {bitmap->pixels().bounds()};
-    return replace(dc.bitmap_, bitmap);
+  static HBITMAP SelectBitmap(DeviceContext& dc, Bitmap* bitmap) {
+    dc.surface_ = &bitmap->GetPixels();
+    dc.clip_ = {bitmap->GetPixels().GetBounds()};
+    return Replace(dc.bitmap_, bitmap);
   }
-  static void makeMemory(DeviceContext& dc) {
+  static void MakeMemory(DeviceContext& dc) {
     dc.memory_ = true;
     ++Live().counts.memoryDCs;
-    selectBitmap(dc, &Stocks().defaultBitmap);
+    SelectBitmap(dc, &Stocks().defaultBitmap);
   }
-  static HBITMAP bitmap(const DeviceContext& dc) { return dc.bitmap_; }
-  static std::vector<Rect>& clip(DeviceContext& dc) { return dc.clip_; }
-  static HPEN& pen(DeviceContext& dc) { return dc.pen_; }
-  static HBRUSH& brush(DeviceContext& dc) { return dc.brush_; }
-  static Color& textColor(DeviceContext& dc) { return dc.textColor_; }
-  static Color& bkColor(DeviceContext& dc) { return dc.bkColor_; }
-  static Point& position(DeviceContext& dc) { return dc.position_; }
+  static HBITMAP Bitmap(const DeviceContext& dc) { return dc.bitmap_; }
+  static std::vector<Rect>& Clip(DeviceContext& dc) { return dc.clip_; }
+  static HPEN& GetPen(DeviceContext& dc) { return dc.pen_; }
+  static HBRUSH& GetBrush(DeviceContext& dc) { return dc.brush_; }
+  static Color& TextColor(DeviceContext& dc) { return dc.textColor_; }
+  static Color& BkColor(DeviceContext& dc) { return dc.bkColor_; }
+  static Point& Position(DeviceContext& dc) { return dc.position_; }
 };
 
 DeviceContext::DeviceContext(Surface* surface, Point origin, std::vector<Rect> clip, Trace* trace, std::string label)
@@ -262,17 +262,17 @@ DeviceContext::DeviceContext(Surface* surface, Point origin, std::vector<Rect> c
       pen_(nullptr),
       brush_(nullptr),
       counted_(counting == DcCounting::Counted) {
-  GdiAccess::replace(pen_, &Stocks().blackPen);
-  GdiAccess::replace(brush_, &Stocks().white);
-  Live().dcs.insert(this);
+  GdiAccess::Replace(pen_, &Stocks().blackPen);
+  GdiAccess::Replace(brush_, &Stocks().white);
+  Live().dcs.Insert(this);
   if (counted_) ++Live().counts.windowDCs;
 }
 
 DeviceContext::~DeviceContext() {
-  GdiAccess::select(pen_, -1);
-  GdiAccess::select(brush_, -1);
-  GdiAccess::select(bitmap_, -1);
-  Live().dcs.erase(this);
+  GdiAccess::Select(pen_, -1);
+  GdiAccess::Select(brush_, -1);
+  GdiAccess::Select(bitmap_, -1);
+  Live().dcs.Erase(this);
   if (checkedDc == this) checkedDc = nullptr;
   if (memory_)
     --Live().counts.memoryDCs;
@@ -286,22 +286,22 @@ namespace {
 // nothing. (A returned std::optional was put together in pieces on the stack and read back whole,
 // which stalled every drawing call.)
 bool StrokeOf(const DeviceContext& dc, Stroke* stroke) {
-  const Pen& pen = *dc.pen();
-  if (pen.null()) return false;
-  stroke->width = pen.width();
-  stroke->color = pen.color();
-  stroke->dotted = pen.style() == PenStyle::Dot;
-  stroke->gapColor = dc.bkColor();
+  const Pen& pen = *dc.GetPen();
+  if (pen.Null()) return false;
+  stroke->width = pen.GetWidth();
+  stroke->color = pen.GetColor();
+  stroke->dotted = pen.Style() == PenStyle::Dot;
+  stroke->gapColor = dc.BkColor();
   return true;
 }
 
 // Whether the DC's drawing calls are being traced. The line is only put together when they are: building
 // it costs more than many a drawing call itself.
-bool Tracing(const DeviceContext& dc) { return dc.trace() && dc.trace()->active(); }
+bool Tracing(const DeviceContext& dc) { return dc.GetTrace() && dc.GetTrace()->IsActive(); }
 
-void Record(const DeviceContext& dc, const std::string& line) { dc.trace()->record(dc.label(), line); }
+void Record(const DeviceContext& dc, const std::string& line) { dc.GetTrace()->Record(dc.Label(), line); }
 
-bool CanDraw(HDC dc) { return Valid(dc) && dc->surface(); }
+bool CanDraw(HDC dc) { return Valid(dc) && dc->GetSurface(); }
 
 }  // namespace
 
@@ -335,16 +335,16 @@ HGDIOBJ GetStockObject(int stock) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   if (!Valid(dc) || !Valid(object)) return nullptr;
-  switch (object->kind()) {
+  switch (object->GetKind()) {
     case GdiObject::Kind::Pen:
-      return GdiAccess::replace(GdiAccess::pen(*dc), static_cast<Pen*>(object));
+      return GdiAccess::Replace(GdiAccess::GetPen(*dc), static_cast<Pen*>(object));
     case GdiObject::Kind::Brush:
-      return GdiAccess::replace(GdiAccess::brush(*dc), static_cast<Brush*>(object));
+      return GdiAccess::Replace(GdiAccess::GetBrush(*dc), static_cast<Brush*>(object));
     case GdiObject::Kind::Bitmap: {
       auto* bitmap = static_cast<Bitmap*>(object);
-      if (!dc->memory()) return nullptr;  // bitmaps go into memory DCs only
-      if (bitmap->selections() > 0 && !bitmap->stock()) return bitmap == GdiAccess::bitmap(*dc) ? bitmap : nullptr;
-      return GdiAccess::selectBitmap(*dc, bitmap);
+      if (!dc->Memory()) return nullptr;  // bitmaps go into memory DCs only
+      if (bitmap->Selections() > 0 && !bitmap->IsStock()) return bitmap == GdiAccess::Bitmap(*dc) ? bitmap : nullptr;
+      return GdiAccess::SelectBitmap(*dc, bitmap);
     }
   }
   return nullptr;
@@ -352,26 +352,26 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 bool DeleteObject(HGDIOBJ object) {
   // Only objects the program created are in the registry; stock objects never are.
-  if (!object || !Live().objects.contains(object) || object->selections() > 0) return false;
-  Live().objects.erase(object);
-  --CountOf(object->kind());
+  if (!object || !Live().objects.Contains(object) || object->Selections() > 0) return false;
+  Live().objects.Erase(object);
+  --CountOf(object->GetKind());
   delete object;
   return true;
 }
 
 Color SetTextColor(HDC dc, Color color) {
   if (!Valid(dc)) return {};
-  return std::exchange(GdiAccess::textColor(*dc), color);
+  return std::exchange(GdiAccess::TextColor(*dc), color);
 }
 
 Color SetBkColor(HDC dc, Color color) {
   if (!Valid(dc)) return {};
-  return std::exchange(GdiAccess::bkColor(*dc), color);
+  return std::exchange(GdiAccess::BkColor(*dc), color);
 }
 
 Point MoveTo(HDC dc, int x, int y) {
   if (!Valid(dc)) return {};
-  return std::exchange(GdiAccess::position(*dc), Point{x, y});
+  return std::exchange(GdiAccess::Position(*dc), Point{x, y});
 }
 
 namespace {
@@ -385,24 +385,24 @@ void RecordLine(const DeviceContext& dc, Point from, Point to, const std::string
 
 bool LineTo(HDC dc, int x, int y) {
   if (!CanDraw(dc)) return false;
-  const Point from = std::exchange(GdiAccess::position(*dc), Point{x, y});
+  const Point from = std::exchange(GdiAccess::Position(*dc), Point{x, y});
   if (Stroke stroke; StrokeOf(*dc, &stroke)) {
-    const Point o = dc->origin();
-    RasterLine(*dc->surface(), dc->clip(), {from.x + o.x, from.y + o.y}, {x + o.x, y + o.y}, stroke);
+    const Point o = dc->Origin();
+    RasterLine(*dc->GetSurface(), dc->Clip(), {from.x + o.x, from.y + o.y}, {x + o.x, y + o.y}, stroke);
   }
-  if (Tracing(*dc)) RecordLine(*dc, from, {x, y}, PenText(*dc->pen()));
+  if (Tracing(*dc)) RecordLine(*dc, from, {x, y}, PenText(*dc->GetPen()));
   return true;
 }
 
 bool PolylineTo(HDC dc, const Point* points, int count) {
   if (!CanDraw(dc) || count < 0 || (!points && count > 0)) return false;
   if (count == 0) return true;
-  const Point from = std::exchange(GdiAccess::position(*dc), points[count - 1]);
+  const Point from = std::exchange(GdiAccess::Position(*dc), points[count - 1]);
   if (Stroke stroke; StrokeOf(*dc, &stroke))
-    RasterPolyline(*dc->surface(), dc->clip(), from, std::span<const Point>(points, std::size_t(count)), dc->origin(),
-                   stroke);
+    RasterPolyline(*dc->GetSurface(), dc->Clip(), from, std::span<const Point>(points, std::size_t(count)),
+                   dc->Origin(), stroke);
   if (Tracing(*dc)) {
-    const std::string pen = PenText(*dc->pen());
+    const std::string pen = PenText(*dc->GetPen());
     for (int i = 0; i < count; ++i) RecordLine(*dc, i == 0 ? from : points[i - 1], points[i], pen);
   }
   return true;
@@ -412,10 +412,10 @@ bool Lines(HDC dc, const Point* ends, int count) {
   if (!CanDraw(dc) || count < 0 || (!ends && count > 0)) return false;
   if (count == 0) return true;
   const std::span<const Point> all(ends, std::size_t(count) * 2);
-  GdiAccess::position(*dc) = all.back();
-  if (Stroke stroke; StrokeOf(*dc, &stroke)) RasterLines(*dc->surface(), dc->clip(), all, dc->origin(), stroke);
+  GdiAccess::Position(*dc) = all.back();
+  if (Stroke stroke; StrokeOf(*dc, &stroke)) RasterLines(*dc->GetSurface(), dc->Clip(), all, dc->Origin(), stroke);
   if (Tracing(*dc)) {
-    const std::string pen = PenText(*dc->pen());
+    const std::string pen = PenText(*dc->GetPen());
     for (int i = 0; i < count; ++i) RecordLine(*dc, ends[2 * i], ends[2 * i + 1], pen);
   }
   return true;
@@ -425,7 +425,7 @@ namespace {
 
 void RecordRectangle(const DeviceContext& dc, const Rect& r) {
   Record(dc, "Rectangle " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-                 std::to_string(r.bottom) + " " + PenText(*dc.pen()) + " " + BrushText(*dc.brush()));
+                 std::to_string(r.bottom) + " " + PenText(*dc.GetPen()) + " " + BrushText(*dc.GetBrush()));
 }
 
 }  // namespace
@@ -434,9 +434,9 @@ bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
   if (!CanDraw(dc)) return false;
   Stroke stroke;
   const bool stroked = StrokeOf(*dc, &stroke);
-  const Color fill = dc->brush()->color();
-  const bool filled = !dc->brush()->hollow();
-  RasterRectangle(*dc->surface(), dc->clip(), Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y),
+  const Color fill = dc->GetBrush()->GetColor();
+  const bool filled = !dc->GetBrush()->Hollow();
+  RasterRectangle(*dc->GetSurface(), dc->Clip(), Rect{left, top, right, bottom}.Offset(dc->Origin().x, dc->Origin().y),
                   stroked ? &stroke : nullptr, filled ? &fill : nullptr);
   if (Tracing(*dc)) RecordRectangle(*dc, {left, top, right, bottom});
   return true;
@@ -446,9 +446,9 @@ bool Rectangles(HDC dc, const Rect* rects, int count) {
   if (!CanDraw(dc) || count < 0 || (!rects && count > 0)) return false;
   Stroke stroke;
   const bool stroked = StrokeOf(*dc, &stroke);
-  const Color fill = dc->brush()->color();
-  const bool filled = !dc->brush()->hollow();
-  RasterRectangles(*dc->surface(), dc->clip(), std::span<const Rect>(rects, std::size_t(count)), dc->origin(),
+  const Color fill = dc->GetBrush()->GetColor();
+  const bool filled = !dc->GetBrush()->Hollow();
+  RasterRectangles(*dc->GetSurface(), dc->Clip(), std::span<const Rect>(rects, std::size_t(count)), dc->Origin(),
                    stroked ? &stroke : nullptr, filled ? &fill : nullptr);
   if (Tracing(*dc))
     for (int i = 0; i < count; ++i) RecordRectangle(*dc, rects[i]);
@@ -459,14 +459,14 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   if (!CanDraw(dc)) return false;
   Stroke stroke;
   const bool stroked = StrokeOf(*dc, &stroke);
-  const Color fill = dc->brush()->color();
-  const bool filled = !dc->brush()->hollow();
-  RasterRoundRect(*dc->surface(), dc->clip(), Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y),
+  const Color fill = dc->GetBrush()->GetColor();
+  const bool filled = !dc->GetBrush()->Hollow();
+  RasterRoundRect(*dc->GetSurface(), dc->Clip(), Rect{left, top, right, bottom}.Offset(dc->Origin().x, dc->Origin().y),
                   ellipseWidth, ellipseHeight, stroked ? &stroke : nullptr, filled ? &fill : nullptr);
   if (Tracing(*dc))
     Record(*dc, "RoundRect " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
                     std::to_string(bottom) + " " + std::to_string(ellipseWidth) + " " + std::to_string(ellipseHeight) +
-                    " " + PenText(*dc->pen()) + " " + BrushText(*dc->brush()));
+                    " " + PenText(*dc->GetPen()) + " " + BrushText(*dc->GetBrush()));
   return true;
 }
 
@@ -475,25 +475,26 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
   // A count past the end of a zero-terminated text stops at its end rather than reading beyond it.
   const std::string_view run(text ? text : "", text ? strnlen(text, std::size_t(count)) : 0);
   const Font& font = SystemFont();
-  const int left = x + dc->origin().x, top = y + dc->origin().y;
+  const int left = x + dc->Origin().x, top = y + dc->Origin().y;
   // Only the clip rectangles the text's cells meet draw anything.
-  const Rect cells{left, top, left + font.textWidth(run), top + font.height()};
-  for (const Rect& clip : dc->clip())
-    if (!clip.intersect(cells).empty()) font.draw(*dc->surface(), clip, left, top, run, dc->textColor(), dc->bkColor());
+  const Rect cells{left, top, left + font.TextWidth(run), top + font.Height()};
+  for (const Rect& clip : dc->Clip())
+    if (!clip.Intersect(cells).Empty())
+      font.Draw(*dc->GetSurface(), clip, left, top, run, dc->TextColor(), dc->BkColor());
   if (Tracing(*dc))
-    Record(*dc, "TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + Hex(dc->textColor()) + " " +
-                    Hex(dc->bkColor()) + " " + Quoted(run));
+    Record(*dc, "TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + Hex(dc->TextColor()) + " " +
+                    Hex(dc->BkColor()) + " " + Quoted(run));
   return true;
 }
 
 bool IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   if (!Valid(dc)) return false;
-  const Rect limit = Rect{left, top, right, bottom}.offset(dc->origin().x, dc->origin().y);
-  std::vector<Rect>& clip = GdiAccess::clip(*dc);
+  const Rect limit = Rect{left, top, right, bottom}.Offset(dc->Origin().x, dc->Origin().y);
+  std::vector<Rect>& clip = GdiAccess::Clip(*dc);
   std::vector<Rect> kept;
   for (const Rect& r : clip) {
-    Rect part = r.intersect(limit);
-    if (!part.empty()) kept.push_back(part);
+    Rect part = r.Intersect(limit);
+    if (!part.Empty()) kept.push_back(part);
   }
   clip = std::move(kept);
   return true;
@@ -502,21 +503,21 @@ bool IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
 HDC CreateCompatibleDC(HDC dc) {
   if (dc && !Valid(dc)) return nullptr;
   auto* memory =
-      new DeviceContext(nullptr, {0, 0}, {}, nullptr, dc ? dc->label() : std::string(), DcCounting::NotCounted);
-  GdiAccess::makeMemory(*memory);
+      new DeviceContext(nullptr, {0, 0}, {}, nullptr, dc ? dc->Label() : std::string(), DcCounting::NotCounted);
+  GdiAccess::MakeMemory(*memory);
   return memory;
 }
 
 bool DeleteDC(HDC dc) {
-  if (!Valid(dc) || !dc->memory()) return false;  // window DCs are released by their window
+  if (!Valid(dc) || !dc->Memory()) return false;  // window DCs are released by their window
   delete dc;
   return true;
 }
 
 bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, std::uint32_t rop) {
   if (rop != SRCCOPY || !CanDraw(dst) || !CanDraw(src)) return false;
-  Blit(*dst->surface(), dst->clip(), x + dst->origin().x, y + dst->origin().y, width, height, *src->surface(),
-       srcX + src->origin().x, srcY + src->origin().y);
+  Blit(*dst->GetSurface(), dst->Clip(), x + dst->Origin().x, y + dst->Origin().y, width, height, *src->GetSurface(),
+       srcX + src->Origin().x, srcY + src->Origin().y);
   if (Tracing(*dst))
     Record(*dst, "BitBlt " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
                      std::to_string(height));
@@ -525,8 +526,8 @@ bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
 
 int GetObject(HBITMAP bitmap, int size, BITMAP* out) {
   if (!Valid(bitmap) || !out || size < int(sizeof(BITMAP))) return 0;
-  out->bmWidth = bitmap->pixels().width();
-  out->bmHeight = bitmap->pixels().height();
+  out->bmWidth = bitmap->GetPixels().GetWidth();
+  out->bmHeight = bitmap->GetPixels().Height();
   return int(sizeof(BITMAP));
 }
 
@@ -534,7 +535,7 @@ HBITMAP CreateBitmapFromPixels(int width, int height, const std::uint32_t* pixel
   if (width <= 0 || height <= 0 || !pixels) return nullptr;
   Surface surface(width, height);
   for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i)
-    surface.data()[i] = pixels[i] | 0xff000000u;
+    surface.Data()[i] = pixels[i] | 0xff000000u;
   return Register(new Bitmap(std::move(surface)));
 }
 

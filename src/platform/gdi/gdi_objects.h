@@ -18,10 +18,10 @@ class GdiObject {
   GdiObject(const GdiObject&) = delete;
   GdiObject& operator=(const GdiObject&) = delete;
 
-  Kind kind() const { return kind_; }
-  bool stock() const { return stock_; }
+  Kind GetKind() const { return kind_; }
+  bool IsStock() const { return stock_; }
   // How many DCs hold this object selected; a selected object cannot be deleted.
-  int selections() const { return selections_; }
+  int Selections() const { return selections_; }
 
  private:
   friend struct GdiAccess;
@@ -35,10 +35,10 @@ class Pen : public GdiObject {
   // A null pen (NULL_PEN) draws nothing.
   Pen(PenStyle style, int width, Color color, bool stock = false, bool null = false)
       : GdiObject(Kind::Pen, stock), style_(style), width_(width), color_(color), null_(null) {}
-  PenStyle style() const { return style_; }
-  int width() const { return width_; }  // as created; 0 draws 1 pixel wide
-  Color color() const { return color_; }
-  bool null() const { return null_; }
+  PenStyle Style() const { return style_; }
+  int GetWidth() const { return width_; }  // as created; 0 draws 1 pixel wide
+  Color GetColor() const { return color_; }
+  bool Null() const { return null_; }
 
  private:
   PenStyle style_;
@@ -52,8 +52,8 @@ class Brush : public GdiObject {
   // A hollow brush (NULL_BRUSH) fills nothing.
   Brush(Color color, bool stock = false, bool hollow = false)
       : GdiObject(Kind::Brush, stock), color_(color), hollow_(hollow) {}
-  Color color() const { return color_; }
-  bool hollow() const { return hollow_; }
+  Color GetColor() const { return color_; }
+  bool Hollow() const { return hollow_; }
 
  private:
   Color color_;
@@ -63,8 +63,8 @@ class Brush : public GdiObject {
 class Bitmap : public GdiObject {
  public:
   explicit Bitmap(Surface pixels, bool stock = false) : GdiObject(Kind::Bitmap, stock), pixels_(std::move(pixels)) {}
-  Surface& pixels() { return pixels_; }
-  const Surface& pixels() const { return pixels_; }
+  Surface& GetPixels() { return pixels_; }
+  const Surface& GetPixels() const { return pixels_; }
 
  private:
   Surface pixels_;

@@ -5,10 +5,10 @@
 
 namespace platform {
 
-Trace::~Trace() { close(); }
+Trace::~Trace() { Close(); }
 
-bool Trace::open(const std::string& path) {
-  close();
+bool Trace::Open(const std::string& path) {
+  Close();
   error_.clear();
   file_ = std::fopen(path.c_str(), "ab");
   if (!file_) return false;
@@ -17,18 +17,18 @@ bool Trace::open(const std::string& path) {
   return true;
 }
 
-bool Trace::close() {
-  if (!file_) return !failed();
+bool Trace::Close() {
+  if (!file_) return !Failed();
   errno = 0;
-  if (std::fclose(file_) != 0 && !failed()) NoteError(errno);
+  if (std::fclose(file_) != 0 && !Failed()) NoteError(errno);
   file_ = nullptr;
-  return !failed();
+  return !Failed();
 }
 
-void Trace::record(const std::string& label, const std::string& line) {
+void Trace::Record(const std::string& label, const std::string& line) {
   if (!file_) return;
   errno = 0;
-  if ((std::fprintf(file_, "[%s] %s\n", label.c_str(), line.c_str()) < 0 || std::ferror(file_)) && !failed())
+  if ((std::fprintf(file_, "[%s] %s\n", label.c_str(), line.c_str()) < 0 || std::ferror(file_)) && !Failed())
     NoteError(errno);
 }
 

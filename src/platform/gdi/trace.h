@@ -14,15 +14,15 @@ class Trace {
   ~Trace();
 
   // Appends to path from now on; false when it cannot be opened.
-  bool open(const std::string& path);
+  bool Open(const std::string& path);
   // Stops tracing; false when a line since open could not be written (then error() says why).
-  bool close();
-  bool active() const { return file_ != nullptr; }
+  bool Close();
+  bool IsActive() const { return file_ != nullptr; }
   // Writes "[label] line\n".
-  void record(const std::string& label, const std::string& line);
+  void Record(const std::string& label, const std::string& line);
   // Whether a line since open could not be written (a full disk): the trace is then incomplete.
-  bool failed() const { return !error_.empty(); }
-  const std::string& error() const { return error_; }
+  bool Failed() const { return !error_.empty(); }
+  const std::string& Error() const { return error_; }
 
  private:
   void NoteError(int error);

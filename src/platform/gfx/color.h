@@ -7,8 +7,8 @@ namespace platform {
 struct Color {
   std::uint8_t r = 0, g = 0, b = 0;
   constexpr bool operator==(const Color&) const = default;
-  constexpr std::uint32_t packed() const { return 0xff000000u | (r << 16) | (g << 8) | b; }
-  static constexpr Color fromPacked(std::uint32_t p) {
+  constexpr std::uint32_t Packed() const { return 0xff000000u | (r << 16) | (g << 8) | b; }
+  static constexpr Color FromPacked(std::uint32_t p) {
     return {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)};
   }
 };

@@ -21,43 +21,43 @@ unsigned ColumnMask(int count) { return count >= 32 ? ~0u : (1u << count) - 1; }
 
 }  // namespace
 
-int Font::height() const { return font_data::kCellHeight; }
+int Font::Height() const { return font_data::kCellHeight; }
 
-int Font::advance(unsigned char c) const { return GlyphOf(c).advance; }
+int Font::Advance(unsigned char c) const { return GlyphOf(c).advance; }
 
-int Font::textWidth(std::string_view text) const {
+int Font::TextWidth(std::string_view text) const {
   int width = 0;
-  for (char c : text) width += advance(static_cast<unsigned char>(c));
+  for (char c : text) width += Advance(static_cast<unsigned char>(c));
   return width;
 }
 
-int Font::averageCharWidth() const {
+int Font::AverageCharWidth() const {
   int total = 0;
-  for (unsigned char c = 'a'; c <= 'z'; ++c) total += advance(c) + advance(static_cast<unsigned char>(c - 'a' + 'A'));
+  for (unsigned char c = 'a'; c <= 'z'; ++c) total += Advance(c) + Advance(static_cast<unsigned char>(c - 'a' + 'A'));
   return (total + 26) / 52;  // rounded to the nearest pixel
 }
 
-bool Font::covers(unsigned char c, int x, int y) const {
+bool Font::Covers(unsigned char c, int x, int y) const {
   const font_data::Glyph& g = GlyphOf(c);
   if (x < 0 || x >= g.advance || y < 0 || y >= font_data::kCellHeight) return false;
   return (g.rows[y] >> x) & 1u;
 }
 
-void Font::draw(Surface& surface, const Rect& clip, int x, int y, std::string_view text, Color fg, Color bg) const {
-  const Rect area = clip.intersect(surface.bounds());
-  if (area.empty()) return;
-  surface.fill(Rect{x, y, x + textWidth(text), y + height()}.intersect(area), bg);
+void Font::Draw(Surface& surface, const Rect& clip, int x, int y, std::string_view text, Color fg, Color bg) const {
+  const Rect area = clip.Intersect(surface.GetBounds());
+  if (area.Empty()) return;
+  surface.Fill(Rect{x, y, x + TextWidth(text), y + Height()}.Intersect(area), bg);
   // The glyph rows hold a bit for each column of the cell; only the set bits are visited, and only those
   // of the columns inside the clip.
-  const std::uint32_t ink = fg.packed();
-  const std::size_t stride = std::size_t(surface.width());
-  std::uint32_t* const pixels = surface.data();
+  const std::uint32_t ink = fg.Packed();
+  const std::size_t stride = std::size_t(surface.GetWidth());
+  std::uint32_t* const pixels = surface.Data();
   WithStoreLog(surface, [&](auto log) {
     int cellX = x;
     for (char ch : text) {
       const font_data::Glyph& g = GlyphOf(static_cast<unsigned char>(ch));
-      const Rect cell = Rect{cellX, y, cellX + g.advance, y + height()}.intersect(area);
-      if (!cell.empty()) {
+      const Rect cell = Rect{cellX, y, cellX + g.advance, y + Height()}.Intersect(area);
+      if (!cell.Empty()) {
         const unsigned inside = ColumnMask(cell.right - cellX) & ~ColumnMask(cell.left - cellX);
         for (int py = cell.top; py < cell.bottom; ++py) {
           unsigned bits = g.rows[py - y] & inside;

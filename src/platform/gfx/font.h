@@ -12,19 +12,19 @@ namespace platform {
 // pixels tall; the space and the ten digits share one advance width.
 class Font {
  public:
-  int height() const;                  // 16
-  int advance(unsigned char c) const;  // advance width of c; characters outside 32..126 draw as '?'
-  int textWidth(std::string_view text) const;
-  int averageCharWidth() const;  // the mean advance of a..z and A..Z, rounded
+  int Height() const;                  // 16
+  int Advance(unsigned char c) const;  // advance width of c; characters outside 32..126 draw as '?'
+  int TextWidth(std::string_view text) const;
+  int AverageCharWidth() const;  // the mean advance of a..z and A..Z, rounded
   // The horizontal dialog base unit: 4 dialog units are this many pixels. It is the 8 pixels of the
   // classic 8 × 16 system-font cell that dialog templates are laid out for, a little wider than this
   // font's average, so that every template's texts fit their rectangles.
-  int dialogBaseUnit() const { return 8; }
+  int DialogBaseUnit() const { return 8; }
   // 1 where glyph c covers pixel (x, y) of its cell, 0 elsewhere.
-  bool covers(unsigned char c, int x, int y) const;
+  bool Covers(unsigned char c, int x, int y) const;
   // Fills the text cells (advances × height) with bg and draws the glyphs in fg; (x, y) is the top-left
   // of the first cell in surface coordinates; nothing is drawn outside clip.
-  void draw(Surface& surface, const Rect& clip, int x, int y, std::string_view text, Color fg, Color bg) const;
+  void Draw(Surface& surface, const Rect& clip, int x, int y, std::string_view text, Color fg, Color bg) const;
 };
 
 const Font& SystemFont();

@@ -12,18 +12,18 @@ struct Point {
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
   constexpr bool operator==(const Rect&) const = default;
-  constexpr int width() const { return right - left; }
-  constexpr int height() const { return bottom - top; }
-  constexpr bool empty() const { return right <= left || bottom <= top; }
-  constexpr bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-  constexpr Rect offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-  constexpr Rect intersect(const Rect& o) const {
+  constexpr int GetWidth() const { return right - left; }
+  constexpr int Height() const { return bottom - top; }
+  constexpr bool Empty() const { return right <= left || bottom <= top; }
+  constexpr bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  constexpr Rect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+  constexpr Rect Intersect(const Rect& o) const {
     return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
   }
   // The smallest rectangle holding both; an empty rectangle adds nothing.
-  constexpr Rect unite(const Rect& o) const {
-    if (empty()) return o;
-    if (o.empty()) return *this;
+  constexpr Rect Unite(const Rect& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
     return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
   }
 };

@@ -16,8 +16,8 @@ namespace platform {
 namespace {
 
 bool InClip(const Surface& surface, ClipList clip, int x, int y) {
-  if (!surface.bounds().contains(x, y)) return false;
-  return std::any_of(clip.begin(), clip.end(), [&](const Rect& r) { return r.contains(x, y); });
+  if (!surface.GetBounds().Contains(x, y)) return false;
+  return std::any_of(clip.begin(), clip.end(), [&](const Rect& r) { return r.Contains(x, y); });
 }
 
 // The part of a clip list that one drawing can touch: the clip rectangles that meet the drawing's bounds,
@@ -28,8 +28,8 @@ bool InClip(const Surface& surface, ClipList clip, int x, int y) {
 class LocalClip {
  public:
   LocalClip(const Surface& surface, ClipList clip, const Rect& bounds) {
-    const Rect area = bounds.intersect(surface.bounds());
-    if (area.empty()) return;
+    const Rect area = bounds.Intersect(surface.GetBounds());
+    if (area.Empty()) return;
     // The clip rectangle that held the last drawing most often holds this one too (a screen draws its
     // marks or ticks one after another): tried first, it saves the walk through the list.
     static thread_local std::size_t lastHolder = 0;
@@ -44,8 +44,8 @@ class LocalClip {
         Hold(area, bounds);
         return;
       }
-      const Rect part = c.intersect(area);
-      if (part.empty()) continue;
+      const Rect part = c.Intersect(area);
+      if (part.Empty()) continue;
       if (count_ == kCapacity) {
         // More pieces than the buffer holds: the whole list is still right, only slower.
         overflow_ = clip;
@@ -70,11 +70,11 @@ class LocalClip {
     whole_ = area == bounds;
   }
 
-  ClipList list() const { return overflow_.empty() ? ClipList(rects_, count_) : overflow_; }
-  bool empty() const { return count_ == 0; }
+  ClipList List() const { return overflow_.empty() ? ClipList(rects_, count_) : overflow_; }
+  bool Empty() const { return count_ == 0; }
   // True when one rectangle holds the whole of the drawing's bounds, which lie on the surface: no pixel
   // needs a test.
-  bool whole() const { return whole_ && overflow_.empty(); }
+  bool Whole() const { return whole_ && overflow_.empty(); }
 
  private:
   static constexpr std::size_t kCapacity = 32;
@@ -97,23 +97,23 @@ class Stamper {
         stroke_(stroke),
         width_(std::max(stroke.width, 1)),
         dotted_(stroke.dotted && width_ == 1),
-        clip_(clip.list()),
-        none_(clip.empty()),
-        whole_(clip.whole()),
+        clip_(clip.List()),
+        none_(clip.Empty()),
+        whole_(clip.Whole()),
         log_(StoreLog::For(surface)),
-        pixels_(whole_ ? surface.data() : nullptr),
-        stride_(surface.width()) {}
+        pixels_(whole_ ? surface.Data() : nullptr),
+        stride_(surface.GetWidth()) {}
 
   // index counts the points from the start of the stroke and picks dot or gap.
-  void stamp(int x, int y, int index) {
+  void Stamp(int x, int y, int index) {
     if (none_) return;
     if (width_ == 1) {
       const Color color = dotted_ && index % 4 >= 2 ? stroke_.gapColor : stroke_.color;
       if (whole_) {
         // Nothing to clip: the pixel stored straight (the pixels were settled when the stamper was made).
         std::uint32_t* const pixel = pixels_ + std::ptrdiff_t(y) * stride_ + x;
-        *pixel = color.packed();
-        if (log_) log_->Note(pixel, 1, color.packed());
+        *pixel = color.Packed();
+        if (log_) log_->Note(pixel, 1, color.Packed());
       } else {
         PlotPixel(surface_, clip_, x, y, color);
       }
@@ -122,7 +122,7 @@ class Stamper {
     const Rect square{x + PenLow(width_), y + PenLow(width_), x + PenHigh(width_) + 1, y + PenHigh(width_) + 1};
     if (whole_) {
       // The pen's square row by row, straight into the pixels.
-      const std::uint32_t ink = stroke_.color.packed();
+      const std::uint32_t ink = stroke_.color.Packed();
       std::uint32_t* row = pixels_ + std::ptrdiff_t(square.top) * stride_;
       for (int py = square.top; py < square.bottom; ++py, row += stride_) {
         for (int px = square.left; px < square.right; ++px) row[px] = ink;
@@ -133,9 +133,9 @@ class Stamper {
     }
   }
   // A run of solid stamps along one row or column, as the one rectangle they cover together.
-  void band(const Rect& covered) { FillRect(surface_, clip_, covered, stroke_.color); }
-  bool dotted() const { return dotted_; }
-  int width() const { return width_; }
+  void Band(const Rect& covered) { FillRect(surface_, clip_, covered, stroke_.color); }
+  bool Dotted() const { return dotted_; }
+  int GetWidth() const { return width_; }
 
  private:
   Surface& surface_;
@@ -213,10 +213,10 @@ template <class Log>
                                                       const Stroke* pen, const Color* fill, Log log) {
   // The stride in a local: the pixel stores might alias the surface's width, which would otherwise be
   // read again after each of them.
-  const std::ptrdiff_t stride = surface.width();
-  std::uint32_t* row = surface.data() + std::ptrdiff_t(bounds.top) * stride;
+  const std::ptrdiff_t stride = surface.GetWidth();
+  std::uint32_t* row = surface.Data() + std::ptrdiff_t(bounds.top) * stride;
   const int x0 = r.left, x1 = r.right - 1, y0 = r.top, y1 = r.bottom - 1;
-  const std::uint32_t inside = fill ? fill->packed() : 0;
+  const std::uint32_t inside = fill ? fill->Packed() : 0;
   if (!pen) {
     if (!fill) return;
     row += stride;  // bounds start at the outline's row, which a null pen leaves alone
@@ -224,12 +224,12 @@ template <class Log>
     return;
   }
   const int lo = PenLow(pen->width), hi = PenHigh(pen->width) + 1;
-  const std::uint32_t ink = pen->color.packed();
+  const std::uint32_t ink = pen->color.Packed();
   if (x1 + lo <= x0 + hi) {
     // The left and right bands meet (a mark a pixel or two wide): every row is ink from side to side,
     // and nothing of the inside is left to fill.
     if (x1 + hi - (x0 + lo) == 1) {
-      std::uint32_t* const end = row + stride * bounds.height();
+      std::uint32_t* const end = row + stride * bounds.Height();
       for (std::uint32_t* pixel = row + x0 + lo; pixel < end; pixel += stride) {
         *pixel = ink;
         log.Note(pixel, 1, ink);
@@ -294,15 +294,15 @@ void StraightSolidLine(Surface& surface, const LocalClip& local, Stamper& stampe
   const int lastY = from.y == to.y ? from.y : to.y + (from.y < to.y ? -1 : 1);
   const Rect band = PenBounds(std::min(from.x, lastX), std::min(from.y, lastY), std::max(from.x, lastX),
                               std::max(from.y, lastY), width);
-  if (local.whole()) {
+  if (local.Whole()) {
     // Nothing to clip: the band's rows written straight into the pixels.
-    const std::uint32_t ink = stroke.color.packed();
-    std::uint32_t* row = surface.data() + std::ptrdiff_t(band.top) * surface.width();
-    const std::ptrdiff_t stride = surface.width();
+    const std::uint32_t ink = stroke.color.Packed();
+    std::uint32_t* row = surface.Data() + std::ptrdiff_t(band.top) * surface.GetWidth();
+    const std::ptrdiff_t stride = surface.GetWidth();
     WithStoreLog(surface, [&](auto log) {
-      if (band.width() == 1) {
+      if (band.GetWidth() == 1) {
         // A column one pixel wide (ticks, bars, the strokes of the big digits): one store a row.
-        for (std::uint32_t* pixel = row + band.left; pixel < row + stride * band.height(); pixel += stride) {
+        for (std::uint32_t* pixel = row + band.left; pixel < row + stride * band.Height(); pixel += stride) {
           *pixel = ink;
           log.Note(pixel, 1, ink);
         }
@@ -312,22 +312,22 @@ void StraightSolidLine(Surface& surface, const LocalClip& local, Stamper& stampe
     });
     return;
   }
-  stamper.band(band);
+  stamper.Band(band);
 }
 
 // A dotted line along a row or a column with nothing to clip (the guides of the charts): the pattern
 // written straight into the pixels, point k of the line at from + k steps.
 void StraightDottedLine(Surface& surface, Point from, Point to, const Stroke& stroke) {
   const int count = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
-  const std::uint32_t dot = stroke.color.packed(), gap = stroke.gapColor.packed();
+  const std::uint32_t dot = stroke.color.Packed(), gap = stroke.gapColor.Packed();
   WithStoreLog(surface, [&](auto log) {
     if (from.y == to.y) {
-      DottedRow(surface.data() + std::ptrdiff_t(from.y) * surface.width(), from.x, from.x < to.x ? 1 : -1, count, dot,
-                gap, log);
+      DottedRow(surface.Data() + std::ptrdiff_t(from.y) * surface.GetWidth(), from.x, from.x < to.x ? 1 : -1, count,
+                dot, gap, log);
       return;
     }
-    const std::ptrdiff_t step = (from.y < to.y ? 1 : -1) * std::ptrdiff_t(surface.width());
-    std::uint32_t* pixel = surface.data() + std::ptrdiff_t(from.y) * surface.width() + from.x;
+    const std::ptrdiff_t step = (from.y < to.y ? 1 : -1) * std::ptrdiff_t(surface.GetWidth());
+    std::uint32_t* pixel = surface.Data() + std::ptrdiff_t(from.y) * surface.GetWidth() + from.x;
     for (int k = 0; k < count; ++k, pixel += step) {
       *pixel = k % 4 < 2 ? dot : gap;
       log.Note(pixel, 1, *pixel);
@@ -339,9 +339,9 @@ void StraightDottedLine(Surface& surface, Point from, Point to, const Stroke& st
 // square row by row, stored straight into the pixels, with the same walk as the stamps take.
 void SlantingSolidLine(Surface& surface, Point from, Point to, const Stroke& stroke, int width) {
   LineWalk walk(from, to);
-  const std::uint32_t ink = stroke.color.packed();
-  std::uint32_t* const pixels = surface.data();
-  const std::ptrdiff_t stride = surface.width();
+  const std::uint32_t ink = stroke.color.Packed();
+  std::uint32_t* const pixels = surface.Data();
+  const std::ptrdiff_t stride = surface.GetWidth();
   const int lo = PenLow(width);
   WithStoreLog(surface, [&](auto log) {
     for (; walk.More(); walk.Step()) {
@@ -392,9 +392,9 @@ void RasterLineList(Surface& surface, ClipList clip, std::size_t count, Point of
     maxY = std::max({maxY, from.y, to.y});
   }
   const LocalClip local(surface, clip, PenBounds(minX, minY, maxX, maxY, width));
-  if (local.empty()) return;
+  if (local.Empty()) return;
   // A dotted pen, or lines that some clip rectangle cuts, go one by one the general way.
-  if ((stroke.dotted && width == 1) || !local.whole()) {
+  if ((stroke.dotted && width == 1) || !local.Whole()) {
     for (std::size_t i = 0; i < count; ++i) {
       const auto [from, to] = moved(i);
       RasterLine(surface, clip, from, to, stroke);
@@ -416,16 +416,16 @@ void RasterLineList(Surface& surface, ClipList clip, std::size_t count, Point of
 
 void PlotPixel(Surface& surface, ClipList clip, int x, int y, Color color) {
   if (!InClip(surface, clip, x, y)) return;
-  surface.set(x, y, color);
+  surface.Set(x, y, color);
   if (StoreLog* log = StoreLog::For(surface))
-    log->Note(surface.data() + std::ptrdiff_t(y) * surface.width() + x, 1, color.packed());
+    log->Note(surface.Data() + std::ptrdiff_t(y) * surface.GetWidth() + x, 1, color.Packed());
 }
 
 void FillRect(Surface& surface, ClipList clip, const Rect& rect, Color color) {
-  if (rect.empty()) return;
+  if (rect.Empty()) return;
   for (const Rect& c : clip) {
-    const Rect part = rect.intersect(c);
-    if (!part.empty()) surface.fill(part, color);  // Surface::fill clips to the surface
+    const Rect part = rect.Intersect(c);
+    if (!part.Empty()) surface.Fill(part, color);  // Surface::fill clips to the surface
   }
 }
 
@@ -437,22 +437,22 @@ void RasterLine(Surface& surface, ClipList clip, Point from, Point to, const Str
   const LocalClip local(
       surface, clip,
       PenBounds(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y), width));
-  if (local.empty()) return;
+  if (local.Empty()) return;
   Stamper stamper(surface, local, stroke);
-  if (!stamper.dotted() && (from.x == to.x || from.y == to.y)) {
+  if (!stamper.Dotted() && (from.x == to.x || from.y == to.y)) {
     StraightSolidLine(surface, local, stamper, from, to, stroke, width);
     return;
   }
-  if (stamper.dotted() && local.whole() && (from.x == to.x || from.y == to.y)) {
+  if (stamper.Dotted() && local.Whole() && (from.x == to.x || from.y == to.y)) {
     StraightDottedLine(surface, from, to, stroke);
     return;
   }
-  if (!stamper.dotted() && local.whole()) {
+  if (!stamper.Dotted() && local.Whole()) {
     SlantingSolidLine(surface, from, to, stroke, width);
     return;
   }
   LineWalk walk(from, to);
-  for (int index = 0; walk.More(); walk.Step(), ++index) stamper.stamp(walk.x, walk.y, index);
+  for (int index = 0; walk.More(); walk.Step(), ++index) stamper.Stamp(walk.x, walk.y, index);
 }
 
 void RasterPolyline(Surface& surface, ClipList clip, Point from, std::span<const Point> points, Point offset,
@@ -470,27 +470,27 @@ void RasterLines(Surface& surface, ClipList clip, std::span<const Point> ends, P
 
 void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const Stroke* pen, const Color* fill) {
   const Rect r = Normalized(rect);
-  if (r.empty()) return;
+  if (r.Empty()) return;
   // With a fill, every pixel of the rectangle is set (the outline's too, when there is one) and none is
   // read, so a fill put off on the surface need not be done there first.
-  if (fill) surface.coverPending(pen ? r : Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
+  if (fill) surface.CoverPending(pen ? r : Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
   const int width = pen ? std::max(pen->width, 1) : 1;
   const Rect bounds = PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width);
   const LocalClip local(surface, clip, bounds);
-  if (local.empty()) return;
-  if (local.whole() && !(pen && pen->dotted && width == 1)) {
+  if (local.Empty()) return;
+  if (local.Whole() && !(pen && pen->dotted && width == 1)) {
     WithStoreLog(surface, [&](auto log) { UnclippedRectangle(surface, r, bounds, pen, fill, log); });
     return;
   }
-  clip = local.list();
+  clip = local.List();
   if (fill) FillRect(surface, clip, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, *fill);
   if (!pen) return;
 
   Stamper stamper(surface, local, *pen);
   const int x0 = r.left, x1 = r.right - 1, y0 = r.top, y1 = r.bottom - 1;
-  if (!stamper.dotted()) {
+  if (!stamper.Dotted()) {
     // The four sides as bands the width of the pen, centred on the outline.
-    const int lo = PenLow(stamper.width()), hi = PenHigh(stamper.width()) + 1;
+    const int lo = PenLow(stamper.GetWidth()), hi = PenHigh(stamper.GetWidth()) + 1;
     FillRect(surface, clip, {x0 + lo, y0 + lo, x1 + hi, y0 + hi}, pen->color);
     FillRect(surface, clip, {x0 + lo, y1 + lo, x1 + hi, y1 + hi}, pen->color);
     FillRect(surface, clip, {x0 + lo, y0 + lo, x0 + hi, y1 + hi}, pen->color);
@@ -500,29 +500,29 @@ void RasterRectangle(Surface& surface, ClipList clip, const Rect& rect, const St
   // A dotted outline walks the perimeter clockwise from the top-left corner, every pixel once, so the
   // pattern runs on around the corners.
   int index = 0;
-  for (int x = x0; x <= x1; ++x) stamper.stamp(x, y0, index++);
-  for (int y = y0 + 1; y <= y1; ++y) stamper.stamp(x1, y, index++);
+  for (int x = x0; x <= x1; ++x) stamper.Stamp(x, y0, index++);
+  for (int y = y0 + 1; y <= y1; ++y) stamper.Stamp(x1, y, index++);
   if (y1 > y0)
-    for (int x = x1 - 1; x >= x0; --x) stamper.stamp(x, y1, index++);
+    for (int x = x1 - 1; x >= x0; --x) stamper.Stamp(x, y1, index++);
   if (x1 > x0)
-    for (int y = y1 - 1; y > y0; --y) stamper.stamp(x0, y, index++);
+    for (int y = y1 - 1; y > y0; --y) stamper.Stamp(x0, y, index++);
 }
 
 void RasterRectangles(Surface& surface, ClipList clip, std::span<const Rect> rects, Point offset, const Stroke* pen,
                       const Color* fill) {
   // A dotted outline walks its perimeter pixel by pixel: each one goes the general way.
   if (pen && pen->dotted && std::max(pen->width, 1) == 1) {
-    for (const Rect& r : rects) RasterRectangle(surface, clip, r.offset(offset.x, offset.y), pen, fill);
+    for (const Rect& r : rects) RasterRectangle(surface, clip, r.Offset(offset.x, offset.y), pen, fill);
     return;
   }
   const int width = pen ? std::max(pen->width, 1) : 1;
-  const Rect area = surface.bounds();
+  const Rect area = surface.GetBounds();
   // The clip rectangle that held the last rectangle: the next one of a run of marks mostly lies in it too.
   Rect holder{};
   WithStoreLog(surface, [&](auto log) {
     for (const Rect& rect : rects) {
-      const Rect r = Normalized(rect.offset(offset.x, offset.y));
-      if (r.empty()) continue;
+      const Rect r = Normalized(rect.Offset(offset.x, offset.y));
+      if (r.Empty()) continue;
       const Rect bounds = PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width);
       bool held = LocalClip::Holds(holder, bounds) && LocalClip::Holds(area, bounds);
       if (!held && LocalClip::Holds(area, bounds)) {
@@ -538,8 +538,8 @@ void RasterRectangles(Surface& surface, ClipList clip, std::span<const Rect> rec
         RasterRectangle(surface, clip, r, pen, fill);
         continue;
       }
-      if (fill && surface.fillPending())
-        surface.coverPending(pen ? r : Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
+      if (fill && surface.FillPending())
+        surface.CoverPending(pen ? r : Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
       UnclippedRectangle(surface, r, bounds, pen, fill, log);
     }
   });
@@ -548,9 +548,9 @@ void RasterRectangles(Surface& surface, ClipList clip, std::span<const Rect> rec
 void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int ellipseWidth, int ellipseHeight,
                      const Stroke* pen, const Color* fill) {
   const Rect r = Normalized(rect);
-  if (r.empty()) return;
-  const int ew = std::min(std::abs(ellipseWidth), r.width());
-  const int eh = std::min(std::abs(ellipseHeight), r.height());
+  if (r.Empty()) return;
+  const int ew = std::min(std::abs(ellipseWidth), r.GetWidth());
+  const int eh = std::min(std::abs(ellipseHeight), r.Height());
   if (ew < 2 || eh < 2) {
     RasterRectangle(surface, clip, r, pen, fill);
     return;
@@ -558,8 +558,8 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
   const int width = pen ? std::max(pen->width, 1) : 1;
   const Rect bounds = PenBounds(r.left, r.top, r.right - 1, r.bottom - 1, width);
   const LocalClip local(surface, clip, bounds);
-  if (local.empty()) return;
-  clip = local.list();
+  if (local.Empty()) return;
+  clip = local.List();
 
   // The shape on pixel centres: each corner is a quarter of the ellipse through ew × eh pixel centres.
   // span[i] holds the first and last pixel of row r.top + i - 1 (rows above and below are empty).
@@ -569,7 +569,7 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
   struct Span {
     int first = 1, last = 0;  // empty
   };
-  std::vector<Span> spans(std::size_t(r.height()) + 2);
+  std::vector<Span> spans(std::size_t(r.Height()) + 2);
   for (int y = r.top; y < r.bottom; ++y) {
     double dy = y < topCentre ? topCentre - y : y > bottomCentre ? y - bottomCentre : 0.0;
     double half = dy > 0 ? a * std::sqrt(std::max(0.0, 1.0 - (dy / b) * (dy / b))) : a;
@@ -586,12 +586,12 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
   // The outline is every pixel of the shape with a side neighbour outside it; the fill is the rest: the
   // run of a row between its outline pixels.
   const bool thin = pen && std::max(pen->width, 1) == 1;
-  if (local.whole() && (!pen || (thin && !pen->dotted))) {
+  if (local.Whole() && (!pen || (thin && !pen->dotted))) {
     // Nothing to clip, and a pen's pixels (if any) apart from the fill's: each row written straight, its
     // outline pixels and its inside run in one pass.
-    const std::ptrdiff_t stride = surface.width();
-    std::uint32_t* row = surface.data() + std::ptrdiff_t(r.top) * stride;
-    const std::uint32_t ink = pen ? pen->color.packed() : 0, inside = fill ? fill->packed() : 0;
+    const std::ptrdiff_t stride = surface.GetWidth();
+    std::uint32_t* row = surface.Data() + std::ptrdiff_t(r.top) * stride;
+    const std::uint32_t ink = pen ? pen->color.Packed() : 0, inside = fill ? fill->Packed() : 0;
     WithStoreLog(surface, [&](auto log) {
       for (int y = r.top; y < r.bottom; ++y, row += stride) {
         const Span s = span(y), above = span(y - 1), below = span(y + 1);
@@ -631,7 +631,7 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
   if (!pen) return;
 
   Stamper stamper(surface, local, *pen);
-  if (stamper.dotted()) {
+  if (stamper.Dotted()) {
     // The shape is convex, so its outline in order of angle around the centre is its perimeter walk.
     const double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
     std::stable_sort(outline.begin(), outline.end(), [&](const Edge& p, const Edge& q) {
@@ -639,7 +639,7 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
     });
   }
   int index = 0;
-  for (const Edge& e : outline) stamper.stamp(e.x, e.y, index++);
+  for (const Edge& e : outline) stamper.Stamp(e.x, e.y, index++);
 }
 
 void Blit(Surface& dst, ClipList clip, int x, int y, int width, int height, const Surface& src, int srcX, int srcY) {
@@ -652,16 +652,17 @@ void Blit(Surface& dst, ClipList clip, int x, int y, int width, int height, cons
     from = &copy;
   }
   const int dx = x - srcX, dy = y - srcY;
-  const Rect area = Rect{x, y, x + width, y + height}.intersect(dst.bounds()).intersect(from->bounds().offset(dx, dy));
+  const Rect area =
+      Rect{x, y, x + width, y + height}.Intersect(dst.GetBounds()).Intersect(from->GetBounds().Offset(dx, dy));
   StoreLog* const log = StoreLog::For(dst);
   for (const Rect& c : clip) {
-    const Rect part = area.intersect(c);
-    if (part.empty()) continue;
+    const Rect part = area.Intersect(c);
+    if (part.Empty()) continue;
     for (int row = part.top; row < part.bottom; ++row) {
-      const std::uint32_t* s = from->data() + std::size_t(row - dy) * std::size_t(from->width()) + (part.left - dx);
-      std::uint32_t* const d = dst.data() + std::size_t(row) * std::size_t(dst.width()) + part.left;
-      std::copy(s, s + part.width(), d);
-      if (log) log->Note(d, std::size_t(part.width()), *s);
+      const std::uint32_t* s = from->Data() + std::size_t(row - dy) * std::size_t(from->GetWidth()) + (part.left - dx);
+      std::uint32_t* const d = dst.Data() + std::size_t(row) * std::size_t(dst.GetWidth()) + part.left;
+      std::copy(s, s + part.GetWidth(), d);
+      if (log) log->Note(d, std::size_t(part.GetWidth()), *s);
     }
   }
 }

@@ -7,11 +7,11 @@
 namespace platform {
 
 StoreLog::StoreLog(const Surface& surface)
-    : surface_(&surface), base_(surface.data()), previous_(std::exchange(active_, this)) {}
+    : surface_(&surface), base_(surface.Data()), previous_(std::exchange(active_, this)) {}
 
 StoreLog::~StoreLog() { active_ = previous_; }
 
-std::size_t StoreLog::pixels() const {
+std::size_t StoreLog::GetPixels() const {
   std::size_t total = 0;
   for (const StoreRun& run : runs_) total += run.count;
   return total;

@@ -30,9 +30,9 @@ class StoreLog {
   StoreLog(const StoreLog&) = delete;
   StoreLog& operator=(const StoreLog&) = delete;
 
-  const std::vector<StoreRun>& runs() const { return runs_; }
+  const std::vector<StoreRun>& Runs() const { return runs_; }
   // How many pixels the runs store in all.
-  std::size_t pixels() const;
+  std::size_t GetPixels() const;
 
   // The log of surface, or null when nothing is logging it.
   static StoreLog* For(const Surface& surface) {

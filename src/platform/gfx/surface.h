@@ -15,57 +15,57 @@ class Surface {
   Surface() = default;
   Surface(int width, int height, Color fill = {});
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  Rect bounds() const { return {0, 0, width_, height_}; }
+  int GetWidth() const { return width_; }
+  int Height() const { return height_; }
+  Rect GetBounds() const { return {0, 0, width_, height_}; }
 
-  Color get(int x, int y) const {
-    settle();
-    return Color::fromPacked(pixels_[index(x, y)]);
+  Color Get(int x, int y) const {
+    Settle();
+    return Color::FromPacked(pixels_[Index(x, y)]);
   }
-  void set(int x, int y, Color c) {
-    settle();
-    pixels_[index(x, y)] = c.packed();
+  void Set(int x, int y, Color c) {
+    Settle();
+    pixels_[Index(x, y)] = c.Packed();
   }
-  void fill(const Rect& r, Color c);  // clipped to the surface
+  void Fill(const Rect& r, Color c);  // clipped to the surface
 
   // A fill of the rectangles put off until the pixels are next used: whatever reads or writes them first
   // (every member here) finds the fill done, unless it is coverPending's caller. A window's erase before
   // its paint is such a fill; most paints cover it at once with a panel of their own, and erasing the
   // client area only to paint it over costs as much as the panel itself. A fill still pending is done
   // first.
-  void deferFill(std::vector<Rect> rects, Color c);
+  void DeferFill(std::vector<Rect> rects, Color c);
   // For a caller about to set every pixel of `covered` that lies in `clip` without reading any: when the
   // pending fill is of exactly the rectangles of `clip`, only its part outside `covered` is done, since
   // the caller overwrites the rest; otherwise the whole of it. The pixels come out as they would have
   // with the fill done first.
-  bool fillPending() const { return !pending_.empty(); }
-  void coverPending(const Rect& covered, std::span<const Rect> clip) {
-    if (!pending_.empty()) coverPendingNow(covered, clip);
+  bool FillPending() const { return !pending_.empty(); }
+  void CoverPending(const Rect& covered, std::span<const Rect> clip) {
+    if (!pending_.empty()) CoverPendingNow(covered, clip);
   }
 
-  const std::uint32_t* data() const {
-    settle();
+  const std::uint32_t* Data() const {
+    Settle();
     return pixels_.data();
   }
-  std::uint32_t* data() {
-    settle();
+  std::uint32_t* Data() {
+    Settle();
     return pixels_.data();
   }
   bool operator==(const Surface& other) const {
-    settle();
-    other.settle();
+    Settle();
+    other.Settle();
     return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_;
   }
 
  private:
-  std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
-  void settle() const {
-    if (!pending_.empty()) donePending();
+  std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
+  void Settle() const {
+    if (!pending_.empty()) DonePending();
   }
-  void donePending() const;
-  void coverPendingNow(const Rect& covered, std::span<const Rect> clip);
-  void fillNow(const Rect& r, Color c) const;
+  void DonePending() const;
+  void CoverPendingNow(const Rect& covered, std::span<const Rect> clip);
+  void FillNow(const Rect& r, Color c) const;
   int width_ = 0;
   int height_ = 0;
   // Mutable for the pending fill alone: a reader sees the pixels as they are once it is done.

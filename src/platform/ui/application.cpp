@@ -69,7 +69,7 @@ Application::~Application() {
   main_.reset();
 }
 
-const Surface& Application::screen() const { return desktop_->surface(); }
+const Surface& Application::Screen() const { return desktop_->GetSurface(); }
 
 Window* Application::SetMainWindow(std::unique_ptr<Window> window) {
   assert(window && !main_);
@@ -83,7 +83,7 @@ Window* Application::SetMainWindow(std::unique_ptr<Window> window) {
 Window* Application::MakeWindow(std::unique_ptr<Window> window) {
   if (!window || !window->parent_ || !window->parent_->created_ || window->parent_->destroyed_) return nullptr;
   Window* raw = window.get();
-  if (focusButton_ && &focusButton_->owner() == raw->parent_) raw->returnFocus_ = focusButton_;
+  if (focusButton_ && &focusButton_->Owner() == raw->parent_) raw->returnFocus_ = focusButton_;
   raw->parent_->popups_.push_back(std::move(window));
   Create(*raw);
   return raw;
@@ -94,9 +94,9 @@ void Application::Create(Window& window) {
   desktop_->Add(window);
   // A dialog starts with the focus on its default button, any other window with the focus on itself.
   PushButton* first = nullptr;
-  if (window.modal()) {
+  if (window.Modal()) {
     for (const auto& button : window.buttons_)
-      if (!first || (button->isDefault() && !first->isDefault())) first = button.get();
+      if (!first || (button->IsDefault() && !first->IsDefault())) first = button.get();
   }
   SetFocus(&window, first);
   desktop_->DrawFrame(window);
@@ -113,8 +113,8 @@ void Application::DestroyWindow(Window& window) {
 
   window.destroyed_ = true;
   menus_->WindowGone(window);
-  if (capture_ && &capture_->owner() == &window) capture_ = nullptr;
-  if (spaceButton_ && &spaceButton_->owner() == &window) spaceButton_ = nullptr;
+  if (capture_ && &capture_->Owner() == &window) capture_ = nullptr;
+  if (spaceButton_ && &spaceButton_->Owner() == &window) spaceButton_ = nullptr;
   if (minimizeCapture_ == &window) minimizeCapture_ = nullptr;
   if (noticeWindow_ == &window) noticeWindow_ = nullptr;
 
@@ -158,12 +158,12 @@ void Application::ReleaseClosed() {
   closed.clear();
 }
 
-Window* Application::FocusWindow() const { return focusButton_ ? &focusButton_->owner() : focusWindow_; }
+Window* Application::FocusWindow() const { return focusButton_ ? &focusButton_->Owner() : focusWindow_; }
 
 PushButton* Application::FocusButton() const { return focusButton_; }
 
 void Application::SetFocus(Window* window, PushButton* button) {
-  if (button) window = &button->owner();
+  if (button) window = &button->Owner();
   if (window && (!window->created_ || window->destroyed_)) return;
   Window* oldActive = FocusWindow();
   PushButton* oldButton = focusButton_;
@@ -183,13 +183,13 @@ void Application::SetFocus(Window* window, PushButton* button) {
 }
 
 void Application::SetQuietFocus(PushButton& button) {
-  SetFocus(&button.owner(), &button);
+  SetFocus(&button.Owner(), &button);
   focusHidden_ = true;
   desktop_->DrawButton(button);
 }
 
 int Application::ExecDialog(const std::string& templateName, Window* owner) {
-  const DialogDef* def = resources_.dialog(templateName);
+  const DialogDef* def = resources_.Dialog(templateName);
   if (!def) return -1;
   if (!owner) owner = main_.get();
   if (!owner || owner->destroyed_) return -1;
@@ -217,7 +217,7 @@ int Application::RunModal(std::unique_ptr<Window> window) {
   menus_->Cancel();
   if (PushButton* held = capture_ ? capture_ : spaceButton_) {
     capture_ = spaceButton_ = nullptr;
-    held->setPressed(false);
+    held->SetPressed(false);
     desktop_->DrawButton(*held);
   }
   if (Window* held = minimizeCapture_) {
@@ -229,12 +229,12 @@ int Application::RunModal(std::unique_ptr<Window> window) {
   // The dialog object stays alive (closed windows are only released outside every message) until it
   // is read below.
   ++depth_;
-  while (!dialog->ended() && !dialog->destroyed()) {
+  while (!dialog->Ended() && !dialog->IsDestroyed()) {
     if (!Step()) break;
   }
   --depth_;
-  int result = dialog->ended() ? dialog->result() : IDCANCEL;
-  if (!dialog->destroyed()) DestroyWindow(*dialog);
+  int result = dialog->Ended() ? dialog->Result() : IDCANCEL;
+  if (!dialog->IsDestroyed()) DestroyWindow(*dialog);
   return result;
 }
 
@@ -258,7 +258,7 @@ void Application::RouteCommand(Window& target, int id) {
 MenuChoice Application::ChooseMenuItem(int id) {
   Window* window = FocusWindow();
   if (!window || !window->GetMenu() || desktop_->Blocked(*window)) return MenuChoice::Absent;
-  switch (window->GetMenu()->state(id)) {
+  switch (window->GetMenu()->GetState(id)) {
     case MenuItemState::Absent:
       return MenuChoice::Absent;
     case MenuItemState::Grayed:
@@ -278,7 +278,7 @@ MenuChoice Application::ChooseMenuItem(int id) {
 
 void Application::SystemCommand(Window& window, int command) {
   if (command == SC_MINIMIZE) {
-    if (backend_) backend_->minimize();
+    if (backend_) backend_->Minimize();
   } else if (command == SC_CLOSE) {
     if (auto* dialog = dynamic_cast<Dialog*>(&window)) {
       dialog->End(IDCANCEL);
@@ -290,7 +290,7 @@ void Application::SystemCommand(Window& window, int command) {
 
 void Application::BeginRun(Backend& backend) {
   backend_ = &backend;
-  headless_ = headless_ || backend.headless();
+  headless_ = headless_ || backend.Headless();
   inputEnded_ = false;
   title_ = std::string(1, '\0');  // no title sent yet
   UpdateTitle();
@@ -331,7 +331,7 @@ bool Application::Step() {
   if (backend_ && !inputEnded_) {
     // Paints wait while input is queued: take everything the backend has ready before painting.
     auto event = std::make_unique<InputEvent>();
-    while (backend_->pollEvent(*event)) {
+    while (backend_->PollEvent(*event)) {
       queue_.push_back(std::move(event));
       event = std::make_unique<InputEvent>();
     }
@@ -341,7 +341,7 @@ bool Application::Step() {
   if (!backend_ || inputEnded_) return false;
   Present();
   auto event = std::make_unique<InputEvent>();
-  if (!backend_->waitEvent(*this, *event)) {
+  if (!backend_->WaitEvent(*this, *event)) {
     EndInput();
     return false;
   }
@@ -375,10 +375,10 @@ void Application::EndInput() {
 }
 
 bool Application::PaintOne() {
-  const std::vector<Window*>& windows = desktop_->windows();
+  const std::vector<Window*>& windows = desktop_->GetWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     Window& window = **it;
-    if (window.invalid_.empty()) continue;
+    if (window.invalid_.Empty()) continue;
     MessageScope scope(*this, "WM_PAINT");
     PaintWindow(window);
     return true;
@@ -426,15 +426,15 @@ void Application::HandleMouse(const InputEvent& e) {
   // it, and a release over it is a click.
   if (capture_) {
     PushButton& button = *capture_;
-    Point origin = button.owner().clientOrigin();
-    bool inside = button.rect().offset(origin.x, origin.y).contains(e.x, e.y);
-    if (e.type == Type::MouseMove && inside != button.pressed()) {
-      button.setPressed(inside);
+    Point origin = button.Owner().ClientOrigin();
+    bool inside = button.GetRect().Offset(origin.x, origin.y).Contains(e.x, e.y);
+    if (e.type == Type::MouseMove && inside != button.Pressed()) {
+      button.SetPressed(inside);
       desktop_->DrawButton(button);
     } else if (e.type == Type::MouseUp) {
       capture_ = nullptr;
-      if (button.pressed()) {
-        button.setPressed(false);
+      if (button.Pressed()) {
+        button.SetPressed(false);
         desktop_->DrawButton(button);
       }
       if (inside) Click(button);
@@ -443,7 +443,7 @@ void Application::HandleMouse(const InputEvent& e) {
   }
   if (minimizeCapture_) {
     Window& window = *minimizeCapture_;
-    bool inside = LayoutOf(window).minBox.contains(e.x, e.y);
+    bool inside = LayoutOf(window).minBox.Contains(e.x, e.y);
     if (e.type == Type::MouseMove && inside != minimizePressed_) {
       minimizePressed_ = inside;
       desktop_->DrawCaption(window);
@@ -455,7 +455,7 @@ void Application::HandleMouse(const InputEvent& e) {
     }
     return;
   }
-  if (menus_->active() && menus_->Mouse(e)) return;
+  if (menus_->IsActive() && menus_->Mouse(e)) return;
   if (e.type != Type::MouseDown) return;
 
   Hit hit = desktop_->HitTest(e.x, e.y);
@@ -466,7 +466,7 @@ void Application::HandleMouse(const InputEvent& e) {
     case HitArea::Button:
       SetFocus(&window, hit.button);
       capture_ = hit.button;
-      hit.button->setPressed(true);
+      hit.button->SetPressed(true);
       desktop_->DrawButton(*hit.button);
       break;
     case HitArea::SysMenuBox:
@@ -483,7 +483,7 @@ void Application::HandleMouse(const InputEvent& e) {
       break;
     }
     case HitArea::Client: {
-      Point origin = window.clientOrigin();
+      Point origin = window.ClientOrigin();
       window.LButtonDown(e.x - origin.x, e.y - origin.y);
       break;
     }
@@ -510,14 +510,14 @@ void Application::HandleKey(const InputEvent& e) {
   if (down && e.key == Key::F4 && e.alt) {
     menus_->Cancel();
     Window* active = FocusWindow();
-    if (active && (active->attr().style & WS_SYSMENU)) SystemCommand(*active, SC_CLOSE);
+    if (active && (active->Attr().style & WS_SYSMENU)) SystemCommand(*active, SC_CLOSE);
     return;
   }
   if (down && e.key == Key::F10) {
     ToggleMenu();
     return;
   }
-  if (menus_->active()) {
+  if (menus_->IsActive()) {
     menus_->Key(e);
     return;
   }
@@ -534,17 +534,17 @@ void Application::HandleKey(const InputEvent& e) {
       case Key::Space:
         if (focusButton_) {
           spaceButton_ = focusButton_;
-          spaceButton_->setPressed(true);
+          spaceButton_->SetPressed(true);
           desktop_->DrawButton(*spaceButton_);
         }
         break;
       case Key::Return:
         if (focusButton_) {
           Click(*focusButton_);
-        } else if (active->modal()) {
+        } else if (active->Modal()) {
           PushButton* byDefault = nullptr;
           for (const auto& button : active->buttons_)
-            if (button->isDefault()) byDefault = button.get();
+            if (button->IsDefault()) byDefault = button.get();
           if (byDefault) {
             Click(*byDefault);
           } else {
@@ -553,7 +553,7 @@ void Application::HandleKey(const InputEvent& e) {
         }
         break;
       case Key::Escape:
-        if (active->modal()) active->Command(IDCANCEL);
+        if (active->Modal()) active->Command(IDCANCEL);
         break;
       default:
         break;
@@ -561,14 +561,14 @@ void Application::HandleKey(const InputEvent& e) {
   } else if (e.key == Key::Space && spaceButton_) {
     PushButton& button = *spaceButton_;
     spaceButton_ = nullptr;
-    button.setPressed(false);
+    button.SetPressed(false);
     desktop_->DrawButton(button);
     if (&button == focusButton_) Click(button);
   }
 }
 
 void Application::ToggleMenu() {
-  if (menus_->active()) {
+  if (menus_->IsActive()) {
     menus_->Cancel();
     return;
   }
@@ -583,9 +583,9 @@ void Application::PrintScreen() {
   if (!active) active = main_.get();
   std::string error;
   const std::string path =
-      SaveDesktopPicture(screen(), PicturesFolder(), active ? active->caption() : name_, std::time(nullptr), error);
+      SaveDesktopPicture(Screen(), PicturesFolder(), active ? active->GetCaption() : name_, std::time(nullptr), error);
   const std::string told = path.empty() ? "Print Screen: " + error : "Saved " + path;
-  if (backend_) backend_->notify(told);
+  if (backend_) backend_->Notify(told);
   if (!active) return;
   EndNotice();
   notice_ = CaptionNotice(told, *active);
@@ -594,7 +594,7 @@ void Application::PrintScreen() {
 }
 
 const std::string& Application::CaptionText(const Window& window) const {
-  return noticeWindow_ == &window ? notice_ : window.caption();
+  return noticeWindow_ == &window ? notice_ : window.GetCaption();
 }
 
 void Application::EndNotice() {
@@ -613,10 +613,10 @@ std::string Application::CaptionNotice(const std::string& text, const Window& wi
   if (home && *home && fitted.rfind(saved + home + "/", 0) == 0)
     fitted = saved + "~" + fitted.substr(saved.size() + std::strlen(home));
   const Font& font = SystemFont();
-  const int room = LayoutOf(window).captionText.width() - 4;
-  if (font.textWidth(fitted) <= room) return fitted;
+  const int room = LayoutOf(window).captionText.GetWidth() - 4;
+  if (font.TextWidth(fitted) <= room) return fitted;
   std::size_t keep = fitted.size();
-  while (keep > 0 && font.textWidth(saved + "..." + fitted.substr(fitted.size() - keep)) > room) --keep;
+  while (keep > 0 && font.TextWidth(saved + "..." + fitted.substr(fitted.size() - keep)) > room) --keep;
   return saved + "..." + fitted.substr(fitted.size() - keep);
 }
 
@@ -625,7 +625,7 @@ bool Application::IsPrintScreen(const InputEvent& e) const {
   return e.key == Key::Print || (e.key == Key::Letter && e.letter == 's' && e.ctrl && e.shift);
 }
 
-void Application::Click(PushButton& button) { button.owner().Command(button.id()); }
+void Application::Click(PushButton& button) { button.Owner().Command(button.Id()); }
 
 void Application::CycleFocus(Window& window, int step) {
   const auto& buttons = window.buttons_;
@@ -657,22 +657,22 @@ void Application::AfterMessage(const char* message) {
 void Application::UpdateTitle() {
   const Window* active = FocusWindow();
   if (!active) active = main_.get();
-  std::string title = active ? active->caption() : name_;
+  std::string title = active ? active->GetCaption() : name_;
   // Another window's title names the program after it, the main window's caption, so that task bars
   // show whose window it is: "Frequency Analyzer — Halvern Analyzer".
-  if (active && main_ && active != main_.get() && !main_->caption().empty()) {
+  if (active && main_ && active != main_.get() && !main_->GetCaption().empty()) {
     while (!title.empty() && title.back() == ' ') title.pop_back();
-    title += " \u2014 " + main_->caption();
+    title += " \u2014 " + main_->GetCaption();
   }
   if (title == title_) return;
   title_ = title;
-  if (backend_) backend_->setTitle(title_);
+  if (backend_) backend_->SetTitle(title_);
 }
 
 void Application::Present() {
-  if (!backend_ || !desktop_->dirty()) return;
-  backend_->present(desktop_->surface(), desktop_->drawn());
-  desktop_->clearDirty();
+  if (!backend_ || !desktop_->Dirty()) return;
+  backend_->Present(desktop_->GetSurface(), desktop_->GetDrawn());
+  desktop_->ClearDirty();
 }
 
 }  // namespace platform

@@ -30,11 +30,11 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  const std::string& name() const { return name_; }
-  const Resources& resources() const { return resources_; }
-  Trace& trace() { return trace_; }
-  Desktop& desktop() { return *desktop_; }
-  const Surface& screen() const;  // the 640 × 480 desktop as last composed
+  const std::string& GetName() const { return name_; }
+  const Resources& GetResources() const { return resources_; }
+  Trace& GetTrace() { return trace_; }
+  Desktop& GetDesktop() { return *desktop_; }
+  const Surface& Screen() const;  // the 640 × 480 desktop as last composed
 
   // Creates the main window on the desktop and shows it; the application owns it.
   Window* SetMainWindow(std::unique_ptr<Window> window);
@@ -78,15 +78,15 @@ class Application {
   void DispatchPending();
   // Delivers one input event as the loop would.
   void Deliver(const struct InputEvent& event);
-  bool headless() const { return headless_; }
-  void setHeadless(bool headless) { headless_ = headless; }
+  bool Headless() const { return headless_; }
+  void SetHeadless(bool headless) { headless_ = headless; }
 
   // Called after every message handled, with the message's name; tests and debug builds check the GDI
   // object counts here.
-  void setAfterMessage(std::function<void(const char* message)> hook) { afterMessage_ = std::move(hook); }
+  void SetAfterMessage(std::function<void(const char* message)> hook) { afterMessage_ = std::move(hook); }
 
   // The window layer's own workings, used by windows, the desktop and the menus.
-  MenuTracker& menus() { return *menus_; }
+  MenuTracker& GetMenus() { return *menus_; }
   // Moves the keyboard focus to window (or to button, one of its buttons; then window is its owner),
   // redrawing the buttons and captions whose look changes.
   void SetFocus(Window* window, PushButton* button = nullptr);
@@ -99,7 +99,7 @@ class Application {
   // The system-menu commands SC_MINIMIZE and SC_CLOSE of window.
   void SystemCommand(Window& window, int command);
   // Whether the loop ended its input (the script is over, or the SDL window went away).
-  bool inputEnded() const { return inputEnded_; }
+  bool InputEnded() const { return inputEnded_; }
 
  private:
   class MessageScope;

@@ -5,9 +5,9 @@
 namespace platform {
 
 int RunApplication(Application& app, Backend& backend) {
-  backend.attach(app);
+  backend.Attach(app);
   int code = app.Run(backend);
-  return backend.exitCode() != 0 ? backend.exitCode() : code;
+  return backend.ExitCode() != 0 ? backend.ExitCode() : code;
 }
 
 }  // namespace platform

@@ -69,32 +69,32 @@ class Backend {
   virtual ~Backend() = default;
   // Called by the loop only when no message is pending. Fills event and returns true, or returns false
   // when input has ended (the script is over), after which the application closes the main window.
-  virtual bool waitEvent(Application& app, InputEvent& event) = 0;
+  virtual bool WaitEvent(Application& app, InputEvent& event) = 0;
   // Input that is ready now, without waiting; the loop takes all of it before it paints.
-  virtual bool pollEvent(InputEvent& event) {
+  virtual bool PollEvent(InputEvent& event) {
     (void)event;
     return false;
   }
   // Shows the desktop as composed now. drawn holds every pixel drawn since the last present (the whole
   // desktop the first time); nothing outside it changed.
-  virtual void present(const Surface& desktop, const std::vector<Rect>& drawn) = 0;
-  virtual void setTitle(const std::string& title) { (void)title; }
+  virtual void Present(const Surface& desktop, const std::vector<Rect>& drawn) = 0;
+  virtual void SetTitle(const std::string& title) { (void)title; }
   // Shows text in place of the title for a few seconds (where a Print Screen picture went); a backend
   // with a clock then sends NoticeOver.
-  virtual void notify(const std::string& text) { (void)text; }
-  virtual void minimize() {}
+  virtual void Notify(const std::string& text) { (void)text; }
+  virtual void Minimize() {}
   // Where the real window stands now; nothing for a backend without one.
-  virtual std::optional<WindowPlace> place() const { return std::nullopt; }
+  virtual std::optional<WindowPlace> GetPlace() const { return std::nullopt; }
   // The application whose desktop this backend shows, before its loop runs: the real window asks it
   // which presses move the window.
-  virtual void attach(Application& app) { (void)app; }
+  virtual void Attach(Application& app) { (void)app; }
   // Hands over a listening, non-blocking socket: every connection to it asks the window to come to the
   // front (a second copy of the program was started). The caller keeps it open while the loop runs.
-  virtual void acceptRaiseRequests(int listenFd) { (void)listenFd; }
+  virtual void AcceptRaiseRequests(int listenFd) { (void)listenFd; }
   // A headless backend: message boxes write to stderr and end by themselves.
-  virtual bool headless() const { return false; }
+  virtual bool Headless() const { return false; }
   // The program's exit code as this backend sees it: 0, or 2 after a bad script line.
-  virtual int exitCode() const { return 0; }
+  virtual int ExitCode() const { return 0; }
 };
 
 // Runs the application's loop on backend until the main window is destroyed (or the input ends) and

@@ -25,86 +25,86 @@ Region IntersectRegions(const Region& a, const Region& b) {
 
 // The system-menu box: a white bar outlined in black, with a grey shadow, on the grey box.
 void PaintSysBox(const Painter& p, const Rect& box, bool open) {
-  p.fill(box, open ? kDarkGray : kLightGray);
+  p.Fill(box, open ? kDarkGray : kLightGray);
   int left = box.left + 3, right = box.right - 4, top = box.top + 7;
-  p.frame({left, top, right, top + 4}, kBlack);
-  p.fill({left + 1, top + 1, right - 1, top + 3}, kWhite);
-  p.hline(left + 1, right + 1, top + 4, kDarkGray);
-  p.vline(right, top + 1, top + 5, kDarkGray);
+  p.Frame({left, top, right, top + 4}, kBlack);
+  p.Fill({left + 1, top + 1, right - 1, top + 3}, kWhite);
+  p.Hline(left + 1, right + 1, top + 4, kDarkGray);
+  p.Vline(right, top + 1, top + 5, kDarkGray);
 }
 
 // The minimize box: a raised grey box holding a black triangle pointing down.
 void PaintMinBox(const Painter& p, const Rect& box, bool pressed) {
-  p.fill(box, kButtonFace);
+  p.Fill(box, kButtonFace);
   if (pressed) {
-    p.hline(box.left, box.right, box.top, kButtonShadow);
-    p.vline(box.left, box.top, box.bottom, kButtonShadow);
+    p.Hline(box.left, box.right, box.top, kButtonShadow);
+    p.Vline(box.left, box.top, box.bottom, kButtonShadow);
   } else {
-    p.hline(box.left, box.right - 1, box.top, kButtonHighlight);
-    p.vline(box.left, box.top, box.bottom - 1, kButtonHighlight);
-    p.hline(box.left, box.right, box.bottom - 1, kButtonShadow);
-    p.hline(box.left + 1, box.right, box.bottom - 2, kButtonShadow);
-    p.vline(box.right - 1, box.top, box.bottom, kButtonShadow);
-    p.vline(box.right - 2, box.top + 1, box.bottom, kButtonShadow);
+    p.Hline(box.left, box.right - 1, box.top, kButtonHighlight);
+    p.Vline(box.left, box.top, box.bottom - 1, kButtonHighlight);
+    p.Hline(box.left, box.right, box.bottom - 1, kButtonShadow);
+    p.Hline(box.left + 1, box.right, box.bottom - 2, kButtonShadow);
+    p.Vline(box.right - 1, box.top, box.bottom, kButtonShadow);
+    p.Vline(box.right - 2, box.top + 1, box.bottom, kButtonShadow);
   }
   int shift = pressed ? 1 : 0;
-  int left = box.left + box.width() / 2 - 4 + shift, top = box.top + 7 + shift;
-  for (int row = 0; row < 4; ++row) p.hline(left + row, left + 7 - row, top + row, kBlack);
+  int left = box.left + box.GetWidth() / 2 - 4 + shift, top = box.top + 7 + shift;
+  for (int row = 0; row < 4; ++row) p.Hline(left + row, left + 7 - row, top + row, kBlack);
 }
 
 // A push button in the Windows 3.x look: a black outline with its corner pixels left out, a white bevel
 // at the top and left and a grey one at the bottom and right (gone and the caption moved by one pixel
 // while pressed), the caption centred, and a dotted rectangle round the caption when it has the focus.
 void PaintPushButton(const Painter& p, const PushButton& button, const Rect& r, bool focused) {
-  if (r.width() < 6 || r.height() < 6) {
-    p.fill(r, kButtonFace);
+  if (r.GetWidth() < 6 || r.Height() < 6) {
+    p.Fill(r, kButtonFace);
     return;
   }
-  Color parent = button.owner().background();
-  p.pixel(r.left, r.top, parent);
-  p.pixel(r.right - 1, r.top, parent);
-  p.pixel(r.left, r.bottom - 1, parent);
-  p.pixel(r.right - 1, r.bottom - 1, parent);
-  p.hline(r.left + 1, r.right - 1, r.top, kBlack);
-  p.hline(r.left + 1, r.right - 1, r.bottom - 1, kBlack);
-  p.vline(r.left, r.top + 1, r.bottom - 1, kBlack);
-  p.vline(r.right - 1, r.top + 1, r.bottom - 1, kBlack);
+  Color parent = button.Owner().Background();
+  p.Pixel(r.left, r.top, parent);
+  p.Pixel(r.right - 1, r.top, parent);
+  p.Pixel(r.left, r.bottom - 1, parent);
+  p.Pixel(r.right - 1, r.bottom - 1, parent);
+  p.Hline(r.left + 1, r.right - 1, r.top, kBlack);
+  p.Hline(r.left + 1, r.right - 1, r.bottom - 1, kBlack);
+  p.Vline(r.left, r.top + 1, r.bottom - 1, kBlack);
+  p.Vline(r.right - 1, r.top + 1, r.bottom - 1, kBlack);
   Rect face = Inset(r, 1);
-  if (button.isDefault()) {
-    p.frame(face, kBlack);
+  if (button.IsDefault()) {
+    p.Frame(face, kBlack);
     face = Inset(face, 1);
   }
-  p.fill(face, kButtonFace);
+  p.Fill(face, kButtonFace);
   int shift = 0;
-  if (button.pressed()) {
-    p.hline(face.left, face.right, face.top, kButtonShadow);
-    p.vline(face.left, face.top, face.bottom, kButtonShadow);
+  if (button.Pressed()) {
+    p.Hline(face.left, face.right, face.top, kButtonShadow);
+    p.Vline(face.left, face.top, face.bottom, kButtonShadow);
     shift = 1;
   } else {
-    p.hline(face.left, face.right - 1, face.top, kButtonHighlight);
-    p.vline(face.left, face.top, face.bottom - 1, kButtonHighlight);
-    p.hline(face.left, face.right, face.bottom - 1, kButtonShadow);
-    p.hline(face.left + 1, face.right, face.bottom - 2, kButtonShadow);
-    p.vline(face.right - 1, face.top, face.bottom, kButtonShadow);
-    p.vline(face.right - 2, face.top + 1, face.bottom, kButtonShadow);
+    p.Hline(face.left, face.right - 1, face.top, kButtonHighlight);
+    p.Vline(face.left, face.top, face.bottom - 1, kButtonHighlight);
+    p.Hline(face.left, face.right, face.bottom - 1, kButtonShadow);
+    p.Hline(face.left + 1, face.right, face.bottom - 2, kButtonShadow);
+    p.Vline(face.right - 1, face.top, face.bottom, kButtonShadow);
+    p.Vline(face.right - 2, face.top + 1, face.bottom, kButtonShadow);
   }
   const Font& font = SystemFont();
   Rect inside{face.left + 1, face.top + 1, face.right - 2, face.bottom - 2};
-  int width = font.textWidth(button.text());
-  int x = inside.left + (inside.width() - width) / 2 + shift;
-  int y = r.top + (r.height() - font.height()) / 2 + shift;
-  Painter text = p.within(inside);
-  text.text(x, y, button.text(), kBlack, kButtonFace);
-  if (focused) text.dottedFrame({x - 2, y, x + width + 2, y + font.height()}, kBlack);
+  int width = font.TextWidth(button.GetText());
+  int x = inside.left + (inside.GetWidth() - width) / 2 + shift;
+  int y = r.top + (r.Height() - font.Height()) / 2 + shift;
+  Painter text = p.Within(inside);
+  text.GetText(x, y, button.GetText(), kBlack, kButtonFace);
+  if (focused) text.DottedFrame({x - 2, y, x + width + 2, y + font.Height()}, kBlack);
 }
 
 }  // namespace
 
 FrameLayout LayoutOf(const Window& window) {
-  const WindowAttr& a = window.attr();
+  const WindowAttr& a = window.Attr();
   FrameLayout l;
   l.window = {a.x, a.y, a.x + a.width, a.y + a.height};
-  Rect inner = Inset(l.window, window.modal() ? kDialogFrameWidth : kBorderWidth);
+  Rect inner = Inset(l.window, window.Modal() ? kDialogFrameWidth : kBorderWidth);
   int y = inner.top;
   if (a.style & WS_CAPTION) {
     l.caption = {inner.left, y, inner.right, y + kCaptionHeight};
@@ -136,20 +136,20 @@ std::vector<Rect> MenuBarItemRects(const Window& window) {
   const Menu* menu = window.GetMenu();
   if (!menu) return {};
   Rect bar = LayoutOf(window).menuBar;
-  const MenuDef& def = menu->def();
+  const MenuDef& def = menu->Def();
   const Font& font = SystemFont();
   std::vector<Rect> rects(def.size());
   int x = bar.left;
   for (std::size_t i = 0; i < def.size(); ++i) {
     if (def[i].helpFlushRight) continue;
-    int width = font.textWidth(def[i].text) + 2 * kMenuItemPadding;
+    int width = font.TextWidth(def[i].text) + 2 * kMenuItemPadding;
     rects[i] = {x, bar.top, x + width, bar.bottom};
     x += width;
   }
   int right = bar.right;
   for (std::size_t i = def.size(); i-- > 0;) {
     if (!def[i].helpFlushRight) continue;
-    int width = font.textWidth(def[i].text) + 2 * kMenuItemPadding;
+    int width = font.TextWidth(def[i].text) + 2 * kMenuItemPadding;
     rects[i] = {right - width, bar.top, right, bar.bottom};
     right -= width;
   }
@@ -158,19 +158,19 @@ std::vector<Rect> MenuBarItemRects(const Window& window) {
 
 Desktop::Desktop(Application& app) : app_(app), surface_(kDesktopWidth, kDesktopHeight, kDesktopColor) {}
 
-void Desktop::markDirty(const Rect& area) {
+void Desktop::MarkDirty(const Rect& area) {
   // Beyond this many separate rectangles one that holds them all is cheaper to look at.
   constexpr std::size_t kMostRects = 32;
-  const Rect r = area.intersect(surface_.bounds());
-  if (r.empty()) return;
+  const Rect r = area.Intersect(surface_.GetBounds());
+  if (r.Empty()) return;
   for (const Rect& held : drawn_)
-    if (held.intersect(r) == r) return;
+    if (held.Intersect(r) == r) return;
   if (drawn_.size() < kMostRects) {
     drawn_.push_back(r);
     return;
   }
   Rect all = r;
-  for (const Rect& held : drawn_) all = all.unite(held);
+  for (const Rect& held : drawn_) all = all.Unite(held);
   drawn_.assign(1, all);
 }
 
@@ -183,10 +183,10 @@ Region Desktop::Remove(Window& window) {
 }
 
 void Desktop::Expose(Region region) {
-  region = Intersect(region, surface_.bounds());
+  region = Intersect(region, surface_.GetBounds());
   // Whatever lies below an open pop-up changed: it must not put back what it saved.
-  for (const Rect& r : app_.menus().Covered()) {
-    if (!Intersect(region, r).empty()) app_.menus().NoteDrawingBelow();
+  for (const Rect& r : app_.GetMenus().Covered()) {
+    if (!Intersect(region, r).empty()) app_.GetMenus().NoteDrawingBelow();
     region = Subtract(region, r);
   }
   for (auto it = zorder_.rbegin(); it != zorder_.rend() && !region.empty(); ++it) {
@@ -197,15 +197,15 @@ void Desktop::Expose(Region region) {
       DrawFrame(window, part);
       Region client = Intersect(part, layout.client);
       if (!client.empty()) {
-        Rect r = Bounds(client).offset(-layout.client.left, -layout.client.top);
+        Rect r = Bounds(client).Offset(-layout.client.left, -layout.client.top);
         window.InvalidateRect(&r, true);
       }
     }
     region = Subtract(region, layout.window);
   }
   if (!region.empty()) {
-    markDirty(region);
-    Painter(surface_, region).fill(surface_.bounds(), kDesktopColor);
+    MarkDirty(region);
+    Painter(surface_, region).Fill(surface_.GetBounds(), kDesktopColor);
   }
 }
 
@@ -214,25 +214,25 @@ Hit Desktop::HitTest(int x, int y) const {
   for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it) {
     Window* window = *it;
     FrameLayout l = LayoutOf(*window);
-    if (!l.window.contains(x, y)) continue;
+    if (!l.window.Contains(x, y)) continue;
     hit.window = window;
-    if (l.client.contains(x, y)) {
+    if (l.client.Contains(x, y)) {
       hit.area = HitArea::Client;
-      const auto& buttons = window->buttons();
+      const auto& buttons = window->GetButtons();
       for (auto b = buttons.rbegin(); b != buttons.rend(); ++b) {
-        if ((*b)->rect().offset(l.client.left, l.client.top).contains(x, y)) {
+        if ((*b)->GetRect().Offset(l.client.left, l.client.top).Contains(x, y)) {
           hit.area = HitArea::Button;
           hit.button = b->get();
           break;
         }
       }
-    } else if (l.menuBar.contains(x, y)) {
+    } else if (l.menuBar.Contains(x, y)) {
       hit.area = HitArea::MenuBar;
-    } else if (l.sysBox.contains(x, y)) {
+    } else if (l.sysBox.Contains(x, y)) {
       hit.area = HitArea::SysMenuBox;
-    } else if (l.minBox.contains(x, y)) {
+    } else if (l.minBox.Contains(x, y)) {
       hit.area = HitArea::MinimizeBox;
-    } else if (l.caption.contains(x, y)) {
+    } else if (l.caption.Contains(x, y)) {
       hit.area = HitArea::Caption;
     } else {
       hit.area = HitArea::Frame;
@@ -244,7 +244,7 @@ Hit Desktop::HitTest(int x, int y) const {
 
 Window* Desktop::TopModal() const {
   for (auto it = zorder_.rbegin(); it != zorder_.rend(); ++it)
-    if ((*it)->modal()) return *it;
+    if ((*it)->Modal()) return *it;
   return nullptr;
 }
 
@@ -257,89 +257,90 @@ bool Desktop::Blocked(const Window& window) const {
 }
 
 Region Desktop::Uncovered(const Window& window, const Rect& area) const {
-  Region region = Intersect(Region{area}, surface_.bounds());
+  Region region = Intersect(Region{area}, surface_.GetBounds());
   auto self = std::find(zorder_.begin(), zorder_.end(), &window);
   if (self == zorder_.end()) return {};
   for (auto it = self + 1; it != zorder_.end() && !region.empty(); ++it)
     region = Subtract(region, LayoutOf(**it).window);
-  for (const Rect& r : app_.menus().Covered()) region = Subtract(region, r);
+  for (const Rect& r : app_.GetMenus().Covered()) region = Subtract(region, r);
   return region;
 }
 
 Region Desktop::ClientClip(const Window& window) const {
   Rect client = LayoutOf(window).client;
   Region region = Uncovered(window, client);
-  for (const auto& button : window.buttons()) region = Subtract(region, button->rect().offset(client.left, client.top));
+  for (const auto& button : window.GetButtons())
+    region = Subtract(region, button->GetRect().Offset(client.left, client.top));
   return region;
 }
 
 void Desktop::DrawFrame(Window& window) { DrawFrame(window, Uncovered(window, LayoutOf(window).window)); }
 
 void Desktop::DrawFrame(Window& window, const Region& clip) {
-  if (!window.created() || window.destroyed()) return;
+  if (!window.Created() || window.IsDestroyed()) return;
   Region visible = IntersectRegions(Uncovered(window, LayoutOf(window).window), clip);
   if (visible.empty()) return;
-  markDirty(visible);
+  MarkDirty(visible);
   PaintFrame(window, Painter(surface_, std::move(visible)));
 }
 
 void Desktop::DrawCaption(Window& window) {
-  if (!window.created() || window.destroyed()) return;
+  if (!window.Created() || window.IsDestroyed()) return;
   // A dialog's frame takes the caption's colour too.
-  if (window.modal()) return DrawFrame(window);
+  if (window.Modal()) return DrawFrame(window);
   FrameLayout l = LayoutOf(window);
   Painter p(surface_, Uncovered(window, l.caption));
-  if (p.empty()) return;
-  markDirty(p.clip());
+  if (p.Empty()) return;
+  MarkDirty(p.Clip());
   PaintCaption(window, l, p);
 }
 
 void Desktop::DrawMenuBar(Window& window) {
-  if (!window.created() || window.destroyed() || !window.GetMenu()) return;
+  if (!window.Created() || window.IsDestroyed() || !window.GetMenu()) return;
   FrameLayout l = LayoutOf(window);
   Painter p(surface_, Uncovered(window, l.menuBar));
-  window.menuDrawn_ = window.GetMenu()->changes();
-  if (p.empty()) return;
-  markDirty(p.clip());
+  window.menuDrawn_ = window.GetMenu()->GetChanges();
+  if (p.Empty()) return;
+  MarkDirty(p.Clip());
   PaintMenuBar(window, l, p);
 }
 
 void Desktop::DrawButton(PushButton& button) {
-  Window& owner = button.owner();
-  if (!owner.created() || owner.destroyed()) return;
+  Window& owner = button.Owner();
+  if (!owner.Created() || owner.IsDestroyed()) return;
   Rect client = LayoutOf(owner).client;
-  Painter p(surface_, Uncovered(owner, button.rect().offset(client.left, client.top).intersect(client)));
-  if (p.empty()) return;
-  markDirty(p.clip());
+  Painter p(surface_, Uncovered(owner, button.GetRect().Offset(client.left, client.top).Intersect(client)));
+  if (p.Empty()) return;
+  MarkDirty(p.Clip());
   PaintButton(button, p);
 }
 
 void Desktop::RefreshMenuBars() {
   for (Window* window : zorder_) {
     const Menu* menu = window->GetMenu();
-    if (menu && menu->changes() != window->menuDrawn_) DrawMenuBar(*window);
+    if (menu && menu->GetChanges() != window->menuDrawn_) DrawMenuBar(*window);
   }
 }
 
 void Desktop::PaintFrame(Window& window, const Painter& p) {
   FrameLayout l = LayoutOf(window);
-  p.frame(l.window, kBlack);
-  if (window.modal()) {
+  p.Frame(l.window, kBlack);
+  if (window.Modal()) {
     Color band = app_.FocusWindow() == &window ? kActiveCaption : kInactiveCaption;
-    p.frame(Inset(l.window, 1), band);
-    p.frame(Inset(l.window, 2), band);
-    p.frame(Inset(l.window, 3), kBlack);
+    p.Frame(Inset(l.window, 1), band);
+    p.Frame(Inset(l.window, 2), band);
+    p.Frame(Inset(l.window, 3), kBlack);
   }
-  if (!l.caption.empty()) {
+  if (!l.caption.Empty()) {
     PaintCaption(window, l, p);
-    p.hline(l.caption.left, l.caption.right, l.caption.bottom, kBlack);
+    p.Hline(l.caption.left, l.caption.right, l.caption.bottom, kBlack);
   }
-  if (!l.menuBar.empty()) {
+  if (!l.menuBar.Empty()) {
     PaintMenuBar(window, l, p);
-    p.hline(l.menuBar.left, l.menuBar.right, l.menuBar.bottom, kBlack);
+    p.Hline(l.menuBar.left, l.menuBar.right, l.menuBar.bottom, kBlack);
   }
-  Painter client = p.within(l.client);
-  for (const auto& button : window.buttons()) PaintButton(*button, client);
+  Painter client = p.Within(l.client);
+  for (const auto& button : window.GetButtons()) PaintButton(*button, client);
 }
 
 void Desktop::PaintCaption(Window& window, const FrameLayout& l, const Painter& p) {
@@ -348,19 +349,19 @@ void Desktop::PaintCaption(Window& window, const FrameLayout& l, const Painter& 
   Color fg = active ? kActiveCaptionText : kInactiveCaptionText;
   const Font& font = SystemFont();
   Rect area = l.captionText;
-  p.fill(area, bg);
+  p.Fill(area, bg);
   // Centred; a caption too long for the bar starts at its left and is cut at its right.
   const std::string& text = app_.CaptionText(window);
-  int width = font.textWidth(text);
-  int x = std::max(area.left + 2, area.left + (area.width() - width) / 2);
-  p.within(area).text(x, area.top + (area.height() - font.height()) / 2, text, fg, bg);
-  if (!l.sysBox.empty()) {
-    p.vline(l.sysBox.right, l.caption.top, l.caption.bottom, kBlack);
-    const MenuTracker& menus = app_.menus();
-    PaintSysBox(p, l.sysBox, menus.window() == &window && menus.barItem() == MenuTracker::kSystemItem);
+  int width = font.TextWidth(text);
+  int x = std::max(area.left + 2, area.left + (area.GetWidth() - width) / 2);
+  p.Within(area).GetText(x, area.top + (area.Height() - font.Height()) / 2, text, fg, bg);
+  if (!l.sysBox.Empty()) {
+    p.Vline(l.sysBox.right, l.caption.top, l.caption.bottom, kBlack);
+    const MenuTracker& menus = app_.GetMenus();
+    PaintSysBox(p, l.sysBox, menus.GetWindow() == &window && menus.BarItem() == MenuTracker::kSystemItem);
   }
-  if (!l.minBox.empty()) {
-    p.vline(l.minBox.left - 1, l.caption.top, l.caption.bottom, kBlack);
+  if (!l.minBox.Empty()) {
+    p.Vline(l.minBox.left - 1, l.caption.top, l.caption.bottom, kBlack);
     PaintMinBox(p, l.minBox, app_.MinimizePressed(window));
   }
 }
@@ -368,30 +369,30 @@ void Desktop::PaintCaption(Window& window, const FrameLayout& l, const Painter& 
 void Desktop::PaintMenuBar(Window& window, const FrameLayout& l, const Painter& p) {
   const Menu* menu = window.GetMenu();
   if (!menu) return;
-  window.menuDrawn_ = menu->changes();
-  p.fill(l.menuBar, kMenuColor);
-  const MenuTracker& menus = app_.menus();
-  int highlighted = menus.window() == &window ? menus.barItem() : MenuTracker::kNoItem;
+  window.menuDrawn_ = menu->GetChanges();
+  p.Fill(l.menuBar, kMenuColor);
+  const MenuTracker& menus = app_.GetMenus();
+  int highlighted = menus.GetWindow() == &window ? menus.BarItem() : MenuTracker::kNoItem;
   std::vector<Rect> rects = MenuBarItemRects(window);
-  const MenuDef& def = menu->def();
+  const MenuDef& def = menu->Def();
   const Font& font = SystemFont();
   for (std::size_t i = 0; i < def.size(); ++i) {
     bool lit = int(i) == highlighted;
-    bool grayed = def[i].popup.empty() && menu->state(def[i].id) == MenuItemState::Grayed;
+    bool grayed = def[i].popup.empty() && menu->GetState(def[i].id) == MenuItemState::Grayed;
     Color bg = lit ? kHighlight : kMenuColor;
     Color fg = grayed ? kGrayText : lit ? kHighlightText : kMenuText;
-    Painter item = p.within(rects[i]);
-    if (lit) item.fill(rects[i], bg);
-    item.text(rects[i].left + kMenuItemPadding, rects[i].top + (rects[i].height() - font.height()) / 2, def[i].text, fg,
-              bg);
+    Painter item = p.Within(rects[i]);
+    if (lit) item.Fill(rects[i], bg);
+    item.GetText(rects[i].left + kMenuItemPadding, rects[i].top + (rects[i].Height() - font.Height()) / 2, def[i].text,
+                 fg, bg);
   }
 }
 
 void Desktop::PaintButton(PushButton& button, const Painter& p) {
-  Rect client = LayoutOf(button.owner()).client;
-  Rect r = button.rect().offset(client.left, client.top);
-  Painter clip = p.within(r.intersect(client));
-  if (clip.empty()) return;
+  Rect client = LayoutOf(button.Owner()).client;
+  Rect r = button.GetRect().Offset(client.left, client.top);
+  Painter clip = p.Within(r.Intersect(client));
+  if (clip.Empty()) return;
   PaintPushButton(clip, button, r, app_.ShowsFocus(button));
 }
 

@@ -75,9 +75,9 @@ class Desktop {
  public:
   explicit Desktop(Application& app);
 
-  Surface& surface() { return surface_; }
-  const Surface& surface() const { return surface_; }
-  const std::vector<Window*>& windows() const { return zorder_; }  // bottom to top
+  Surface& GetSurface() { return surface_; }
+  const Surface& GetSurface() const { return surface_; }
+  const std::vector<Window*>& GetWindows() const { return zorder_; }  // bottom to top
 
   void Add(Window& window);  // on top
   // Takes the window off; returns what it had covered and now shows what is below.
@@ -108,11 +108,11 @@ class Desktop {
 
   // What was drawn on the surface since the last present: rectangles that hold every pixel written
   // (possibly more), so that the real window looks at nothing else.
-  bool dirty() const { return !drawn_.empty(); }
-  const std::vector<Rect>& drawn() const { return drawn_; }
-  void markDirty(const Rect& area);
-  void markDirty(const Region& area) { markDirty(Bounds(area)); }
-  void clearDirty() { drawn_.clear(); }
+  bool Dirty() const { return !drawn_.empty(); }
+  const std::vector<Rect>& GetDrawn() const { return drawn_; }
+  void MarkDirty(const Rect& area);
+  void MarkDirty(const Region& area) { MarkDirty(Bounds(area)); }
+  void ClearDirty() { drawn_.clear(); }
 
  private:
   void PaintFrame(Window& window, const Painter& p);
@@ -123,7 +123,7 @@ class Desktop {
   Application& app_;
   Surface surface_;
   std::vector<Window*> zorder_;
-  std::vector<Rect> drawn_{surface_.bounds()};
+  std::vector<Rect> drawn_{surface_.GetBounds()};
 };
 
 }  // namespace platform

@@ -20,13 +20,13 @@ constexpr int kOkWidthUnits = 40;
 constexpr int kOkHeightUnits = 14;
 
 void PlaceDialog(Window& dialog, const Rect& client) {
-  WindowAttr& a = dialog.attr();
+  WindowAttr& a = dialog.Attr();
   a.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
   Rect frame = DialogWindowRect(client);
   a.x = frame.left;
   a.y = frame.top;
-  a.width = frame.width();
-  a.height = frame.height();
+  a.width = frame.GetWidth();
+  a.height = frame.Height();
 }
 
 void WrapParagraph(std::string_view text, int width, std::vector<std::string>& lines) {
@@ -41,7 +41,7 @@ void WrapParagraph(std::string_view text, int width, std::vector<std::string>& l
     while (true) {
       std::size_t blank = text.find(' ', scan);
       std::size_t wordEnd = blank == std::string_view::npos ? n : blank;
-      bool fits = font.textWidth(text.substr(start, wordEnd - start)) <= width;
+      bool fits = font.TextWidth(text.substr(start, wordEnd - start)) <= width;
       if (!fits && any) break;
       end = wordEnd;
       any = any || wordEnd > scan;
@@ -56,8 +56,8 @@ void WrapParagraph(std::string_view text, int width, std::vector<std::string>& l
 
 }  // namespace
 
-int DialogUnitsX(int units) { return units * SystemFont().dialogBaseUnit() / 4; }
-int DialogUnitsY(int units) { return units * SystemFont().height() / 8; }
+int DialogUnitsX(int units) { return units * SystemFont().DialogBaseUnit() / 4; }
+int DialogUnitsY(int units) { return units * SystemFont().Height() / 8; }
 
 std::vector<std::string> WrapText(std::string_view text, int width) {
   std::vector<std::string> lines;
@@ -73,7 +73,7 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
 }
 
 Dialog::Dialog(Application& app, Window* owner, const DialogDef& def) : Window(app, owner, def.caption) {
-  Point origin = owner ? owner->clientOrigin() : Point{0, 0};
+  Point origin = owner ? owner->ClientOrigin() : Point{0, 0};
   int x = origin.x + DialogUnitsX(def.x), y = origin.y + DialogUnitsY(def.y);
   PlaceDialog(*this, {x, y, x + DialogUnitsX(def.width), y + DialogUnitsY(def.height)});
   for (const DialogItemDef& item : def.items) {
@@ -92,11 +92,11 @@ Dialog::Dialog(Application& app, Window* owner, std::string caption, Rect client
   PlaceDialog(*this, client);
 }
 
-Color Dialog::background() const { return kDialogBackground; }
+Color Dialog::Background() const { return kDialogBackground; }
 
 bool Dialog::Command(int id) {
   bool own = id == IDCANCEL;
-  for (const auto& button : buttons()) own = own || button->id() == id;
+  for (const auto& button : GetButtons()) own = own || button->Id() == id;
   if (!own) return false;
   End(id);
   return true;
@@ -109,31 +109,31 @@ void Dialog::End(int result) {
 }
 
 void Dialog::Paint(HDC dc, const Rect&) {
-  Painter p(*dc->surface(), dc->clip());
-  Point origin = clientOrigin();
+  Painter p(*dc->GetSurface(), dc->Clip());
+  Point origin = ClientOrigin();
   const Font& font = SystemFont();
   for (const Item& item : items_) {
-    Rect r = item.rect.offset(origin.x, origin.y);
+    Rect r = item.rect.Offset(origin.x, origin.y);
     switch (item.kind) {
       case DialogItemDef::Kind::LeftText:
       case DialogItemDef::Kind::CenterText: {
         // The text is cut at its rectangle, as a static control cuts it.
-        Painter inside = p.within(r);
+        Painter inside = p.Within(r);
         int y = r.top;
-        for (const std::string& line : WrapText(item.text, r.width())) {
+        for (const std::string& line : WrapText(item.text, r.GetWidth())) {
           if (y >= r.bottom) break;
           int x = r.left;
-          if (item.kind == DialogItemDef::Kind::CenterText) x += (r.width() - font.textWidth(line)) / 2;
-          inside.text(x, y, line, kBlack, kDialogBackground);
-          y += font.height();
+          if (item.kind == DialogItemDef::Kind::CenterText) x += (r.GetWidth() - font.TextWidth(line)) / 2;
+          inside.GetText(x, y, line, kBlack, kDialogBackground);
+          y += font.Height();
         }
         break;
       }
       case DialogItemDef::Kind::BlackFrame:
-        p.frame(r, kBlack);
+        p.Frame(r, kBlack);
         break;
       case DialogItemDef::Kind::Icon:
-        if (const ImageDef* icon = app().resources().icon(item.text)) p.image(r.left, r.top, *icon);
+        if (const ImageDef* icon = App().GetResources().Icon(item.text)) p.Image(r.left, r.top, *icon);
         break;
       case DialogItemDef::Kind::Button:
         break;
@@ -146,17 +146,17 @@ std::unique_ptr<Dialog> MakeMessageBox(Application& app, Window* owner, const st
   const Font& font = SystemFont();
   std::vector<std::string> lines = WrapText(text, kBoxTextWidth);
   int textWidth = 0;
-  for (const std::string& line : lines) textWidth = std::max(textWidth, font.textWidth(line));
-  int textHeight = int(lines.size()) * font.height();
+  for (const std::string& line : lines) textWidth = std::max(textWidth, font.TextWidth(line));
+  int textHeight = int(lines.size()) * font.Height();
   int okWidth = DialogUnitsX(kOkWidthUnits), okHeight = DialogUnitsY(kOkHeightUnits);
-  int captionWidth = font.textWidth(caption) + kBoxWidth + 2 * kBoxMargin;
+  int captionWidth = font.TextWidth(caption) + kBoxWidth + 2 * kBoxMargin;
   int width = std::max({textWidth + 2 * kBoxMargin, okWidth + 2 * kBoxMargin, captionWidth, kBoxMinWidth});
   int height = kBoxMargin + textHeight + kBoxMargin + okHeight + kBoxMargin;
 
   // Centred on the desktop, frame included.
   Rect frame = DialogWindowRect({0, 0, width, height});
-  int left = (kDesktopWidth - frame.width()) / 2 - frame.left;
-  int top = (kDesktopHeight - frame.height()) / 2 - frame.top;
+  int left = (kDesktopWidth - frame.GetWidth()) / 2 - frame.left;
+  int top = (kDesktopHeight - frame.Height()) / 2 - frame.top;
   Rect client{left, top, left + width, top + height};
 
   int textLeft = (width - textWidth) / 2;

@@ -39,14 +39,14 @@ class Dialog : public Window {
   // Laid out already: client is the client area on the desktop; add the buttons with AddButton.
   Dialog(Application& app, Window* owner, std::string caption, Rect client, std::vector<Item> items);
 
-  bool modal() const override { return true; }
-  Color background() const override;
+  bool Modal() const override { return true; }
+  Color Background() const override;
   bool Command(int id) override;
   void Paint(HDC dc, const Rect& paintRect) override;
 
-  const std::vector<Item>& items() const { return items_; }
-  bool ended() const { return ended_; }
-  int result() const { return result_; }
+  const std::vector<Item>& GetItems() const { return items_; }
+  bool Ended() const { return ended_; }
+  int Result() const { return result_; }
   void End(int result);
 
  private:

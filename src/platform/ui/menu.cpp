@@ -27,14 +27,14 @@ int Menu::EnableMenuItem(int id, unsigned flags) {
   return previous;
 }
 
-MenuItemState Menu::state(int id) const {
+MenuItemState Menu::GetState(int id) const {
   auto it = grayed_.find(id);
   if (it == grayed_.end()) return MenuItemState::Absent;
   return it->second ? MenuItemState::Grayed : MenuItemState::Enabled;
 }
 
 std::unique_ptr<Menu> LoadMenu(const Resources& resources, const std::string& name) {
-  const MenuDef* def = resources.menu(name);
+  const MenuDef* def = resources.Menu(name);
   if (!def) return nullptr;
   return std::make_unique<Menu>(*def);
 }

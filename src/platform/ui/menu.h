@@ -17,12 +17,12 @@ enum class MenuItemState { Enabled, Grayed, Absent };
 class Menu {
  public:
   explicit Menu(MenuDef def);
-  const MenuDef& def() const { return def_; }
+  const MenuDef& Def() const { return def_; }
   // Grays or enables item id; returns the previous flags, or -1 when the menu has no such item.
   int EnableMenuItem(int id, unsigned flags);
-  MenuItemState state(int id) const;
+  MenuItemState GetState(int id) const;
   // Grows with every change of an item's state, so that the window layer knows when to redraw the bar.
-  unsigned changes() const { return changes_; }
+  unsigned GetChanges() const { return changes_; }
 
  private:
   MenuDef def_;

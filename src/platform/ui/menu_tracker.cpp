@@ -33,12 +33,12 @@ std::pair<std::string_view, std::string_view> SplitText(const std::string& text)
 }  // namespace
 
 const std::vector<MenuItemDef>& SystemMenuOf(const Window& window) {
-  return (window.attr().style & WS_MINIMIZEBOX) ? kMainSystemMenu : kDialogSystemMenu;
+  return (window.Attr().style & WS_MINIMIZEBOX) ? kMainSystemMenu : kDialogSystemMenu;
 }
 
 const std::vector<MenuItemDef>* MenuTracker::BarItems() const {
   if (!window_ || !window_->GetMenu()) return nullptr;
-  return &window_->GetMenu()->def();
+  return &window_->GetMenu()->Def();
 }
 
 int MenuTracker::BarCount() const {
@@ -48,18 +48,18 @@ int MenuTracker::BarCount() const {
 
 int MenuTracker::BarItemAt(const Window& window, int x, int y) const {
   FrameLayout l = LayoutOf(window);
-  if (l.sysBox.contains(x, y)) return kSystemItem;
-  if (!l.menuBar.contains(x, y)) return kNoItem;
+  if (l.sysBox.Contains(x, y)) return kSystemItem;
+  if (!l.menuBar.Contains(x, y)) return kNoItem;
   std::vector<Rect> rects = MenuBarItemRects(window);
   for (std::size_t i = 0; i < rects.size(); ++i)
-    if (rects[i].contains(x, y)) return int(i);
+    if (rects[i].Contains(x, y)) return int(i);
   return kNoItem;
 }
 
 void MenuTracker::EnterBar(Window& window) {
   Cancel();
-  bool hasMenu = window.GetMenu() && !window.GetMenu()->def().empty();
-  bool hasSystem = (window.attr().style & WS_SYSMENU) != 0;
+  bool hasMenu = window.GetMenu() && !window.GetMenu()->Def().empty();
+  bool hasSystem = (window.Attr().style & WS_SYSMENU) != 0;
   if (!hasMenu && !hasSystem) return;
   window_ = &window;
   SetBarItem(hasMenu ? 0 : kSystemItem);
@@ -87,8 +87,8 @@ void MenuTracker::Cancel() {
   window_ = nullptr;
   barItem_ = kNoItem;
   stale_ = false;
-  if (!window || window->destroyed()) return;
-  Desktop& desktop = app_.desktop();
+  if (!window || window->IsDestroyed()) return;
+  Desktop& desktop = app_.GetDesktop();
   if (bar == kSystemItem) desktop.DrawCaption(*window);
   if (bar >= 0) desktop.DrawMenuBar(*window);
 }
@@ -97,20 +97,20 @@ void MenuTracker::SetBarItem(int index) {
   int old = barItem_;
   barItem_ = index;
   if (old == index || !window_) return;
-  Desktop& desktop = app_.desktop();
+  Desktop& desktop = app_.GetDesktop();
   if (old == kSystemItem || index == kSystemItem) desktop.DrawCaption(*window_);
   if (old >= 0 || index >= 0) desktop.DrawMenuBar(*window_);
 }
 
 void MenuTracker::MoveBar(int step) {
   std::vector<int> order;
-  if (window_->attr().style & WS_SYSMENU) order.push_back(kSystemItem);
+  if (window_->Attr().style & WS_SYSMENU) order.push_back(kSystemItem);
   for (int i = 0; i < BarCount(); ++i) order.push_back(i);
   if (order.empty()) return;
   auto at = std::find(order.begin(), order.end(), barItem_);
   int pos = at == order.end() ? 0 : int(at - order.begin());
   int next = order[std::size_t((pos + step + int(order.size())) % int(order.size()))];
-  bool wasOpen = popupOpen();
+  bool wasOpen = PopupOpen();
   CloseLevelsFrom(0);
   if (wasOpen) {
     Open(*window_, next, true);
@@ -141,8 +141,8 @@ void MenuTracker::OpenLevel(const std::vector<MenuItemDef>& items, Rect anchor, 
   bool cascades = false;
   for (const MenuItemDef& item : items) {
     auto [name, shortcut] = SplitText(item.text);
-    nameWidth = std::max(nameWidth, font.textWidth(name));
-    if (!shortcut.empty()) shortcutWidth = std::max(shortcutWidth, font.textWidth(shortcut) + kAcceleratorGap);
+    nameWidth = std::max(nameWidth, font.TextWidth(name));
+    if (!shortcut.empty()) shortcutWidth = std::max(shortcutWidth, font.TextWidth(shortcut) + kAcceleratorGap);
     cascades = cascades || !item.popup.empty();
   }
   int width = 2 + 2 * kPopupTextIndent + nameWidth + shortcutWidth + (cascades ? kArrowSpace : 0);
@@ -161,12 +161,12 @@ void MenuTracker::OpenLevel(const std::vector<MenuItemDef>& items, Rect anchor, 
   level.items = &items;
   level.rect = {x, y, x + width, y + height};
   level.highlight = highlightFirst && !items.empty() ? 0 : -1;
-  const Surface& screen = app_.desktop().surface();
-  level.savedRect = Rect{x, y, x + width + kPopupShadow, y + height + kPopupShadow}.intersect(screen.bounds());
-  level.saved = Surface(level.savedRect.width(), level.savedRect.height());
-  for (int row = 0; row < level.savedRect.height(); ++row)
-    for (int col = 0; col < level.savedRect.width(); ++col)
-      level.saved.set(col, row, screen.get(level.savedRect.left + col, level.savedRect.top + row));
+  const Surface& screen = app_.GetDesktop().GetSurface();
+  level.savedRect = Rect{x, y, x + width + kPopupShadow, y + height + kPopupShadow}.Intersect(screen.GetBounds());
+  level.saved = Surface(level.savedRect.GetWidth(), level.savedRect.Height());
+  for (int row = 0; row < level.savedRect.Height(); ++row)
+    for (int col = 0; col < level.savedRect.GetWidth(); ++col)
+      level.saved.Set(col, row, screen.Get(level.savedRect.left + col, level.savedRect.top + row));
   levels_.push_back(std::move(level));
   DrawLevel(levels_.size() - 1);
 }
@@ -184,7 +184,7 @@ void MenuTracker::OpenSub(std::size_t level, bool highlightFirst) {
 
 void MenuTracker::CloseLevelsFrom(std::size_t first) {
   if (levels_.size() <= first) return;
-  Surface& screen = app_.desktop().surface();
+  Surface& screen = app_.GetDesktop().GetSurface();
   Region gone;
   while (levels_.size() > first) {
     Level& level = levels_.back();
@@ -194,16 +194,16 @@ void MenuTracker::CloseLevelsFrom(std::size_t first) {
       for (const Rect& part : Intersect(shape, level.savedRect))
         for (int y = part.top; y < part.bottom; ++y)
           for (int x = part.left; x < part.right; ++x)
-            screen.set(x, y, level.saved.get(x - level.savedRect.left, y - level.savedRect.top));
+            screen.Set(x, y, level.saved.Get(x - level.savedRect.left, y - level.savedRect.top));
     }
     gone.insert(gone.end(), shape.begin(), shape.end());
     levels_.pop_back();
   }
-  app_.desktop().markDirty(gone);
+  app_.GetDesktop().MarkDirty(gone);
   if (stale_) {
     if (levels_.empty()) stale_ = false;
     // What changed below shows again through the windows' own repaint; the pop-ups left are drawn anew.
-    app_.desktop().Expose(gone);
+    app_.GetDesktop().Expose(gone);
     for (std::size_t i = 0; i < levels_.size(); ++i) DrawLevel(i);
   }
 }
@@ -217,22 +217,22 @@ Rect MenuTracker::ItemRect(std::size_t level, int item) const {
 bool MenuTracker::ItemEnabled(const MenuItemDef& item) const {
   if (!item.popup.empty() || IsSystemCommand(item.id)) return true;
   if (item.id == 0 || !window_ || !window_->GetMenu()) return false;
-  return window_->GetMenu()->state(item.id) == MenuItemState::Enabled;
+  return window_->GetMenu()->GetState(item.id) == MenuItemState::Enabled;
 }
 
 void MenuTracker::DrawLevel(std::size_t index) {
-  Desktop& desktop = app_.desktop();
-  Region clip{desktop.surface().bounds()};
+  Desktop& desktop = app_.GetDesktop();
+  Region clip{desktop.GetSurface().GetBounds()};
   for (std::size_t above = index + 1; above < levels_.size(); ++above)
     for (const Rect& r : Shape(levels_[above])) clip = Subtract(clip, r);
-  Painter p(desktop.surface(), std::move(clip));
+  Painter p(desktop.GetSurface(), std::move(clip));
   const Level& level = levels_[index];
   const Rect& r = level.rect;
-  p.fill(r, kMenuColor);
-  p.frame(r, kBlack);
+  p.Fill(r, kMenuColor);
+  p.Frame(r, kBlack);
   Region shape = Shape(level);
-  p.fill(shape[1], kDarkGray);
-  p.fill(shape[2], kDarkGray);
+  p.Fill(shape[1], kDarkGray);
+  p.Fill(shape[2], kDarkGray);
 
   const Font& font = SystemFont();
   for (std::size_t i = 0; i < level.items->size(); ++i) {
@@ -241,20 +241,20 @@ void MenuTracker::DrawLevel(std::size_t index) {
     bool lit = int(i) == level.highlight;
     Color bg = lit ? kHighlight : kMenuColor;
     Color fg = !ItemEnabled(item) ? kGrayText : lit ? kHighlightText : kMenuText;
-    Painter ip = p.within(ir);
-    if (lit) ip.fill(ir, bg);
+    Painter ip = p.Within(ir);
+    if (lit) ip.Fill(ir, bg);
     auto [name, shortcut] = SplitText(item.text);
-    int y = ir.top + (ir.height() - font.height()) / 2;
-    ip.text(r.left + kPopupTextIndent, y, name, fg, bg);
+    int y = ir.top + (ir.Height() - font.Height()) / 2;
+    ip.GetText(r.left + kPopupTextIndent, y, name, fg, bg);
     int right = r.right - kPopupTextIndent - (item.popup.empty() ? 0 : kArrowSpace);
-    if (!shortcut.empty()) ip.text(right - font.textWidth(shortcut), y, shortcut, fg, bg);
+    if (!shortcut.empty()) ip.GetText(right - font.TextWidth(shortcut), y, shortcut, fg, bg);
     if (!item.popup.empty()) {
       // A small black triangle pointing right.
-      int ax = ir.right - kArrowSpace, cy = ir.top + ir.height() / 2;
-      for (int col = 0; col < 4; ++col) ip.vline(ax + col, cy - 3 + col, cy + 4 - col, fg);
+      int ax = ir.right - kArrowSpace, cy = ir.top + ir.Height() / 2;
+      for (int col = 0; col < 4; ++col) ip.Vline(ax + col, cy - 3 + col, cy + 4 - col, fg);
     }
   }
-  desktop.markDirty(Shape(level));
+  desktop.MarkDirty(Shape(level));
 }
 
 void MenuTracker::SetHighlight(std::size_t level, int item) {
@@ -267,14 +267,14 @@ void MenuTracker::SetHighlight(std::size_t level, int item) {
 int MenuTracker::ItemAt(std::size_t level, int x, int y) const {
   const Level& l = levels_[level];
   Rect inside{l.rect.left + 1, l.rect.top + 1, l.rect.right - 1, l.rect.bottom - 1};
-  if (!inside.contains(x, y)) return -1;
+  if (!inside.Contains(x, y)) return -1;
   int item = (y - inside.top) / kMenuItemHeight;
   return item < int(l.items->size()) ? item : -1;
 }
 
 int MenuTracker::LevelAt(int x, int y) const {
   for (std::size_t i = levels_.size(); i-- > 0;)
-    if (levels_[i].rect.contains(x, y)) return int(i);
+    if (levels_[i].rect.Contains(x, y)) return int(i);
   return -1;
 }
 
@@ -282,7 +282,7 @@ void MenuTracker::Choose(const MenuItemDef& item) {
   Window* window = window_;
   int id = item.id;
   Cancel();
-  if (!window || window->destroyed()) return;
+  if (!window || window->IsDestroyed()) return;
   if (IsSystemCommand(id)) {
     app_.SystemCommand(*window, id);
   } else {
@@ -291,7 +291,7 @@ void MenuTracker::Choose(const MenuItemDef& item) {
 }
 
 bool MenuTracker::Mouse(const InputEvent& e) {
-  if (!active()) return false;
+  if (!IsActive()) return false;
   Window& window = *window_;
   int level = LevelAt(e.x, e.y);
   int item = level >= 0 ? ItemAt(std::size_t(level), e.x, e.y) : -1;
@@ -302,7 +302,7 @@ bool MenuTracker::Mouse(const InputEvent& e) {
       if (item >= 0) {
         SetHighlight(std::size_t(level), item);
         OpenSub(std::size_t(level), false);
-      } else if (bar != kNoItem && popupOpen() && bar != barItem_) {
+      } else if (bar != kNoItem && PopupOpen() && bar != barItem_) {
         Open(window, bar, false);
       }
       return true;
@@ -315,7 +315,7 @@ bool MenuTracker::Mouse(const InputEvent& e) {
         return true;
       }
       if (bar != kNoItem) {
-        if (bar == barItem_ && popupOpen()) {
+        if (bar == barItem_ && PopupOpen()) {
           Cancel();
         } else {
           Open(window, bar, false);
@@ -323,7 +323,7 @@ bool MenuTracker::Mouse(const InputEvent& e) {
         return true;
       } else {
         // A click outside closes the menus; it reaches the window below only when no pop-up was open.
-        bool hadPopup = popupOpen();
+        bool hadPopup = PopupOpen();
         Cancel();
         return hadPopup;
       }
@@ -331,7 +331,7 @@ bool MenuTracker::Mouse(const InputEvent& e) {
       if (item >= 0) {
         const MenuItemDef& chosen = (*levels_[std::size_t(level)].items)[std::size_t(item)];
         if (chosen.popup.empty() && ItemEnabled(chosen)) Choose(chosen);
-      } else if (bar >= 0 && bar == barItem_ && !popupOpen()) {
+      } else if (bar >= 0 && bar == barItem_ && !PopupOpen()) {
         const MenuItemDef& chosen = (*BarItems())[std::size_t(bar)];
         if (chosen.popup.empty() && ItemEnabled(chosen)) Choose(chosen);
       }
@@ -342,7 +342,7 @@ bool MenuTracker::Mouse(const InputEvent& e) {
 }
 
 bool MenuTracker::Key(const InputEvent& e) {
-  if (!active()) return false;
+  if (!IsActive()) return false;
   if (e.type != InputEvent::Type::KeyDown) return true;
   Window& window = *window_;
   switch (e.key) {

@@ -32,10 +32,10 @@ class MenuTracker {
 
   explicit MenuTracker(Application& app) : app_(app) {}
 
-  bool active() const { return window_ != nullptr; }
-  Window* window() const { return window_; }
-  int barItem() const { return barItem_; }  // highlighted: an index into the bar, kSystemItem or kNoItem
-  bool popupOpen() const { return !levels_.empty(); }
+  bool IsActive() const { return window_ != nullptr; }
+  Window* GetWindow() const { return window_; }
+  int BarItem() const { return barItem_; }  // highlighted: an index into the bar, kSystemItem or kNoItem
+  bool PopupOpen() const { return !levels_.empty(); }
 
   // F10 or Alt: highlights the first bar item (the system-menu box when there is no menu).
   void EnterBar(Window& window);

@@ -13,23 +13,23 @@ class Painter {
  public:
   Painter(Surface& surface, Region clip) : surface_(surface), clip_(std::move(clip)) {}
 
-  const Region& clip() const { return clip_; }
-  bool empty() const { return clip_.empty(); }
+  const Region& Clip() const { return clip_; }
+  bool Empty() const { return clip_.empty(); }
   // A painter for the part of this one's clip inside rect.
-  Painter within(const Rect& rect) const { return Painter(surface_, Intersect(clip_, rect)); }
+  Painter Within(const Rect& rect) const { return Painter(surface_, Intersect(clip_, rect)); }
 
-  void fill(const Rect& rect, Color color) const;
-  void pixel(int x, int y, Color color) const;
-  void hline(int left, int right, int y, Color color) const { fill({left, y, right, y + 1}, color); }
-  void vline(int x, int top, int bottom, Color color) const { fill({x, top, x + 1, bottom}, color); }
+  void Fill(const Rect& rect, Color color) const;
+  void Pixel(int x, int y, Color color) const;
+  void Hline(int left, int right, int y, Color color) const { Fill({left, y, right, y + 1}, color); }
+  void Vline(int x, int top, int bottom, Color color) const { Fill({x, top, x + 1, bottom}, color); }
   // A one-pixel outline just inside rect.
-  void frame(const Rect& rect, Color color) const;
+  void Frame(const Rect& rect, Color color) const;
   // The focus rectangle: every other pixel of the outline.
-  void dottedFrame(const Rect& rect, Color color) const;
+  void DottedFrame(const Rect& rect, Color color) const;
   // Opaque text in the system font, (x, y) the top-left of its cell.
-  void text(int x, int y, std::string_view text, Color fg, Color bg) const;
+  void GetText(int x, int y, std::string_view text, Color fg, Color bg) const;
   // An image with its top-left at (x, y); pixels with alpha below half are transparent.
-  void image(int x, int y, const ImageDef& image) const;
+  void Image(int x, int y, const ImageDef& image) const;
 
  private:
   Surface& surface_;

@@ -13,13 +13,13 @@ class Window;
 class PushButton {
  public:
   PushButton(Window& owner, int id, std::string text, Rect rect, bool isDefault);
-  Window& owner() const { return owner_; }
-  int id() const { return id_; }
-  const std::string& text() const { return text_; }
-  Rect rect() const { return rect_; }  // in the owner's client coordinates
-  bool isDefault() const { return default_; }
-  bool pressed() const { return pressed_; }
-  void setPressed(bool pressed) { pressed_ = pressed; }
+  Window& Owner() const { return owner_; }
+  int Id() const { return id_; }
+  const std::string& GetText() const { return text_; }
+  Rect GetRect() const { return rect_; }  // in the owner's client coordinates
+  bool IsDefault() const { return default_; }
+  bool Pressed() const { return pressed_; }
+  void SetPressed(bool pressed) { pressed_ = pressed; }
 
  private:
   Window& owner_;

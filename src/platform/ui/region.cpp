@@ -6,8 +6,8 @@ Region Subtract(const Region& region, const Rect& rect) {
   Region out;
   out.reserve(region.size() + 4);
   for (const Rect& r : region) {
-    Rect cut = r.intersect(rect);
-    if (cut.empty()) {
+    Rect cut = r.Intersect(rect);
+    if (cut.Empty()) {
       out.push_back(r);
       continue;
     }
@@ -23,21 +23,21 @@ Region Subtract(const Region& region, const Rect& rect) {
 Region Intersect(const Region& region, const Rect& rect) {
   Region out;
   for (const Rect& r : region) {
-    Rect cut = r.intersect(rect);
-    if (!cut.empty()) out.push_back(cut);
+    Rect cut = r.Intersect(rect);
+    if (!cut.Empty()) out.push_back(cut);
   }
   return out;
 }
 
 Rect Bounds(const Region& region) {
   Rect bounds;
-  for (const Rect& r : region) bounds = bounds.unite(r);
+  for (const Rect& r : region) bounds = bounds.Unite(r);
   return bounds;
 }
 
 bool Contains(const Region& region, int x, int y) {
   for (const Rect& r : region)
-    if (r.contains(x, y)) return true;
+    if (r.Contains(x, y)) return true;
   return false;
 }
 

@@ -117,15 +117,15 @@ ImageDef ParseXpm(const char* const* xpm) {
   return image;
 }
 
-void Resources::addMenu(const std::string& name, MenuDef menu) { menus_[Lower(name)] = std::move(menu); }
-void Resources::addDialog(const std::string& name, DialogDef dialog) { dialogs_[Lower(name)] = std::move(dialog); }
-void Resources::addBitmap(const std::string& name, ImageDef image) { bitmaps_[Lower(name)] = std::move(image); }
-void Resources::addIcon(const std::string& name, ImageDef image) { icons_[Lower(name)] = std::move(image); }
+void Resources::AddMenu(const std::string& name, MenuDef menu) { menus_[Lower(name)] = std::move(menu); }
+void Resources::AddDialog(const std::string& name, DialogDef dialog) { dialogs_[Lower(name)] = std::move(dialog); }
+void Resources::AddBitmap(const std::string& name, ImageDef image) { bitmaps_[Lower(name)] = std::move(image); }
+void Resources::AddIcon(const std::string& name, ImageDef image) { icons_[Lower(name)] = std::move(image); }
 
-const MenuDef* Resources::menu(const std::string& name) const { return Find(menus_, name); }
-const DialogDef* Resources::dialog(const std::string& name) const { return Find(dialogs_, name); }
-const ImageDef* Resources::bitmap(const std::string& name) const { return Find(bitmaps_, name); }
-const ImageDef* Resources::icon(const std::string& name) const { return Find(icons_, name); }
+const MenuDef* Resources::Menu(const std::string& name) const { return Find(menus_, name); }
+const DialogDef* Resources::Dialog(const std::string& name) const { return Find(dialogs_, name); }
+const ImageDef* Resources::Bitmap(const std::string& name) const { return Find(bitmaps_, name); }
+const ImageDef* Resources::Icon(const std::string& name) const { return Find(icons_, name); }
 
 ImageDef ScaledImage(const ImageDef& icon, int size) {
   ImageDef image;

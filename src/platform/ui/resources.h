@@ -53,15 +53,15 @@ ImageDef IconAtSize(const std::vector<const ImageDef*>& drawn, int size);
 
 class Resources {
  public:
-  void addMenu(const std::string& name, MenuDef menu);
-  void addDialog(const std::string& name, DialogDef dialog);
-  void addBitmap(const std::string& name, ImageDef image);
-  void addIcon(const std::string& name, ImageDef image);
+  void AddMenu(const std::string& name, MenuDef menu);
+  void AddDialog(const std::string& name, DialogDef dialog);
+  void AddBitmap(const std::string& name, ImageDef image);
+  void AddIcon(const std::string& name, ImageDef image);
 
-  const MenuDef* menu(const std::string& name) const;  // null when absent
-  const DialogDef* dialog(const std::string& name) const;
-  const ImageDef* bitmap(const std::string& name) const;
-  const ImageDef* icon(const std::string& name) const;
+  const MenuDef* Menu(const std::string& name) const;  // null when absent
+  const DialogDef* Dialog(const std::string& name) const;
+  const ImageDef* Bitmap(const std::string& name) const;
+  const ImageDef* Icon(const std::string& name) const;
 
  private:
   std::map<std::string, MenuDef> menus_;  // keys in lower case

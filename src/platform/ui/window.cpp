@@ -23,37 +23,37 @@ PushButton* Window::AddButton(int id, std::string text, int x, int y, int width,
   buttons_.push_back(
       std::make_unique<PushButton>(*this, id, std::move(text), Rect{x, y, x + width, y + height}, isDefault));
   PushButton* button = buttons_.back().get();
-  if (created_ && !destroyed_) app_.desktop().DrawButton(*button);
+  if (created_ && !destroyed_) app_.GetDesktop().DrawButton(*button);
   return button;
 }
 
-Rect Window::clientRect() const {
+Rect Window::ClientRect() const {
   Rect client = LayoutOf(*this).client;
-  return {0, 0, client.width(), client.height()};
+  return {0, 0, client.GetWidth(), client.Height()};
 }
 
-Point Window::clientOrigin() const {
+Point Window::ClientOrigin() const {
   Rect client = LayoutOf(*this).client;
   return {client.left, client.top};
 }
 
 void Window::InvalidateRect(const Rect* rect, bool erase) {
   if (!created_ || destroyed_) return;
-  Rect area = rect ? rect->intersect(clientRect()) : clientRect();
-  if (area.empty()) return;
-  invalid_ = invalid_.unite(area);
+  Rect area = rect ? rect->Intersect(ClientRect()) : ClientRect();
+  if (area.Empty()) return;
+  invalid_ = invalid_.Unite(area);
   eraseBackground_ = eraseBackground_ || erase;
 }
 
 HDC Window::GetDC() {
   Region clip;
-  if (created_ && !destroyed_) clip = app_.desktop().ClientClip(*this);
+  if (created_ && !destroyed_) clip = app_.GetDesktop().ClientClip(*this);
   if (!clip.empty()) {
-    app_.menus().NoteDrawingBelow();
-    app_.desktop().markDirty(clip);
+    app_.GetMenus().NoteDrawingBelow();
+    app_.GetDesktop().MarkDirty(clip);
   }
-  Trace* trace = app_.trace().active() ? &app_.trace() : nullptr;
-  HDC dc = new DeviceContext(&app_.desktop().surface(), clientOrigin(), std::move(clip), trace, caption_);
+  Trace* trace = app_.GetTrace().IsActive() ? &app_.GetTrace() : nullptr;
+  HDC dc = new DeviceContext(&app_.GetDesktop().GetSurface(), ClientOrigin(), std::move(clip), trace, caption_);
   dcs_.push_back(dc);
   return dc;
 }
@@ -64,7 +64,7 @@ void Window::ReleaseDC(HDC dc) {
   if (it == dcs_.end()) return;
   dcs_.erase(it);
   // Drawn through until now, even across a present that came while it was held.
-  if (!dc->clip().empty()) app_.desktop().markDirty(dc->clip());
+  if (!dc->Clip().empty()) app_.GetDesktop().MarkDirty(dc->Clip());
   delete dc;
 }
 
@@ -74,17 +74,18 @@ HDC Window::BeginPaint(Rect& paintRect) {
   invalid_ = {};
   eraseBackground_ = false;
 
-  Point origin = clientOrigin();
+  Point origin = ClientOrigin();
   Region clip;
-  if (created_ && !destroyed_) clip = Intersect(app_.desktop().ClientClip(*this), paintRect.offset(origin.x, origin.y));
+  if (created_ && !destroyed_)
+    clip = Intersect(app_.GetDesktop().ClientClip(*this), paintRect.Offset(origin.x, origin.y));
   if (!clip.empty()) {
-    app_.menus().NoteDrawingBelow();
-    app_.desktop().markDirty(clip);
+    app_.GetMenus().NoteDrawingBelow();
+    app_.GetDesktop().MarkDirty(clip);
     // Put off until the paint draws: most paints start with a panel over the erased area.
-    if (erase) app_.desktop().surface().deferFill(clip, background());
+    if (erase) app_.GetDesktop().GetSurface().DeferFill(clip, Background());
   }
-  Trace* trace = app_.trace().active() ? &app_.trace() : nullptr;
-  HDC dc = new DeviceContext(&app_.desktop().surface(), origin, std::move(clip), trace, caption_);
+  Trace* trace = app_.GetTrace().IsActive() ? &app_.GetTrace() : nullptr;
+  HDC dc = new DeviceContext(&app_.GetDesktop().GetSurface(), origin, std::move(clip), trace, caption_);
   dcs_.push_back(dc);
   return dc;
 }
@@ -93,7 +94,7 @@ void Window::EndPaint(HDC dc) { ReleaseDC(dc); }
 
 void Window::CloseWindow() { app_.DestroyWindow(*this); }
 
-Color Window::background() const { return kWindowBackground; }
+Color Window::Background() const { return kWindowBackground; }
 
 void Window::Paint(HDC, const Rect&) {}
 bool Window::Command(int) { return false; }

@@ -36,22 +36,22 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  Application& app() const { return app_; }
-  Window* parent() const { return parent_; }
-  const std::string& caption() const { return caption_; }
-  WindowAttr& attr() { return attr_; }
-  const WindowAttr& attr() const { return attr_; }
+  Application& App() const { return app_; }
+  Window* Parent() const { return parent_; }
+  const std::string& GetCaption() const { return caption_; }
+  WindowAttr& Attr() { return attr_; }
+  const WindowAttr& Attr() const { return attr_; }
   Menu* GetMenu() const { return attr_.menu.get(); }
   // Buttons are created in the order they are added, with the window, and drawn by the platform.
   PushButton* AddButton(int id, std::string text, int x, int y, int width, int height, bool isDefault = false);
-  const std::vector<std::unique_ptr<PushButton>>& buttons() const { return buttons_; }
+  const std::vector<std::unique_ptr<PushButton>>& GetButtons() const { return buttons_; }
 
-  bool created() const { return created_; }
-  bool destroyed() const { return destroyed_; }
+  bool Created() const { return created_; }
+  bool IsDestroyed() const { return destroyed_; }
   // The client area in client coordinates: (0, 0) to its width and height.
-  Rect clientRect() const;
+  Rect ClientRect() const;
   // The client area's top-left on the desktop.
-  Point clientOrigin() const;
+  Point ClientOrigin() const;
 
   // Marks rect (client coordinates; null for the whole client area) as needing paint; erase fills it
   // with the class background before the paint.
@@ -68,12 +68,12 @@ class Window {
   // uncovered part of the client area; EndPaint releases that DC.
   HDC BeginPaint(Rect& paintRect);
   void EndPaint(HDC dc);
-  Rect invalidRect() const { return invalid_; }
+  Rect InvalidRect() const { return invalid_; }
 
   // The class background that erasing fills with: light grey RGB(192,192,192).
-  virtual Color background() const;
+  virtual Color Background() const;
   // A modal window (a dialog) blocks input to every window beneath it.
-  virtual bool modal() const { return false; }
+  virtual bool Modal() const { return false; }
 
   // Message handlers a window kind overrides.
   virtual void Paint(HDC dc, const Rect& paintRect);  // the DC is clipped to paintRect
