@@ -38,10 +38,12 @@ std::vector<std::string> BarTexts(const MenuDef& menu) {
   for (const MenuItemDef& popup : menu) texts.push_back(popup.text);
   return texts;
 }
+// A menu item as Items lists it: its command id, a space, its text.
+std::string Item(int id, const std::string& text) { return std::to_string(id) + " " + text; }
 void Items(const std::vector<MenuItemDef>& items, std::vector<std::string>& out) {
   for (const MenuItemDef& item : items) {
     if (item.popup.empty())
-      out.push_back(std::to_string(item.id) + " " + item.text);
+      out.push_back(Item(item.id, item.text));
     else
       Items(item.popup, out);
   }
@@ -64,22 +66,34 @@ TEST(ProgramMenus, EveryMenuHasItsPopupsWithHelpFlushRightAtTheEnd) {
   const std::vector<MenuCase> cases = {
       {"menum",
        {"About", "Help"},
-       {"109 Frequency Analyzer Help", "110 Regression Analyzer Help", "111 Conjunction Analyzer Help",
-        "112 'OVERDUE' Chart Help", "113 Frequency Chart Help", "114 'Patterns' Help", "117 Skipping Habit Table Help",
-        "116 Archives and Trend Graph Help", "115 Enter New or Change Old Data Help", "118 Random Generator Help"}},
-      {"menu1", {"Help"}, {"109 Frequency Analyzer Help"}},
-      {"menu2", {"Number to Test", "Help"}, {"110 Regression Analyzer Help"}},
-      {"menu3", {"Help"}, {"111 Conjunction Analyzer Help"}},
-      {"menu4", {"Help"}, {"112 'OVERDUE' Chart Help"}},
-      {"menu5", {"Go Back", "Go Forward", "Help"}, {"1131 Frequency Chart - Select Date Help"}},
-      {"menu6", {"Help"}, {"114 Patterns Help"}},
-      {"menu7", {"Help"}, {"1151 Entering New or Changing Old Data Help"}},
-      {"menu8", {"Go Back", "Go Forward", "Help"}, {"1161 Archives and Trend Graph - Select Date Help"}},
-      {"menu9", {"Number to Test", "Time Period", "Help"}, {"117 Skipping Habit Table Help"}},
-      {"menu0", {"Help"}, {"118 Random Number Generator Help"}},
-      {"menu_1", {"Help"}, {"1132 Frequency Chart Help"}},
-      {"menu_2", {"Number to Test", "Help"}, {"1162 Trend Graph Help"}},
-      {"menu_3", {"Help"}, {"1152 Enter New or Change Old Data Help"}},
+       {Item(shell::kCmdHelpFrequencyAnalyzer, "Frequency Analyzer Help"),
+        Item(shell::kCmdHelpRegressionAnalyzer, "Regression Analyzer Help"),
+        Item(shell::kCmdHelpConjunctionAnalyzer, "Conjunction Analyzer Help"),
+        Item(shell::kCmdHelpOverdueChart, "'OVERDUE' Chart Help"),
+        Item(shell::kCmdHelpFrequencyChart, "Frequency Chart Help"), Item(shell::kCmdHelpPatterns, "'Patterns' Help"),
+        Item(shell::kCmdHelpSkippingHabit, "Skipping Habit Table Help"),
+        Item(shell::kCmdHelpArchives, "Archives and Trend Graph Help"),
+        Item(shell::kCmdHelpEnterData, "Enter New or Change Old Data Help"),
+        Item(shell::kCmdHelpRandomGenerator, "Random Generator Help")}},
+      {"menu1", {"Help"}, {Item(shell::kCmdHelpFrequencyAnalyzer, "Frequency Analyzer Help")}},
+      {"menu2", {"Number to Test", "Help"}, {Item(shell::kCmdHelpRegressionAnalyzer, "Regression Analyzer Help")}},
+      {"menu3", {"Help"}, {Item(shell::kCmdHelpConjunctionAnalyzer, "Conjunction Analyzer Help")}},
+      {"menu4", {"Help"}, {Item(shell::kCmdHelpOverdueChart, "'OVERDUE' Chart Help")}},
+      {"menu5",
+       {"Go Back", "Go Forward", "Help"},
+       {Item(shell::kCmdHelpChartDateSelect, "Frequency Chart - Select Date Help")}},
+      {"menu6", {"Help"}, {Item(shell::kCmdHelpPatterns, "Patterns Help")}},
+      {"menu7", {"Help"}, {Item(shell::kCmdHelpEntryDateSelect, "Entering New or Changing Old Data Help")}},
+      {"menu8",
+       {"Go Back", "Go Forward", "Help"},
+       {Item(shell::kCmdHelpTrendDateSelect, "Archives and Trend Graph - Select Date Help")}},
+      {"menu9",
+       {"Number to Test", "Time Period", "Help"},
+       {Item(shell::kCmdHelpSkippingHabit, "Skipping Habit Table Help")}},
+      {"menu0", {"Help"}, {Item(shell::kCmdHelpRandomGenerator, "Random Number Generator Help")}},
+      {"menu_1", {"Help"}, {Item(shell::kCmdHelpFrequencyChartScreen, "Frequency Chart Help")}},
+      {"menu_2", {"Number to Test", "Help"}, {Item(shell::kCmdHelpTrendGraph, "Trend Graph Help")}},
+      {"menu_3", {"Help"}, {Item(shell::kCmdHelpEnterDataScreen, "Enter New or Change Old Data Help")}},
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,9 +134,13 @@ TEST(ProgramMenus, AboutAndTheDateStepsAndTheTimePeriods) {
     Items(menu[0].popup, back);
     Items(menu[1].popup, forward);
     EXPECT_EQ(back,
-              (std::vector<std::string>{"301   100 Draws", "302   200 Draws", "303   500 Draws", "304 1000 Draws"}));
-    EXPECT_EQ(forward,
-              (std::vector<std::string>{"401   100 Draws", "402   200 Draws", "403   500 Draws", "404 1000 Draws"}));
+              (std::vector<std::string>{
+                  Item(shell::kCmdGoBackFirst, "  100 Draws"), Item(shell::kCmdGoBackFirst + 1, "  200 Draws"),
+                  Item(shell::kCmdGoBackFirst + 2, "  500 Draws"), Item(shell::kCmdGoBackFirst + 3, "1000 Draws")}));
+    EXPECT_EQ(forward, (std::vector<std::string>{Item(shell::kCmdGoForwardFirst, "  100 Draws"),
+                                                 Item(shell::kCmdGoForwardFirst + 1, "  200 Draws"),
+                                                 Item(shell::kCmdGoForwardFirst + 2, "  500 Draws"),
+                                                 Item(shell::kCmdGoForwardFirst + 3, "1000 Draws")}));
   }
   std::vector<std::string> periods;
   Items((*ProgramResources().Menu("menu9"))[1].popup, periods);
