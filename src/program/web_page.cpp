@@ -76,55 +76,55 @@ bool StartOnPageHistory(Program& program, data::HistoryFile& file, std::uint64_t
 // until the next call; a byte answer is read with halvern_page_size.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const char* HalvernPageNotice() {
+EMSCRIPTEN_KEEPALIVE const char* halvern_page_notice() {
   auto& page = program::Page();
   page.answer = page.actions ? page.actions->Notice() : "";
   return page.answer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* HalvernPagePreview(const char* text, int size, const char* name, int merge) {
+EMSCRIPTEN_KEEPALIVE const char* halvern_page_preview(const char* text, int size, const char* name, int merge) {
   auto& page = program::Page();
   if (!page.actions) return program::Answer({false, "The program has not started."});
   return program::Answer(page.actions->Preview(std::string_view(text, std::size_t(size)), name, merge != 0));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* HalvernPageApply(const char* text, int size, const char* name, int merge) {
+EMSCRIPTEN_KEEPALIVE const char* halvern_page_apply(const char* text, int size, const char* name, int merge) {
   auto& page = program::Page();
   if (!page.actions) return program::Answer({false, "The program has not started."});
   return program::Answer(page.actions->Apply(std::string_view(text, std::size_t(size)), name, merge != 0));
 }
 
 // why: empty when the storage kept the change, else its reason.
-EMSCRIPTEN_KEEPALIVE const char* HalvernPageFinish(const char* why) {
+EMSCRIPTEN_KEEPALIVE const char* halvern_page_finish(const char* why) {
   auto& page = program::Page();
   if (!page.actions) return program::Answer({false, "The program has not started."});
   return program::Answer(page.actions->Finish(*why == 0, why));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* HalvernPageCsv() {
+EMSCRIPTEN_KEEPALIVE const char* halvern_page_csv() {
   auto& page = program::Page();
   page.answer = page.actions ? page.actions->Csv() : "";
   return page.answer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* HalvernPageReport() {
+EMSCRIPTEN_KEEPALIVE const char* halvern_page_report() {
   auto& page = program::Page();
   page.answer = page.actions ? page.actions->ReportHtml() : "";
   return page.answer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* HalvernPageScreenPng() {
+EMSCRIPTEN_KEEPALIVE const char* halvern_page_screen_png() {
   auto& page = program::Page();
   page.answer = page.actions ? page.actions->ScreenPng() : "";
   return page.answer.data();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* HalvernPageScreenName() {
+EMSCRIPTEN_KEEPALIVE const char* halvern_page_screen_name() {
   static std::string name;
   name = program::Page().actions ? program::Page().actions->ScreenPngName() : "Halvern Analyzer.png";
   return name.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int HalvernPageSize() { return int(program::Page().answer.size()); }
+EMSCRIPTEN_KEEPALIVE int halvern_page_size() { return int(program::Page().answer.size()); }
 
 }  // extern "C"
