@@ -19,7 +19,7 @@ class WindowProbe {
   WindowProbe& operator=(const WindowProbe&) = delete;
 
   int GetWidth() const { return width_; }
-  int Height() const { return height_; }
+  int GetHeight() const { return height_; }
 
   // A left click at window pixel (x, y): the pointer moved there, the button pressed and released.
   void Click(int x, int y);

@@ -49,7 +49,7 @@ std::vector<std::string> SetAsideCopies(const std::string& historyPath) {
 
 LoadResult ReadHistory(const std::string& historyPath) {
   const HistoryFile file(historyPath);
-  ReadResult read = file.GetExamine();
+  ReadResult read = file.Examine();
   if (read.history) return LoadResult{*std::move(read.history), true, false, false, {}};
   const std::string intro = "The history file " + Shown(historyPath);
   auto refuse = [&](const std::string& why) { return LoadResult{BuiltinHistory(), false, false, true, why}; };
@@ -57,7 +57,7 @@ LoadResult ReadHistory(const std::string& historyPath) {
     return refuse(intro + " cannot be used: " + read.why);
 
   const std::string backupName = file.BackupPath();
-  ReadResult backup = HistoryFile(backupName).GetExamine();
+  ReadResult backup = HistoryFile(backupName).Examine();
   if (backup.history) {
     const std::string start = read.fault == ReadFault::Missing
                                   ? "There is no history file " + Shown(historyPath) + ", but its backup "

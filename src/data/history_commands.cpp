@@ -209,7 +209,7 @@ int RestoreBackupCommand(const std::string& historyPath, std::ostream& out, std:
   HistoryFile file(historyPath);
   if (!TakeLock(file, err)) return 1;
   const std::string backupPath = file.BackupPath();
-  ReadResult backup = HistoryFile(backupPath).GetExamine();
+  ReadResult backup = HistoryFile(backupPath).Examine();
   if (!backup.history) {
     err << (backup.fault == ReadFault::Missing
                 ? "There is no backup " + base::EscapeBytes(backupPath)
@@ -217,7 +217,7 @@ int RestoreBackupCommand(const std::string& historyPath, std::ostream& out, std:
         << ". Nothing was changed.\n";
     return 1;
   }
-  ReadResult current = file.GetExamine();
+  ReadResult current = file.Examine();
   if (current.fault == ReadFault::NotAFile || current.fault == ReadFault::Unreadable) {
     err << "The history file " << base::EscapeBytes(historyPath) << " cannot be used: " << current.why
         << ". Nothing was changed.\n";

@@ -102,7 +102,7 @@ class TempFile {
   const std::string& GetName() const { return name_; }
   // Each of these returns false on failure and keeps the reason for error().
   bool Write(const std::uint8_t* data, std::size_t size) { return store::WriteAll(file_, data, size, &error_); }
-  bool IsSyncAndClose() { return store::SyncAndClose(file_, &error_); }
+  bool SyncAndClose() { return store::SyncAndClose(file_, &error_); }
   // Leaves the file where it is when this object goes.
   void Keep() { name_.clear(); }
   bool RenameTo(const std::string& target) {
@@ -427,7 +427,7 @@ HistoryFile::LockResult HistoryFile::Lock(std::string* error, ProcessNumber* hol
   return LockResult::Locked;
 }
 
-ReadResult HistoryFile::GetExamine() const {
+ReadResult HistoryFile::Examine() const {
   ReadResult r;
   auto fault = [&](ReadFault f, std::string why) {
     r.fault = f;
@@ -479,7 +479,7 @@ ReadResult HistoryFile::GetExamine() const {
 }
 
 std::optional<DrawHistory> HistoryFile::Read(std::string* error, bool* missing) const {
-  ReadResult r = GetExamine();
+  ReadResult r = Examine();
   *missing = r.fault == ReadFault::Missing;
   if (error && !r.history) *error = r.why;
   return std::move(r.history);
@@ -548,7 +548,7 @@ LoadResult HistoryFile::LoadThroughDanglingLink() const {
   seen_ = FileIdentity{};
   // The link stays a link: recovery works in the folder it points into, and saves write through it.
   HistoryFile backupFile(backupName);
-  ReadResult backup = backupFile.GetExamine();
+  ReadResult backup = backupFile.Examine();
   if (backup.history) {
     return LoadResult{*std::move(backup.history), true, true, false,
                       intro + ". Its backup " + Shown(backupName) + " holds " + CountText(*backup.history) +
@@ -580,7 +580,7 @@ LoadResult HistoryFile::LoadThroughDanglingLink() const {
 
 LoadResult HistoryFile::Load() const {
   RemoveLeftovers();
-  ReadResult file = GetExamine();
+  ReadResult file = Examine();
   if (file.history) return LoadResult{*std::move(file.history), true, false, false, {}};
   if ((file.fault == ReadFault::Missing || file.fault == ReadFault::BrokenLink) && IsDanglingLink(path_)) {
     return LoadThroughDanglingLink();
@@ -615,7 +615,7 @@ LoadResult HistoryFile::Load() const {
 
   const std::string backupName = BackupPath();
   HistoryFile backupFile(backupName);
-  ReadResult backup = backupFile.GetExamine();
+  ReadResult backup = backupFile.Examine();
   if (file.fault == ReadFault::Missing) {
     if (backup.history) {
       return LoadResult{*std::move(backup.history), true, true, false,
@@ -739,7 +739,7 @@ std::string HistoryFile::WriteNewFile(Saving& s, const std::vector<std::uint8_t>
     return "cannot write " + Shown(s.temp->GetName()) + ": " + ErrnoText(s.temp->Error());
 
   Step(SaveStep::SyncTemp);
-  if (!s.temp->IsSyncAndClose())
+  if (!s.temp->SyncAndClose())
     return "cannot write " + Shown(s.temp->GetName()) + " to disk: " + ErrnoText(s.temp->Error());
   return {};
 }
@@ -758,7 +758,7 @@ std::string HistoryFile::KeepPrevious(Saving& s) const {
     s.backup.emplace(s.backupName, &s.existing);
     if (!s.backup->IsOk())
       return "cannot create a temporary file in " + Shown(s.folder) + ": " + ErrnoText(s.backup->Error());
-    if (!s.backup->Write(s.previous.data(), s.previous.size()) || !s.backup->IsSyncAndClose())
+    if (!s.backup->Write(s.previous.data(), s.previous.size()) || !s.backup->SyncAndClose())
       return "cannot write " + Shown(s.backup->GetName()) + ": " + ErrnoText(s.backup->Error());
   } else if (!s.inPlace) {
     std::string aside, why;

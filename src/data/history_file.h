@@ -83,7 +83,7 @@ class HistoryFile {
 
   // Reads and classifies the file, touching nothing. While a save of another copy is under way, waits
   // for it, so that a reader never sees half of one. The file read is the one a save may replace.
-  ReadResult GetExamine() const;
+  ReadResult Examine() const;
   // examine() for callers that only tell "no file" from the rest.
   std::optional<DrawHistory> Read(std::string* error, bool* missing) const;
 

@@ -157,7 +157,7 @@ void PageActions::PutBack(const Snapshot& snapshot) const {
   Restore(file_.BackupPath(), snapshot.backup);
   // The file put back is the one this program holds now: its next save checks against it, not against
   // the one the refused save wrote.
-  file_.GetExamine();
+  file_.Examine();
 }
 
 std::string PageActions::Csv() const { return data::WriteHistoryCsv(program_.GetState().history); }

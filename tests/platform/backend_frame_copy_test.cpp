@@ -155,7 +155,7 @@ TEST(FrameCopy, ThePiecesFoundChangedTurnTheWindowIntoTheNewFrame) {
       for (const Rect& r : c.painted) frame.Fill(r, platform::RGB(1, 2, 3));
       const std::vector<Rect> changes = copy.Changes(frame);
       for (const Rect& piece : copy.Pieces()) {
-        EXPECT_EQ(piece.Height(), 1);
+        EXPECT_EQ(piece.GetHeight(), 1);
         EXPECT_NE(before.Get(piece.left, piece.top), frame.Get(piece.left, piece.top));
         EXPECT_NE(before.Get(piece.right - 1, piece.top), frame.Get(piece.right - 1, piece.top));
         EXPECT_TRUE(
@@ -183,7 +183,7 @@ TEST(FrameCopy, EnlargesEachPixelToAWholeSquare) {
   for (int scale : {1, 2, 3}) {
     for (const Rect& part : {Rect{0, 0, 640, 480}, Rect{13, 27, 41, 30}, Rect{639, 479, 640, 480}}) {
       SCOPED_TRACE(testing::Message() << "scale " << scale << " part " << part.left << "," << part.top);
-      const int width = part.GetWidth() * scale, height = part.Height() * scale;
+      const int width = part.GetWidth() * scale, height = part.GetHeight() * scale;
       const std::size_t pitch = std::size_t(width) + 5;
       std::vector<std::uint32_t> out(pitch * std::size_t(height), 0xdeadbeef);
       platform::Enlarge(frame.Data(), part, scale, out.data(), pitch);

@@ -101,7 +101,7 @@ TEST_F(TraceTest, ManyRectanglesInOneCallWriteALineEach) {
 template <class Many, class Single>
 void ExpectDrawnAlike(Surface& surface, std::unique_ptr<DeviceContext>& traced, Trace& trace,
                       const std::vector<Rect>& clip, int width, Color color, Many many, Single single) {
-  Surface other(surface.GetWidth(), surface.Height());
+  Surface other(surface.GetWidth(), surface.GetHeight());
   DeviceContext untraced(&other, Point{1, 39}, clip, nullptr, "Regression Analyzer");
   traced = std::make_unique<DeviceContext>(&surface, Point{1, 39}, clip, &trace, "Regression Analyzer");
   HPEN pen = CreatePen(PS_SOLID, width, color), otherPen = CreatePen(PS_SOLID, width, color);
@@ -112,7 +112,7 @@ void ExpectDrawnAlike(Surface& surface, std::unique_ptr<DeviceContext>& traced, 
   SelectObject(&untraced, oldOtherPen);
   DeleteObject(pen);
   DeleteObject(otherPen);
-  const std::size_t size = std::size_t(surface.GetWidth()) * std::size_t(surface.Height());
+  const std::size_t size = std::size_t(surface.GetWidth()) * std::size_t(surface.GetHeight());
   EXPECT_EQ(std::vector<std::uint32_t>(surface.Data(), surface.Data() + size),
             std::vector<std::uint32_t>(other.Data(), other.Data() + size));
 }

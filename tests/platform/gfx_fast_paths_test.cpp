@@ -227,7 +227,7 @@ TEST(RasterFastPaths, TextSetsTheGlyphBitsInsideTheClip) {
     int cellX = 2;
     for (char c : text) {
       const unsigned char u = static_cast<unsigned char>(c);
-      for (int y = 0; y < font.Height(); ++y)
+      for (int y = 0; y < font.GetHeight(); ++y)
         for (int x = 0; x < font.Advance(u); ++x)
           if (clip.Contains(cellX + x, 2 + y) && expected.GetBounds().Contains(cellX + x, 2 + y))
             expected.Set(cellX + x, 2 + y, font.Covers(u, x, y) ? kInk : kGap);

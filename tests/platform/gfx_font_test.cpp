@@ -17,13 +17,13 @@ const Font& font = SystemFont();
 // The glyph of c as text rows, to compare glyphs with each other.
 std::string Shape(unsigned char c) {
   std::string s = std::to_string(font.Advance(c)) + ":";
-  for (int y = 0; y < font.Height(); ++y)
+  for (int y = 0; y < font.GetHeight(); ++y)
     for (int x = 0; x < font.Advance(c); ++x) s += font.Covers(c, x, y) ? '#' : '.';
   return s;
 }
 
 TEST(SystemFont, CellHeightAndSharedDigitAdvance) {
-  EXPECT_EQ(font.Height(), 16);
+  EXPECT_EQ(font.GetHeight(), 16);
   const int digit = font.Advance('0');
   EXPECT_LE(digit, 7);
   EXPECT_EQ(font.Advance(' '), digit);

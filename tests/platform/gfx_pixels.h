@@ -19,7 +19,7 @@ inline constexpr Color kGap{255, 255, 255};
 // One character a pixel: '.' paper, '#' ink, 'o' fill, '-' gap, '?' anything else.
 inline std::string Picture(const Surface& s) {
   std::string out = "\n";
-  for (int y = 0; y < s.Height(); ++y) {
+  for (int y = 0; y < s.GetHeight(); ++y) {
     for (int x = 0; x < s.GetWidth(); ++x) {
       Color c = s.Get(x, y);
       out += c == kPaper ? '.' : c == kInk ? '#' : c == kFill ? 'o' : c == kGap ? '-' : '?';
@@ -36,6 +36,6 @@ inline int Count(const Surface& s, const Rect& r, Color c) {
   return n;
 }
 
-inline bool All(const Surface& s, const Rect& r, Color c) { return Count(s, r, c) == r.GetWidth() * r.Height(); }
+inline bool All(const Surface& s, const Rect& r, Color c) { return Count(s, r, c) == r.GetWidth() * r.GetHeight(); }
 
 }  // namespace gfx_test

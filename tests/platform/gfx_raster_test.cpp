@@ -57,7 +57,7 @@ TEST(RasterLine, WidePenStampsACentredSquare) {
     Surface s(11, 11, kPaper);
     RasterLine(s, kEverywhere, {5, 5}, {6, 5}, Solid(c.width));
     EXPECT_TRUE(All(s, c.covered, kInk)) << Picture(s);
-    EXPECT_EQ(Count(s, s.GetBounds(), kInk), c.covered.GetWidth() * c.covered.Height()) << Picture(s);
+    EXPECT_EQ(Count(s, s.GetBounds(), kInk), c.covered.GetWidth() * c.covered.GetHeight()) << Picture(s);
   }
 }
 

@@ -170,8 +170,8 @@ TEST_F(UiTest, MessageBoxOnScreenWrapsItsTextAboveAnOkButton) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(caption, "Message");
   EXPECT_LE(textRect.GetWidth(), 360);
-  EXPECT_EQ(textRect.Height() % 16, 0);
-  EXPECT_GE(textRect.Height(), 32);  // wrapped onto two lines or more
+  EXPECT_EQ(textRect.GetHeight() % 16, 0);
+  EXPECT_GE(textRect.GetHeight(), 32);  // wrapped onto two lines or more
   EXPECT_GE(okRect.top, textRect.bottom);
   EXPECT_EQ(frame.left + frame.right, kDesktopWidth - (kDesktopWidth - frame.GetWidth()) % 2);  // centred
   EXPECT_EQ(log.entries, (Entries{"Test Window:202", "Test Window:destroyed"}));

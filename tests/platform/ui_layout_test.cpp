@@ -58,7 +58,7 @@ TEST_F(UiTest, HelpStandsFlushRightInTheMenuBar) {
   EXPECT_EQ(items[1].left, items[0].right);
   EXPECT_EQ(items[2].right, 639);
   EXPECT_EQ(items[2].GetWidth(), font.TextWidth("Help") + 2 * kMenuItemPadding);
-  for (const Rect& r : items) EXPECT_EQ(r.Height(), kMenuBarHeight);
+  for (const Rect& r : items) EXPECT_EQ(r.GetHeight(), kMenuBarHeight);
 }
 
 TEST(DialogUnits, ScaleByTheSystemFont) {
@@ -66,7 +66,7 @@ TEST(DialogUnits, ScaleByTheSystemFont) {
   EXPECT_EQ(DialogUnitsX(4), font.DialogBaseUnit());
   EXPECT_EQ(DialogUnitsX(40), 10 * font.DialogBaseUnit());
   EXPECT_EQ(DialogUnitsX(3), 3 * font.DialogBaseUnit() / 4);
-  EXPECT_EQ(DialogUnitsY(8), font.Height());
+  EXPECT_EQ(DialogUnitsY(8), font.GetHeight());
   EXPECT_EQ(DialogUnitsY(9), 18);
   EXPECT_EQ(DialogUnitsY(18), 36);
 }

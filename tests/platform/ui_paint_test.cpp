@@ -34,7 +34,7 @@ class Probe : public Window {
     Attr().x = frame.left;
     Attr().y = frame.top;
     Attr().width = frame.GetWidth();
-    Attr().height = frame.Height();
+    Attr().height = frame.GetHeight();
   }
   void Paint(HDC dc, const Rect& paintRect) override {
     paints.push_back(paintRect);
@@ -219,7 +219,7 @@ TEST_F(UiTest, EveryChangedPixelLiesInWhatTheDesktopReportsDrawn) {
   auto undrawn = [&](const Surface& before) {
     int outside = 0;
     const Surface& after = desktop.GetSurface();
-    for (int y = 0; y < after.Height(); ++y)
+    for (int y = 0; y < after.GetHeight(); ++y)
       for (int x = 0; x < after.GetWidth(); ++x) {
         if (after.Get(x, y) == before.Get(x, y)) continue;
         bool held = false;

@@ -244,7 +244,7 @@ TEST_F(PageActionsTest, DownloadsAreTheProgramsHistoryReportAndPicture) {
   ASSERT_TRUE(testing_support::ReadPngPixels(png, width, height, pixels));
   const platform::Surface& screen = program_.App().Screen();
   ASSERT_EQ(width, screen.GetWidth());
-  ASSERT_EQ(height, screen.Height());
+  ASSERT_EQ(height, screen.GetHeight());
   int differ = 0;
   for (int i = 0; i < width * height; ++i)
     differ += (pixels[std::size_t(i)] & 0xffffff) != (screen.Data()[i] & 0xffffff);

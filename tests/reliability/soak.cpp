@@ -281,7 +281,7 @@ std::string EventGenerator::Next(InProcessProgram& program) {
   Window* input = desktop.TopModal() ? desktop.TopModal() : app.FocusWindow() ? app.FocusWindow() : top;
   auto point = [this](const Rect& r) {
     return std::to_string(r.left + Pick(std::max(1, r.GetWidth()))) + " " +
-           std::to_string(r.top + Pick(std::max(1, r.Height())));
+           std::to_string(r.top + Pick(std::max(1, r.GetHeight())));
   };
   auto buttonRect = [](const platform::PushButton& b) {
     const platform::Point o = b.Owner().ClientOrigin();

@@ -371,13 +371,13 @@ TEST(ProgramDialogs, EveryTextFitsItsRectangleAndNothingOverlaps) {
           EXPECT_LE(font.TextWidth(line), r.GetWidth()) << line;
           used = std::max(used, font.TextWidth(line));
         }
-        EXPECT_LE(int(lines.size()) * font.Height(), r.Height())
-            << lines.size() << " lines in " << r.Height() << " pixels";
+        EXPECT_LE(int(lines.size()) * font.GetHeight(), r.GetHeight())
+            << lines.size() << " lines in " << r.GetHeight() << " pixels";
         int left = item.kind == Kind::CenterText ? r.left + (r.GetWidth() - used) / 2 : r.left;
-        r = {left, r.top, left + used, r.top + int(lines.size()) * font.Height()};
+        r = {left, r.top, left + used, r.top + int(lines.size()) * font.GetHeight()};
       } else if (item.kind == Kind::Button) {
         EXPECT_LE(font.TextWidth(item.text) + 8, r.GetWidth());
-        EXPECT_LE(font.Height() + 4, r.Height());
+        EXPECT_LE(font.GetHeight() + 4, r.GetHeight());
       } else if (item.kind == Kind::Icon) {
         const platform::ImageDef* icon = ProgramResources().Icon(item.text);
         ASSERT_NE(icon, nullptr);

@@ -192,7 +192,7 @@ void CanvasBackend::ShowComposed(Application& app) {
 }
 
 void CanvasBackend::Present(const Surface& desktop, const std::vector<Rect>& drawn) {
-  if (desktop.GetWidth() != kWidth || desktop.Height() != kHeight) return;
+  if (desktop.GetWidth() != kWidth || desktop.GetHeight() != kHeight) return;
   const Rect whole{0, 0, kWidth, kHeight};
   for (const Rect& part : drawn) {
     const int left = std::max(part.left, whole.left), top = std::max(part.top, whole.top);

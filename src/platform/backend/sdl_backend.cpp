@@ -153,7 +153,7 @@ class SdlBackend : public Backend {
   void AcceptRaiseRequests(int listenFd) override { raiseFd_ = listenFd; }
 
   void Present(const Surface& desktop, const std::vector<Rect>& drawn) override {
-    if (desktop.GetWidth() != kWidth || desktop.Height() != kHeight) return;
+    if (desktop.GetWidth() != kWidth || desktop.GetHeight() != kHeight) return;
     Copy(frames_.Changes(desktop, drawn));
   }
 
@@ -348,7 +348,7 @@ class SdlBackend : public Backend {
     }
     for (const Rect& part : parts) {
       SDL_Rect to{layout_.left + part.left * scale, layout_.top + part.top * scale, part.GetWidth() * scale,
-                  part.Height() * scale};
+                  part.GetHeight() * scale};
       if (!direct) Blit(pixels, part, to, target);
       rects_.push_back(to);
     }

@@ -209,7 +209,7 @@ class Win32Backend : public Backend {
   void AcceptRaiseRequests(int message) override { raiseMessage_ = message > 0 ? UINT(message) : 0; }
 
   void Present(const Surface& desktop, const std::vector<Rect>& drawn) override {
-    if (desktop.GetWidth() != kWidth || desktop.Height() != kHeight) return;
+    if (desktop.GetWidth() != kWidth || desktop.GetHeight() != kHeight) return;
     const std::vector<Rect> parts = frames_.Changes(desktop, drawn);
     if (parts.empty() || IsIconic(window_)) return;
     HDC dc = GetDC(window_);
@@ -467,17 +467,17 @@ class Win32Backend : public Backend {
   // system counts rows of a top-down bitmap.
   void Blit(HDC dc, const Rect& part) {
     const std::vector<std::uint32_t>& shown = frames_.GetShown();
-    if (shown.size() != std::size_t(kWidth) * kHeight || part.GetWidth() <= 0 || part.Height() <= 0) return;
+    if (shown.size() != std::size_t(kWidth) * kHeight || part.GetWidth() <= 0 || part.GetHeight() <= 0) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -part.Height();
+    info.bmiHeader.biHeight = -part.GetHeight();
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     const int scale = layout_.scale;
     StretchDIBits(dc, layout_.left + part.left * scale, layout_.top + part.top * scale, part.GetWidth() * scale,
-                  part.Height() * scale, part.left, 0, part.GetWidth(), part.Height(),
+                  part.GetHeight() * scale, part.left, 0, part.GetWidth(), part.GetHeight(),
                   shown.data() + std::size_t(part.top) * kWidth, &info, DIB_RGB_COLORS, SRCCOPY);
   }
 

@@ -477,7 +477,7 @@ bool TextOut(HDC dc, int x, int y, const char* text, int count) {
   const Font& font = SystemFont();
   const int left = x + dc->Origin().x, top = y + dc->Origin().y;
   // Only the clip rectangles the text's cells meet draw anything.
-  const Rect cells{left, top, left + font.TextWidth(run), top + font.Height()};
+  const Rect cells{left, top, left + font.TextWidth(run), top + font.GetHeight()};
   for (const Rect& clip : dc->Clip())
     if (!clip.Intersect(cells).Empty())
       font.Draw(*dc->GetSurface(), clip, left, top, run, dc->TextColor(), dc->BkColor());
@@ -527,7 +527,7 @@ bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
 int GetObject(HBITMAP bitmap, int size, BITMAP* out) {
   if (!Valid(bitmap) || !out || size < int(sizeof(BITMAP))) return 0;
   out->bmWidth = bitmap->GetPixels().GetWidth();
-  out->bmHeight = bitmap->GetPixels().Height();
+  out->bmHeight = bitmap->GetPixels().GetHeight();
   return int(sizeof(BITMAP));
 }
 

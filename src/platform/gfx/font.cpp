@@ -21,7 +21,7 @@ unsigned ColumnMask(int count) { return count >= 32 ? ~0u : (1u << count) - 1; }
 
 }  // namespace
 
-int Font::Height() const { return font_data::kCellHeight; }
+int Font::GetHeight() const { return font_data::kCellHeight; }
 
 int Font::Advance(unsigned char c) const { return GlyphOf(c).advance; }
 
@@ -46,7 +46,7 @@ bool Font::Covers(unsigned char c, int x, int y) const {
 void Font::Draw(Surface& surface, const Rect& clip, int x, int y, std::string_view text, Color fg, Color bg) const {
   const Rect area = clip.Intersect(surface.GetBounds());
   if (area.Empty()) return;
-  surface.Fill(Rect{x, y, x + TextWidth(text), y + Height()}.Intersect(area), bg);
+  surface.Fill(Rect{x, y, x + TextWidth(text), y + GetHeight()}.Intersect(area), bg);
   // The glyph rows hold a bit for each column of the cell; only the set bits are visited, and only those
   // of the columns inside the clip.
   const std::uint32_t ink = fg.Packed();
@@ -56,7 +56,7 @@ void Font::Draw(Surface& surface, const Rect& clip, int x, int y, std::string_vi
     int cellX = x;
     for (char ch : text) {
       const font_data::Glyph& g = GlyphOf(static_cast<unsigned char>(ch));
-      const Rect cell = Rect{cellX, y, cellX + g.advance, y + Height()}.Intersect(area);
+      const Rect cell = Rect{cellX, y, cellX + g.advance, y + GetHeight()}.Intersect(area);
       if (!cell.Empty()) {
         const unsigned inside = ColumnMask(cell.right - cellX) & ~ColumnMask(cell.left - cellX);
         for (int py = cell.top; py < cell.bottom; ++py) {

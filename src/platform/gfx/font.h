@@ -12,7 +12,7 @@ namespace platform {
 // pixels tall; the space and the ten digits share one advance width.
 class Font {
  public:
-  int Height() const;                  // 16
+  int GetHeight() const;               // 16
   int Advance(unsigned char c) const;  // advance width of c; characters outside 32..126 draw as '?'
   int TextWidth(std::string_view text) const;
   int AverageCharWidth() const;  // the mean advance of a..z and A..Z, rounded

@@ -13,7 +13,7 @@ struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
   constexpr bool operator==(const Rect&) const = default;
   constexpr int GetWidth() const { return right - left; }
-  constexpr int Height() const { return bottom - top; }
+  constexpr int GetHeight() const { return bottom - top; }
   constexpr bool Empty() const { return right <= left || bottom <= top; }
   constexpr bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
   constexpr Rect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }

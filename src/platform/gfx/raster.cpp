@@ -229,7 +229,7 @@ template <class Log>
     // The left and right bands meet (a mark a pixel or two wide): every row is ink from side to side,
     // and nothing of the inside is left to fill.
     if (x1 + hi - (x0 + lo) == 1) {
-      std::uint32_t* const end = row + stride * bounds.Height();
+      std::uint32_t* const end = row + stride * bounds.GetHeight();
       for (std::uint32_t* pixel = row + x0 + lo; pixel < end; pixel += stride) {
         *pixel = ink;
         log.Note(pixel, 1, ink);
@@ -302,7 +302,7 @@ void StraightSolidLine(Surface& surface, const LocalClip& local, Stamper& stampe
     WithStoreLog(surface, [&](auto log) {
       if (band.GetWidth() == 1) {
         // A column one pixel wide (ticks, bars, the strokes of the big digits): one store a row.
-        for (std::uint32_t* pixel = row + band.left; pixel < row + stride * band.Height(); pixel += stride) {
+        for (std::uint32_t* pixel = row + band.left; pixel < row + stride * band.GetHeight(); pixel += stride) {
           *pixel = ink;
           log.Note(pixel, 1, ink);
         }
@@ -550,7 +550,7 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
   const Rect r = Normalized(rect);
   if (r.Empty()) return;
   const int ew = std::min(std::abs(ellipseWidth), r.GetWidth());
-  const int eh = std::min(std::abs(ellipseHeight), r.Height());
+  const int eh = std::min(std::abs(ellipseHeight), r.GetHeight());
   if (ew < 2 || eh < 2) {
     RasterRectangle(surface, clip, r, pen, fill);
     return;
@@ -569,7 +569,7 @@ void RasterRoundRect(Surface& surface, ClipList clip, const Rect& rect, int elli
   struct Span {
     int first = 1, last = 0;  // empty
   };
-  std::vector<Span> spans(std::size_t(r.Height()) + 2);
+  std::vector<Span> spans(std::size_t(r.GetHeight()) + 2);
   for (int y = r.top; y < r.bottom; ++y) {
     double dy = y < topCentre ? topCentre - y : y > bottomCentre ? y - bottomCentre : 0.0;
     double half = dy > 0 ? a * std::sqrt(std::max(0.0, 1.0 - (dy / b) * (dy / b))) : a;

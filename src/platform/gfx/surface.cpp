@@ -31,8 +31,8 @@ void Surface::FillNow(const Rect& r, Color c) const {
     if (area.left == 0 && area.right == width_) {
       // Whole rows lie next to each other: one run for the lot.
       std::uint32_t* const run = pixels_.data() + Index(0, area.top);
-      FillPixels(run, width * std::size_t(area.Height()), packed);
-      log.Note(run, width * std::size_t(area.Height()), packed);
+      FillPixels(run, width * std::size_t(area.GetHeight()), packed);
+      log.Note(run, width * std::size_t(area.GetHeight()), packed);
       return;
     }
     // The start and the stride in locals: the stores might alias the surface's own members, which would
@@ -75,7 +75,7 @@ void Surface::CoverPendingNow(const Rect& covered, std::span<const Rect> clip) {
 }
 
 std::string PngOf(const Surface& surface) {
-  const std::size_t count = std::size_t(surface.GetWidth()) * std::size_t(surface.Height());
+  const std::size_t count = std::size_t(surface.GetWidth()) * std::size_t(surface.GetHeight());
   std::vector<std::uint8_t> rgb(count * 3);
   const std::uint32_t* src = surface.Data();
   for (std::size_t i = 0; i < count; ++i) {
@@ -83,11 +83,11 @@ std::string PngOf(const Surface& surface) {
     rgb[3 * i + 1] = std::uint8_t(src[i] >> 8);
     rgb[3 * i + 2] = std::uint8_t(src[i]);
   }
-  return EncodePng(surface.GetWidth(), surface.Height(), PngChannels::Rgb, rgb);
+  return EncodePng(surface.GetWidth(), surface.GetHeight(), PngChannels::Rgb, rgb);
 }
 
 bool WritePng(const Surface& surface, const std::string& path, std::string* error) {
-  if (surface.GetWidth() <= 0 || surface.Height() <= 0) {
+  if (surface.GetWidth() <= 0 || surface.GetHeight() <= 0) {
     if (error) *error = "cannot write " + base::EscapeBytes(path) + ": empty picture";
     return false;
   }

@@ -16,7 +16,7 @@ class Surface {
   Surface(int width, int height, Color fill = {});
 
   int GetWidth() const { return width_; }
-  int Height() const { return height_; }
+  int GetHeight() const { return height_; }
   Rect GetBounds() const { return {0, 0, width_, height_}; }
 
   Color Get(int x, int y) const {

@@ -56,7 +56,7 @@ void PaintMinBox(const Painter& p, const Rect& box, bool pressed) {
 // at the top and left and a grey one at the bottom and right (gone and the caption moved by one pixel
 // while pressed), the caption centred, and a dotted rectangle round the caption when it has the focus.
 void PaintPushButton(const Painter& p, const PushButton& button, const Rect& r, bool focused) {
-  if (r.GetWidth() < 6 || r.Height() < 6) {
+  if (r.GetWidth() < 6 || r.GetHeight() < 6) {
     p.Fill(r, kButtonFace);
     return;
   }
@@ -92,10 +92,10 @@ void PaintPushButton(const Painter& p, const PushButton& button, const Rect& r, 
   Rect inside{face.left + 1, face.top + 1, face.right - 2, face.bottom - 2};
   int width = font.TextWidth(button.GetText());
   int x = inside.left + (inside.GetWidth() - width) / 2 + shift;
-  int y = r.top + (r.Height() - font.Height()) / 2 + shift;
+  int y = r.top + (r.GetHeight() - font.GetHeight()) / 2 + shift;
   Painter text = p.Within(inside);
-  text.GetText(x, y, button.GetText(), kBlack, kButtonFace);
-  if (focused) text.DottedFrame({x - 2, y, x + width + 2, y + font.Height()}, kBlack);
+  text.PutText(x, y, button.GetText(), kBlack, kButtonFace);
+  if (focused) text.DottedFrame({x - 2, y, x + width + 2, y + font.GetHeight()}, kBlack);
 }
 
 }  // namespace
@@ -354,7 +354,7 @@ void Desktop::PaintCaption(Window& window, const FrameLayout& l, const Painter& 
   const std::string& text = app_.CaptionText(window);
   int width = font.TextWidth(text);
   int x = std::max(area.left + 2, area.left + (area.GetWidth() - width) / 2);
-  p.Within(area).GetText(x, area.top + (area.Height() - font.Height()) / 2, text, fg, bg);
+  p.Within(area).PutText(x, area.top + (area.GetHeight() - font.GetHeight()) / 2, text, fg, bg);
   if (!l.sysBox.Empty()) {
     p.Vline(l.sysBox.right, l.caption.top, l.caption.bottom, kBlack);
     const MenuTracker& menus = app_.GetMenus();
@@ -383,8 +383,8 @@ void Desktop::PaintMenuBar(Window& window, const FrameLayout& l, const Painter& 
     Color fg = grayed ? kGrayText : lit ? kHighlightText : kMenuText;
     Painter item = p.Within(rects[i]);
     if (lit) item.Fill(rects[i], bg);
-    item.GetText(rects[i].left + kMenuItemPadding, rects[i].top + (rects[i].Height() - font.Height()) / 2, def[i].text,
-                 fg, bg);
+    item.PutText(rects[i].left + kMenuItemPadding, rects[i].top + (rects[i].GetHeight() - font.GetHeight()) / 2,
+                 def[i].text, fg, bg);
   }
 }
 

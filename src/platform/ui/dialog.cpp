@@ -26,7 +26,7 @@ void PlaceDialog(Window& dialog, const Rect& client) {
   a.x = frame.left;
   a.y = frame.top;
   a.width = frame.GetWidth();
-  a.height = frame.Height();
+  a.height = frame.GetHeight();
 }
 
 void WrapParagraph(std::string_view text, int width, std::vector<std::string>& lines) {
@@ -57,7 +57,7 @@ void WrapParagraph(std::string_view text, int width, std::vector<std::string>& l
 }  // namespace
 
 int DialogUnitsX(int units) { return units * SystemFont().DialogBaseUnit() / 4; }
-int DialogUnitsY(int units) { return units * SystemFont().Height() / 8; }
+int DialogUnitsY(int units) { return units * SystemFont().GetHeight() / 8; }
 
 std::vector<std::string> WrapText(std::string_view text, int width) {
   std::vector<std::string> lines;
@@ -124,8 +124,8 @@ void Dialog::Paint(HDC dc, const Rect&) {
           if (y >= r.bottom) break;
           int x = r.left;
           if (item.kind == DialogItemDef::Kind::CenterText) x += (r.GetWidth() - font.TextWidth(line)) / 2;
-          inside.GetText(x, y, line, kBlack, kDialogBackground);
-          y += font.Height();
+          inside.PutText(x, y, line, kBlack, kDialogBackground);
+          y += font.GetHeight();
         }
         break;
       }
@@ -147,7 +147,7 @@ std::unique_ptr<Dialog> MakeMessageBox(Application& app, Window* owner, const st
   std::vector<std::string> lines = WrapText(text, kBoxTextWidth);
   int textWidth = 0;
   for (const std::string& line : lines) textWidth = std::max(textWidth, font.TextWidth(line));
-  int textHeight = int(lines.size()) * font.Height();
+  int textHeight = int(lines.size()) * font.GetHeight();
   int okWidth = DialogUnitsX(kOkWidthUnits), okHeight = DialogUnitsY(kOkHeightUnits);
   int captionWidth = font.TextWidth(caption) + kBoxWidth + 2 * kBoxMargin;
   int width = std::max({textWidth + 2 * kBoxMargin, okWidth + 2 * kBoxMargin, captionWidth, kBoxMinWidth});
@@ -156,7 +156,7 @@ std::unique_ptr<Dialog> MakeMessageBox(Application& app, Window* owner, const st
   // Centred on the desktop, frame included.
   Rect frame = DialogWindowRect({0, 0, width, height});
   int left = (kDesktopWidth - frame.GetWidth()) / 2 - frame.left;
-  int top = (kDesktopHeight - frame.Height()) / 2 - frame.top;
+  int top = (kDesktopHeight - frame.GetHeight()) / 2 - frame.top;
   Rect client{left, top, left + width, top + height};
 
   int textLeft = (width - textWidth) / 2;

@@ -163,8 +163,8 @@ void MenuTracker::OpenLevel(const std::vector<MenuItemDef>& items, Rect anchor, 
   level.highlight = highlightFirst && !items.empty() ? 0 : -1;
   const Surface& screen = app_.GetDesktop().GetSurface();
   level.savedRect = Rect{x, y, x + width + kPopupShadow, y + height + kPopupShadow}.Intersect(screen.GetBounds());
-  level.saved = Surface(level.savedRect.GetWidth(), level.savedRect.Height());
-  for (int row = 0; row < level.savedRect.Height(); ++row)
+  level.saved = Surface(level.savedRect.GetWidth(), level.savedRect.GetHeight());
+  for (int row = 0; row < level.savedRect.GetHeight(); ++row)
     for (int col = 0; col < level.savedRect.GetWidth(); ++col)
       level.saved.Set(col, row, screen.Get(level.savedRect.left + col, level.savedRect.top + row));
   levels_.push_back(std::move(level));
@@ -244,13 +244,13 @@ void MenuTracker::DrawLevel(std::size_t index) {
     Painter ip = p.Within(ir);
     if (lit) ip.Fill(ir, bg);
     auto [name, shortcut] = SplitText(item.text);
-    int y = ir.top + (ir.Height() - font.Height()) / 2;
-    ip.GetText(r.left + kPopupTextIndent, y, name, fg, bg);
+    int y = ir.top + (ir.GetHeight() - font.GetHeight()) / 2;
+    ip.PutText(r.left + kPopupTextIndent, y, name, fg, bg);
     int right = r.right - kPopupTextIndent - (item.popup.empty() ? 0 : kArrowSpace);
-    if (!shortcut.empty()) ip.GetText(right - font.TextWidth(shortcut), y, shortcut, fg, bg);
+    if (!shortcut.empty()) ip.PutText(right - font.TextWidth(shortcut), y, shortcut, fg, bg);
     if (!item.popup.empty()) {
       // A small black triangle pointing right.
-      int ax = ir.right - kArrowSpace, cy = ir.top + ir.Height() / 2;
+      int ax = ir.right - kArrowSpace, cy = ir.top + ir.GetHeight() / 2;
       for (int col = 0; col < 4; ++col) ip.Vline(ax + col, cy - 3 + col, cy + 4 - col, fg);
     }
   }

@@ -29,9 +29,9 @@ void Painter::DottedFrame(const Rect& r, Color color) const {
   }
 }
 
-void Painter::GetText(int x, int y, std::string_view s, Color fg, Color bg) const {
+void Painter::PutText(int x, int y, std::string_view s, Color fg, Color bg) const {
   const Font& font = SystemFont();
-  Rect cell{x, y, x + font.TextWidth(s), y + font.Height()};
+  Rect cell{x, y, x + font.TextWidth(s), y + font.GetHeight()};
   for (const Rect& c : clip_) {
     Rect part = c.Intersect(cell);
     if (!part.Empty()) font.Draw(surface_, part, x, y, s, fg, bg);

@@ -27,7 +27,7 @@ class Painter {
   // The focus rectangle: every other pixel of the outline.
   void DottedFrame(const Rect& rect, Color color) const;
   // Opaque text in the system font, (x, y) the top-left of its cell.
-  void GetText(int x, int y, std::string_view text, Color fg, Color bg) const;
+  void PutText(int x, int y, std::string_view text, Color fg, Color bg) const;
   // An image with its top-left at (x, y); pixels with alpha below half are transparent.
   void Image(int x, int y, const ImageDef& image) const;
 

@@ -29,7 +29,7 @@ PushButton* Window::AddButton(int id, std::string text, int x, int y, int width,
 
 Rect Window::ClientRect() const {
   Rect client = LayoutOf(*this).client;
-  return {0, 0, client.GetWidth(), client.Height()};
+  return {0, 0, client.GetWidth(), client.GetHeight()};
 }
 
 Point Window::ClientOrigin() const {
