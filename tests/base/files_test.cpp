@@ -80,4 +80,16 @@ TEST(ReadFileUpTo, StopsAtTheLimit) {
   EXPECT_EQ(error, "Is a directory");
 }
 
+TEST(WriteFileAtomically, ReportsAFullDiskAndKeepsTheBytesOtherwise) {
+  std::string error;
+  EXPECT_FALSE(base::WriteFileAtomically("/dev/full", std::string(100000, 'x'), &error));
+  EXPECT_NE(error.find("/dev/full: "), std::string::npos) << error;
+
+  // Bytes a text mode would change (a lone line feed, a carriage return, a zero, the end-of-file mark).
+  const std::string bytes("a\nb\r\nc\0d\x1a", 10);
+  const std::string path = testing_support::MakeTempDir() + "/bytes.bin";
+  ASSERT_TRUE(base::WriteFileAtomically(path, bytes, &error)) << error;
+  EXPECT_EQ(testing_support::ReadFile(path), bytes);
+}
+
 }  // namespace

@@ -121,16 +121,4 @@ TEST(Png, Crc32MatchesTheStandardCheckValue) {
   EXPECT_EQ(platform::Crc32(bytes.subspan(4), platform::Crc32(bytes.first(4))), 0xcbf43926u);
 }
 
-TEST(WriteBinaryFile, ReportsAFullDiskAndKeepsTheBytesOtherwise) {
-  std::string error;
-  EXPECT_FALSE(platform::WriteBinaryFile("/dev/full", std::string(100000, 'x'), &error));
-  EXPECT_NE(error.find("/dev/full: "), std::string::npos) << error;
-
-  // Bytes a text mode would change (a lone line feed, a carriage return, a zero, the end-of-file mark).
-  const std::string bytes("a\nb\r\nc\0d\x1a", 10);
-  const std::string path = testing_support::MakeTempDir() + "/bytes.bin";
-  ASSERT_TRUE(platform::WriteBinaryFile(path, bytes, &error)) << error;
-  EXPECT_EQ(testing_support::ReadFile(path), bytes);
-}
-
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "platform/gfx/png.h"
 #include "platform/ui/resources.h"
 #include "resources/zq_icon.xpm"
@@ -35,7 +36,7 @@ std::vector<std::uint8_t> Rgba(const platform::ImageDef& image) {
 
 bool WriteRgbaPng(const std::vector<std::uint8_t>& rgba, int size, const std::string& path) {
   std::string error;
-  bool ok = platform::WriteBinaryFile(path, platform::EncodePng(size, size, platform::PngChannels::Rgba, rgba), &error);
+  bool ok = base::WriteFileAtomically(path, platform::EncodePng(size, size, platform::PngChannels::Rgba, rgba), &error);
   if (!ok) std::fprintf(stderr, "icon_exporter: cannot write %s\n", error.c_str());
   return ok;
 }

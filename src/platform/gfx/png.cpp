@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -302,22 +299,6 @@ std::string EncodePng(int width, int height, PngChannels channels, std::span<con
   PutChunk(png, "IDAT", ZlibCompress(filtered));
   PutChunk(png, "IEND", "");
   return png;
-}
-
-bool WriteBinaryFile(const std::string& path, const std::string& bytes, std::string* error) {
-  auto fail = [&](int why) {
-    if (error) *error = path + ": " + std::strerror(why);
-    return false;
-  };
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return fail(errno);
-  errno = 0;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool flushed = written && std::fflush(file) == 0 && !std::ferror(file);
-  const int writeErrno = errno != 0 ? errno : EIO;
-  if (std::fclose(file) != 0 && flushed) return fail(errno != 0 ? errno : EIO);
-  if (!flushed) return fail(writeErrno);
-  return true;
 }
 
 }  // namespace platform

@@ -21,8 +21,4 @@ std::string ZlibCompress(std::span<const std::uint8_t> data);
 // CRC-32 as PNG chunks and zip files use it (polynomial 0xedb88320), continuing from crc.
 std::uint32_t Crc32(std::span<const std::uint8_t> data, std::uint32_t crc = 0);
 
-// Writes bytes to path in binary mode; false with the path and a reason in error when the file cannot be
-// written completely (a full disk shows when the buffered bytes reach it).
-bool WriteBinaryFile(const std::string& path, const std::string& bytes, std::string* error = nullptr);
-
 }  // namespace platform
