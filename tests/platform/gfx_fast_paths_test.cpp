@@ -26,6 +26,16 @@ std::vector<Rect> EveryPixel() {
   return pixels;
 }
 
+// A line drawn with the whole surface as its clip and with one clip rectangle a pixel sets the same pixels.
+void ExpectLineAsPixelByPixel(const std::vector<Rect>& pixels, Point from, Point to, int width, bool dotted) {
+  Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
+  const Stroke stroke{width, kInk, dotted, kGap};
+  RasterLine(fast, kWhole, from, to, stroke);
+  RasterLine(slow, pixels, from, to, stroke);
+  EXPECT_EQ(Picture(fast), Picture(slow)) << "width " << width << (dotted ? " dotted " : " solid ") << from.x << ","
+                                          << from.y << " to " << to.x << "," << to.y;
+}
+
 TEST(RasterFastPaths, StraightLinesMatchThePixelByPixelStroke) {
   const std::vector<Rect> pixels = EveryPixel();
   // Wide pens too: their bands are written row by row when nothing needs clipping.
@@ -35,12 +45,7 @@ TEST(RasterFastPaths, StraightLinesMatchThePixelByPixelStroke) {
         for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
           const Point from{dx < 0 ? 44 : 3, dy < 0 ? 8 : 0};
           const Point to{from.x + dx * length, from.y + dy * std::min(length, 8)};
-          Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
-          const Stroke stroke{width, kInk, dotted, kGap};
-          RasterLine(fast, kWhole, from, to, stroke);
-          RasterLine(slow, pixels, from, to, stroke);
-          EXPECT_EQ(Picture(fast), Picture(slow)) << "width " << width << (dotted ? " dotted " : " solid ") << from.x
-                                                  << "," << from.y << " to " << to.x << "," << to.y;
+          ExpectLineAsPixelByPixel(pixels, from, to, width, dotted);
         }
 }
 
@@ -53,14 +58,7 @@ TEST(RasterFastPaths, SlantingLinesMatchThePixelByPixelStroke) {
                                                    {{10, 2}, {15, 7}}, {{15, 2}, {10, 7}}, {{30, 4}, {31, 5}}};
   for (int width : {1, 2, 3, 4, 5})
     for (bool dotted : {true, false})
-      for (const auto& [from, to] : lines) {
-        Surface fast(48, 9, kPaper), slow(48, 9, kPaper);
-        const Stroke stroke{width, kInk, dotted, kGap};
-        RasterLine(fast, kWhole, from, to, stroke);
-        RasterLine(slow, pixels, from, to, stroke);
-        EXPECT_EQ(Picture(fast), Picture(slow)) << "width " << width << (dotted ? " dotted " : " solid ") << from.x
-                                                << "," << from.y << " to " << to.x << "," << to.y;
-      }
+      for (const auto& [from, to] : lines) ExpectLineAsPixelByPixel(pixels, from, to, width, dotted);
 }
 
 TEST(RasterFastPaths, RoundRectanglesMatchThePixelByPixelOutlineAndFill) {
