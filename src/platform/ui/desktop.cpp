@@ -33,20 +33,26 @@ void PaintSysBox(const Painter& p, const Rect& box, bool open) {
   p.Vline(right, top + 1, top + 5, kDarkGray);
 }
 
+// The bevel of a raised face: white at the top and left, two grey lines at the bottom and right; pressed,
+// one grey line at the top and left.
+void PaintBevel(const Painter& p, const Rect& face, bool pressed) {
+  if (pressed) {
+    p.Hline(face.left, face.right, face.top, kButtonShadow);
+    p.Vline(face.left, face.top, face.bottom, kButtonShadow);
+  } else {
+    p.Hline(face.left, face.right - 1, face.top, kButtonHighlight);
+    p.Vline(face.left, face.top, face.bottom - 1, kButtonHighlight);
+    p.Hline(face.left, face.right, face.bottom - 1, kButtonShadow);
+    p.Hline(face.left + 1, face.right, face.bottom - 2, kButtonShadow);
+    p.Vline(face.right - 1, face.top, face.bottom, kButtonShadow);
+    p.Vline(face.right - 2, face.top + 1, face.bottom, kButtonShadow);
+  }
+}
+
 // The minimize box: a raised grey box holding a black triangle pointing down.
 void PaintMinBox(const Painter& p, const Rect& box, bool pressed) {
   p.Fill(box, kButtonFace);
-  if (pressed) {
-    p.Hline(box.left, box.right, box.top, kButtonShadow);
-    p.Vline(box.left, box.top, box.bottom, kButtonShadow);
-  } else {
-    p.Hline(box.left, box.right - 1, box.top, kButtonHighlight);
-    p.Vline(box.left, box.top, box.bottom - 1, kButtonHighlight);
-    p.Hline(box.left, box.right, box.bottom - 1, kButtonShadow);
-    p.Hline(box.left + 1, box.right, box.bottom - 2, kButtonShadow);
-    p.Vline(box.right - 1, box.top, box.bottom, kButtonShadow);
-    p.Vline(box.right - 2, box.top + 1, box.bottom, kButtonShadow);
-  }
+  PaintBevel(p, box, pressed);
   int shift = pressed ? 1 : 0;
   int left = box.left + box.GetWidth() / 2 - 4 + shift, top = box.top + 7 + shift;
   for (int row = 0; row < 4; ++row) p.Hline(left + row, left + 7 - row, top + row, kBlack);
@@ -75,19 +81,8 @@ void PaintPushButton(const Painter& p, const PushButton& button, const Rect& r, 
     face = Inset(face, 1);
   }
   p.Fill(face, kButtonFace);
-  int shift = 0;
-  if (button.Pressed()) {
-    p.Hline(face.left, face.right, face.top, kButtonShadow);
-    p.Vline(face.left, face.top, face.bottom, kButtonShadow);
-    shift = 1;
-  } else {
-    p.Hline(face.left, face.right - 1, face.top, kButtonHighlight);
-    p.Vline(face.left, face.top, face.bottom - 1, kButtonHighlight);
-    p.Hline(face.left, face.right, face.bottom - 1, kButtonShadow);
-    p.Hline(face.left + 1, face.right, face.bottom - 2, kButtonShadow);
-    p.Vline(face.right - 1, face.top, face.bottom, kButtonShadow);
-    p.Vline(face.right - 2, face.top + 1, face.bottom, kButtonShadow);
-  }
+  PaintBevel(p, face, button.Pressed());
+  const int shift = button.Pressed() ? 1 : 0;
   const Font& font = SystemFont();
   Rect inside{face.left + 1, face.top + 1, face.right - 2, face.bottom - 2};
   int width = font.TextWidth(button.GetText());
